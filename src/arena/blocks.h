@@ -1,0 +1,47 @@
+#pragma once
+#include "core/object.h"
+
+// A solid block: the only thing knights, eggs and heal eggs stand on or bump into.
+struct oWall : Object {
+    static constexpr Cls kClass = Cls::oWall;
+    bool lowerfloor = false;
+    bool activated = false;
+    double timer = 0;
+    void Create() override;
+    void Update() override;
+    // Marks the block as the lower floor, which is hidden (its image is oPlat1).
+    void MakeLowerFloor();
+};
+
+// The image of the lower floor; it sinks with the lower-floor blocks.
+struct oPlat1 : Object {
+    static constexpr Cls kClass = Cls::oPlat1;
+    bool activated = false;
+    double timer = 0;
+    double timerlava = 0;
+    void Create() override;
+    void Update() override;
+    void Draw() override;
+};
+
+// The image of an upper ledge; it slides outward with the upper blocks.
+struct oPlat2 : Object {
+    static constexpr Cls kClass = Cls::oPlat2;
+    bool activated = false;
+    double timer = 0;
+    void Create() override;
+    void Update() override;
+    void Draw() override;
+};
+
+// The animated lava surface.
+struct oLava : Object {
+    static constexpr Cls kClass = Cls::oLava;
+    void Create() override;
+};
+
+// True when a solid block overlaps `o`'s box placed at (px, py).
+bool SolidAt(const Object& o, double px, double py);
+// Activation of the collapse stages (the timer is left alone).
+void ActivateUpperStage(struct Runtime& rt);
+void ActivateLowerStage(struct Runtime& rt);

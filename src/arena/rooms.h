@@ -1,0 +1,12 @@
+#pragma once
+
+class World;
+
+// The arena's size.
+constexpr double kArenaWidth = 2400;
+constexpr double kArenaHeight = 1350;
+// The top of the lower floor and of the floor that victory rebuilds.
+constexpr double kFloorTop = 1073;
+
+// Registers the game's two rooms: the title room `start` and the arena `Room1`.
+void RegisterRooms(World& w);

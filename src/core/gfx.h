@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The drawing interface every object draws through. The platform layer
+// implements it on SDL_Renderer (a window, or an off-screen surface for
+// screenshots); the headless null renderer ignores every call.
+struct Color {
+    uint8_t r = 255, g = 255, b = 255;
+    static constexpr Color White() { return {255, 255, 255}; }
+    static constexpr Color Black() { return {0, 0, 0}; }
+    static Color FromBgr(uint32_t bgr) {  // a packed colour written blue-green-red
+        return {uint8_t(bgr & 0xff), uint8_t((bgr >> 8) & 0xff), uint8_t((bgr >> 16) & 0xff)};
+    }
+};
+
+enum class Blend { Normal, Add, Multiply };
+enum class Space { World, Screen };
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+enum class Font { Small, Normal, Big, Huge };
+
+struct DrawParams {
+    double xscale = 1, yscale = 1, angle = 0;
+    Color tint = Color::White();
+    double alpha = 1;
+    bool silhouette = false;  // every pixel takes the tint colour
+};
+
+struct TextParams {
+    Font font = Font::Normal;
+    HAlign halign = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    double wrap = -1;      // wrapping width in pixels, < 0 for none
+    double linesep = -1;   // distance between line tops, < 0 for the font's own
+    Color color = Color::White();
+    double alpha = 1;
+};
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // False for the null renderer: callers may skip work whose only result is a picture.
+    virtual bool Active() const = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual int OutputWidth() const = 0;
+    virtual int OutputHeight() const = 0;
+
+    // The world is drawn through the view (arena rectangle shown on the whole
+    // output); the screen layer has its own coordinate size.
+    void SetView(double left, double top, double w, double h) {
+        viewL_ = left; viewT_ = top; viewW_ = w; viewH_ = h;
+    }
+    void SetScreenSize(double w, double h) { screenW_ = w; screenH_ = h; }
+    void SetSpace(Space s) { space_ = s; }
+    Space CurrentSpace() const { return space_; }
+
+    virtual void Clear(Color c) = 0;
+    virtual void SetBlend(Blend b) = 0;
+    virtual void Sprite(int sprite, int frame, double x, double y, const DrawParams& p) = 0;
+    // The frame stretched over the rectangle (x, y, w, h), ignoring its origin.
+    virtual void SpriteStretched(int sprite, int frame, double x, double y, double w, double h,
+                                 const DrawParams& p) = 0;
+    virtual void Rect(double x1, double y1, double x2, double y2, Color c, double alpha) = 0;
+    virtual void Circle(double x, double y, double r, Color c, double alpha) = 0;
+    // A filled triangle fan: the first point is the centre.
+    virtual void Fan(const std::vector<Point>& pts, Color c, double alpha) = 0;
+    // A filled ring segment from angle a0 to a1 (degrees, counterclockwise).
+    virtual void Ring(double x, double y, double rOuter, double rInner, double a0, double a1,
+                      Color c, double alpha) = 0;
+    virtual void Text(double x, double y, const std::string& text, const TextParams& p) = 0;
+    // Each pixel drawn so far is multiplied by one minus the image tinted by
+    // the grey `level`, stretched over the rectangle.
+    virtual void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
+                                 double level) = 0;
+    // Off-screen canvases: draw into one, then draw it like an image.
+    virtual int CanvasCreate(int w, int h) = 0;
+    virtual void CanvasTarget(int canvas) = 0;  // -1: back to the output
+    virtual void CanvasDraw(int canvas, double x, double y, double alpha) = 0;
+    virtual void CanvasFree(int canvas) = 0;
+    virtual bool SavePng(const std::string& path) = 0;
+
+protected:
+    double viewL_ = 0, viewT_ = 0, viewW_ = 1366, viewH_ = 768;
+    double screenW_ = 1366, screenH_ = 768;
+    Space space_ = Space::World;
+};
+
+class NullRenderer final : public Renderer {
+public:
+    bool Active() const override { return false; }
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    int OutputWidth() const override { return 1366; }
+    int OutputHeight() const override { return 768; }
+    void Clear(Color) override {}
+    void SetBlend(Blend) override {}
+    void Sprite(int, int, double, double, const DrawParams&) override {}
+    void SpriteStretched(int, int, double, double, double, double, const DrawParams&) override {}
+    void Rect(double, double, double, double, Color, double) override {}
+    void Circle(double, double, double, Color, double) override {}
+    void Fan(const std::vector<Point>&, Color, double) override {}
+    void Ring(double, double, double, double, double, double, Color, double) override {}
+    void Text(double, double, const std::string&, const TextParams&) override {}
+    void MultiplyInverse(int, int, double, double, double, double, double) override {}
+    int CanvasCreate(int, int) override { return 1; }
+    void CanvasTarget(int) override {}
+    void CanvasDraw(int, double, double, double) override {}
+    void CanvasFree(int) override {}
+    bool SavePng(const std::string&) override { return false; }
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/globals.h"
+#include "core/input.h"
+#include "core/platform_if.h"
+#include "core/rng.h"
+#include "core/world.h"
+
+// Everything one run of the game shares: globals, the world of objects,
+// input, the output devices and the two random sources.
+struct Runtime {
+    Globals g;
+    World world{this};
+    Input input;
+    Audio* audio = nullptr;
+    Renderer* gfx = nullptr;
+    Window* window = nullptr;
+    FileStore* files = nullptr;
+    Rng rng{1};      // everything that can change the match
+    Rng drawRng{2};  // draw-time jitter only
+    std::vector<std::string> log;  // debug output lines of this frame
+    bool echoLog = false;          // also print debug output (windowed play)
+    double fpsReal = 60, fpsUncapped = 60;
+    bool quit = false;
+    bool keepWindowed = false;  // the match does not switch to full screen
+    std::string storeUrl = "https://example.com/tiltfeather";  // set by the build
+
+    void Seed(uint64_t seed) {
+        rng.Seed(seed);
+        drawRng.Seed(seed ^ 0xd1b54a32d192ed03ULL);
+    }
+    void Log(const std::string& line);
+};

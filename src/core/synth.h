@@ -1,0 +1,33 @@
+// Sound synthesiser: turns the text definitions in assets/sounds/*.snd into
+// mono sample buffers at start-up. Pure standard C++; the audio layer uploads
+// the result. The definition language is described in assets/sounds/README.md.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace synth {
+
+struct Sound {
+    std::vector<float> samples;  // mono, -1..1
+    int rate = 44100;
+};
+
+// Parses and renders one definition. On error returns false and sets `error`
+// to a message that starts with "line N: "; never throws, never crashes on bad
+// input. The same text always gives the same samples, bit for bit.
+bool Render(const std::string& definitionText, Sound& out, std::string& error);
+
+// Length in seconds that Render would produce (samples / rate, exactly),
+// computed without rendering. Returns a negative value on a parse error.
+double Duration(const std::string& definitionText);
+
+// What a definition is, without rendering it.
+struct Info {
+    double duration = 0.0;  // seconds, as Duration()
+    bool loop = false;      // the definition is a seamless loop ("loop" line)
+    int rate = 44100;
+};
+bool Inspect(const std::string& definitionText, Info& info, std::string& error);
+
+}  // namespace synth

@@ -1,0 +1,5 @@
+#include "debug/bot.h"
+
+#include "core/runtime.h"
+
+void Bot::Step(Runtime&) { ++frame_; }

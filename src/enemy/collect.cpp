@@ -1,0 +1,9 @@
+#include "core/runtime.h"
+#include "enemy/enemy.h"
+#include "match/match_state.h"
+#include "player/heal_egg.h"
+
+void CollectAllEggs(Runtime& rt) {
+    rt.world.With<oEgg>([](oEgg& e) { EggStuff(e); });
+    rt.world.With<oPlayerEgg>([](oPlayerEgg& e) { PlayerEggStuff(e); });
+}

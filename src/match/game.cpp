@@ -1,0 +1,185 @@
+#include "match/game.h"
+
+#include <cmath>
+
+#include "arena/blocks.h"
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "core/vk.h"
+#include "match/match_state.h"
+#include "match/tournament.h"
+#include "match/ways_out.h"
+#include "player/abilities.h"
+#include "player/player.h"
+#include "render/camera.h"
+#include "render/dressing.h"
+#include "render/effects.h"
+#include "roster/save.h"
+#include "roster/set_skin.h"
+#include "roster/skins.h"
+#include "roster/unlocks.h"
+#include "ui/debug_keys.h"
+#include "ui/overlays.h"
+#include "ui/select_screen.h"
+
+oGame* Game(Runtime& rt) { return rt.world.First<oGame>(); }
+
+bool MatchStarted(Runtime& rt) {
+    oGame* g = Game(rt);
+    return g ? g->started : true;
+}
+bool MatchWon(Runtime& rt) {
+    oGame* g = Game(rt);
+    return g && g->win;
+}
+double MatchDisplayAlpha(Runtime& rt) {
+    oGame* g = Game(rt);
+    return g ? g->drawguialpha : 1;
+}
+double SelectScreenAlpha(Runtime& rt) {
+    oGame* g = Game(rt);
+    return g ? g->drawguialpha2 : 0;
+}
+std::string SkinKeyAt(Runtime& rt, int index) {
+    oGame* g = Game(rt);
+    const std::vector<std::string>& keys = g ? g->skin : RosterKeys();
+    if (index < 0 || index >= int(keys.size())) return "player1";
+    return keys[size_t(index)];
+}
+
+void oGame::Create() {
+    Runtime& r = *rt;
+    // A.1 The match opens in full screen (unless the player asked for a window).
+    if (!r.keepWindowed) r.window->SetFullscreen(true);
+    FullscreenCheck(r);
+    // A.2
+    timerwin0 = 90;
+    timerwin = 160;
+    timerwin2 = 160;
+    timerwin3 = 460;
+    textwincount = 0;
+    textwin = "error";
+    // A.3
+    LoadGame(r);
+    // A.4
+    started = win = lost = false;
+    drawguialpha = drawguialpha2 = 0;
+    r.g.pause = 0;
+    confettimer = 0;
+    startjoustimg = backimg = instructionsimg = diff1img = diff2img = diff3img = 0;
+    pauseimg1 = pauseimg2 = pauseimg3 = 0;
+    checkplayerunlocks = false;
+    // A.5
+    r.audio->StopAll();
+    bgloop = kNoSound;
+    // A.6
+    auto* cam = r.world.Create<oCamara>(r.world.RoomWidth() / 2, r.world.RoomHeight() / 2, -1000);
+    camara = r.world.HandleOf(cam);
+    // A.7
+    wave = teamsbeaten = 0;
+    newwavetime = 0;
+    nightshader = 0;
+    sparduckuslives = 0;
+    // A.8
+    BuildTournament(*this);
+}
+
+void StartJoust(oGame& g) {
+    g.started = true;
+    ChecksOnGameStart(g);
+    NewTeamBanner(g, g.depth + 200);
+}
+
+void NewTeamBanner(oGame& g, double depth) {
+    auto* b = MakeEffect(*g.rt, g.x, g.y, depth, -1);
+    b->GUI = true;
+    b->newteam = g.waveteam[size_t(g.wave)];
+    b->timer = 150;
+    b->alphafadeout = 0.005;
+    b->rumble = 0;
+}
+
+void ChecksOnGameStart(oGame& g) {
+    Runtime& r = *g.rt;
+    r.world.With<oPlayer>([&](oPlayer& p) {
+        p.activecooldown = 1;
+        CharacterChecks(p);
+        if (p.playername == "Green") CrowdForGreen(r);
+        CreateVirtualKeys(p);
+    });
+    if (Globals::Set(r.g.music)) g.bgloop = r.audio->Play("loop", 50, true, 0.06);
+    HideGoldAtStart(r);
+}
+
+void Win(oGame& g) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    w.With<oPlayer>([&](oPlayer& p) {
+        if (p.skin >= 0 && p.skin < Globals::kRosterSize) r.g.charbeat[size_t(p.skin)] = 1;
+    });
+    g.win = true;
+    UnlockCharactersCheck(r, nullptr);
+    SaveGame(r);
+    LoadGame(r);
+    // A floor across the whole arena; the sinking lower floor comes back.
+    auto* floor = w.Create<oWall>(-100, 1073, 0);
+    floor->image_xscale = 40;
+    w.With<oPlat1>([](oPlat1& p) {
+        p.y = 1130;
+        p.activated = false;
+    });
+    w.With<oPlayer>([&](oPlayer& p) {
+        if (SolidAt(p, p.x, p.y)) {
+            p.y -= 600;
+            DieDust(p);
+        }
+    });
+    ShowGoldOnWin(r);
+    r.audio->Play("snWin", 40, false, 0.6);
+    r.audio->StopSound("loop2");
+    r.audio->StopSound("loop");
+    if (Globals::Set(r.g.music)) r.audio->Play("loop", 40, false, 0.07);
+    for (int i = 0; i < 35; ++i) ConfettiBurst(r);
+}
+
+void oGame::Update() {
+    Runtime& r = *rt;
+    Input& in = r.input;
+    // B.1 A restart with the same characters starts at once.
+    if (!started && !Globals::Set(r.g.choosecharacter)) {
+        started = true;
+        drawguialpha = 1;
+        r.world.With<oPlayer>([&](oPlayer& p) { SetSkin(p, SkinKeyAt(r, p.skin)); });
+        ChecksOnGameStart(*this);
+        NewTeamBanner(*this, depth + 200);
+    }
+    // B.2 Pause.
+    if ((in.Pressed(vk::Escape) || in.Pressed(vk::Backspace)) && started && !win && !lost) {
+        r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
+        r.audio->Play("beep", 10, false, 1);
+    }
+    // B.3 Defeat and victory are never paused.
+    if (lost || win) r.g.pause = 0;
+    // B.4
+    if (!Globals::Set(r.g.pause)) {
+        if (teamsbeaten == 9) {
+            if (bgloop != kNoSound && r.audio->IsPlaying(bgloop) && r.audio->Gain(bgloop) <= 0) {
+                r.audio->Stop(bgloop);
+                bgloop = kNoSound;
+            }
+            ConfettiDrizzle(*this);
+        }
+        DebugMatchKeys(*this);
+        if (started) drawguialpha = std::min(1.0, drawguialpha + 0.01);
+        else if (auto* cam = r.world.Get<oCamara>(camara); cam && cam->y > 0)
+            drawguialpha2 = std::min(1.0, drawguialpha2 + 0.01);
+        if (lost) drawguialpha = 0;
+        if (newwavetime > 0) newwavetime -= 1;
+        FullscreenCheckChange(r);
+        DebugWorldKeys(*this);
+    }
+    // B.5 The select screen.
+    if (!started) SelectScreenControls(*this);
+    // B.6 The overlays' buttons.
+    if (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this))) OverlayButtons(*this);
+}

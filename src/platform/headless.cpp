@@ -1,0 +1,128 @@
+#include "platform/headless.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "core/null_audio.h"
+#include "core/runtime.h"
+#include "debug/bot.h"
+#include "debug/script.h"
+#include "debug/trace.h"
+#include "platform/memory_store.h"
+#include "platform/sdl_renderer.h"
+
+namespace {
+// The off-screen 1366 x 768 picture for screenshots: SDL's software renderer
+// on a surface, which needs no display.
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    bool Open(std::string& error) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) {
+            error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
+            return false;
+        }
+        renderer = std::make_unique<SdlRenderer>(sdl, 1.0);
+        return renderer->OpenFonts(error);
+    }
+    ~Offscreen() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+}  // namespace
+
+int RunHeadless(const Options& o) {
+    Runtime rt;
+    NullAudio audio;
+    NullRenderer nullGfx;
+    HeadlessWindow window;
+    window.displayW = o.displayW;
+    window.displayH = o.displayH;
+    std::unique_ptr<FileStore> files;
+    if (o.dataDir.empty()) files = std::make_unique<MemoryFileStore>();
+    else files = std::make_unique<DirFileStore>(o.dataDir);
+    rt.audio = &audio;
+    rt.gfx = &nullGfx;
+    rt.window = &window;
+    rt.files = files.get();
+
+    std::string error;
+    if (!PrepareRun(rt, o, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    Script script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "tiltfeather: cannot read the script %s\n", o.script.c_str());
+            return 1;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (!script.Parse(ss.str(), error)) {
+            std::fprintf(stderr, "tiltfeather: script %s: %s\n", o.script.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    std::unique_ptr<std::ofstream> trace;
+    if (!o.trace.empty()) {
+        trace = std::make_unique<std::ofstream>(o.trace, std::ios::trunc);
+        if (!*trace) {
+            std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
+            return 1;
+        }
+    }
+    std::map<long, std::vector<std::string>> shots;
+    for (auto& [f, path] : o.screenshots) shots[f].push_back(path);
+    std::unique_ptr<Offscreen> off;
+
+    Bot bot;
+    rt.world.EnterRoom(o.room);
+    for (long f = 0; f < o.frames && !rt.quit; ++f) {
+        script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
+        if (o.bot) bot.Step(rt);
+        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+        auto shot = shots.find(f);
+        if (shot != shots.end()) {
+            if (!off) {
+                off = std::make_unique<Offscreen>();
+                if (!off->Open(error)) {
+                    std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+                    return 1;
+                }
+            }
+            rt.gfx = off->renderer.get();
+            rt.gfx->BeginFrame();
+            rt.gfx->Clear(Color{53, 41, 90});
+        }
+        rt.world.Step();
+        if (shot != shots.end()) {
+            rt.gfx->EndFrame();
+            if (!off->renderer->LoadError().empty()) {
+                std::fprintf(stderr, "tiltfeather: %s\n", off->renderer->LoadError().c_str());
+                return 1;
+            }
+            for (auto& path : shot->second)
+                if (!rt.gfx->SavePng(path)) std::fprintf(stderr, "tiltfeather: cannot write %s\n", path.c_str());
+            rt.gfx = &nullGfx;
+        }
+        audio.Tick();
+        std::vector<std::string> sounds = audio.TakeStarted();
+        if (trace) *trace << TraceLine(rt, sounds) << '\n';
+        rt.log.clear();
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/audio.h"
+
+// Sound on OpenAL Soft: every sound is rendered from its definition into a
+// buffer at start-up; plays use a pool of sources, a busy pool giving way by priority.
+class OpenAlAudio final : public Audio {
+public:
+    // Opens the default output device, or a loopback device that renders on
+    // request (tests). Check Ok() afterwards.
+    explicit OpenAlAudio(bool loopback = false, int loopbackRate = 44100);
+    ~OpenAlAudio() override;
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    // Renders every sound of the sound bank into buffers.
+    bool LoadSounds(std::string& error);
+    // Loopback only: renders `frames` samples of stereo 16-bit output.
+    std::vector<int16_t> RenderLoopback(int frames);
+
+    bool IsPlaying(SoundHandle h) const override;
+    bool IsSoundPlaying(const std::string& name) const override;
+    void Stop(SoundHandle h) override;
+    void StopSound(const std::string& name) override;
+    void StopAll() override;
+    void FadeGain(SoundHandle h, double gain, int ms) override;
+    double Gain(SoundHandle h) const override;
+    void Tick() override;
+
+protected:
+    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
+                       double pitch) override;
+
+private:
+    struct Voice {
+        ALuint source = 0;
+        SoundHandle handle = 0;
+        std::string name;
+        int priority = 0;
+        double gain = 1, fadeTo = 1, fadeStep = 0;
+    };
+    int VoiceOf(SoundHandle h) const;
+    bool VoicePlaying(const Voice& v) const;
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    bool ok_ = false;
+    bool loopback_ = false;
+    std::string error_;
+    std::unordered_map<std::string, ALuint> buffers_;
+    std::vector<Voice> voices_;
+    SoundHandle next_ = 1;
+};

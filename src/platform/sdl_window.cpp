@@ -1,0 +1,52 @@
+#include "platform/sdl_window.h"
+
+#include <cstdio>
+
+#include "core/vk.h"
+
+bool SdlWindow::Fullscreen() const {
+    return (SDL_GetWindowFlags(w_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlWindow::SetFullscreen(bool on) { SDL_SetWindowFullscreen(w_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+void SdlWindow::DisplaySize(int& w, int& h) const {
+    SDL_DisplayMode m;
+    int d = SDL_GetWindowDisplayIndex(w_);
+    if (SDL_GetDesktopDisplayMode(d < 0 ? 0 : d, &m) == 0) {
+        w = m.w;
+        h = m.h;
+    } else {
+        w = 1366;
+        h = 768;
+    }
+}
+
+void SdlWindow::SetSize(int w, int h) { SDL_SetWindowSize(w_, w, h); }
+void SdlWindow::Size(int& w, int& h) const { SDL_GetWindowSize(w_, &w, &h); }
+void SdlWindow::Center() { SDL_SetWindowPosition(w_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+bool SdlWindow::HasFocus() const { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void SdlWindow::OpenUrl(const std::string& url) {
+    // Only web addresses are handed to the system's browser.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "tiltfeather: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+}
+
+int VirtualKeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return vk::KeyA + int(k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return vk::Key0 + int(k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + int(k - SDLK_F1);
+    switch (k) {
+        case SDLK_LEFT: return vk::Left;
+        case SDLK_RIGHT: return vk::Right;
+        case SDLK_UP: return vk::Up;
+        case SDLK_DOWN: return vk::Down;
+        case SDLK_ESCAPE: return vk::Escape;
+        case SDLK_BACKSPACE: return vk::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return vk::Enter;
+        case SDLK_SPACE: return vk::Space;
+        default: return -1;
+    }
+}

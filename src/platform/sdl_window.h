@@ -1,0 +1,24 @@
+#pragma once
+#include <SDL.h>
+
+#include "core/platform_if.h"
+
+// The game's window on SDL.
+class SdlWindow final : public Window {
+public:
+    explicit SdlWindow(SDL_Window* w) : w_(w) {}
+    bool Fullscreen() const override;
+    void SetFullscreen(bool on) override;
+    void DisplaySize(int& w, int& h) const override;
+    void SetSize(int w, int h) override;
+    void Size(int& w, int& h) const override;
+    void Center() override;
+    bool HasFocus() const override;
+    void OpenUrl(const std::string& url) override;
+
+private:
+    SDL_Window* w_;
+};
+
+// The virtual-key code of an SDL key, or -1.
+int VirtualKeyOf(SDL_Keycode k);

@@ -1,0 +1,135 @@
+#include "player/abilities.h"
+
+#include <algorithm>
+
+#include "core/runtime.h"
+#include "match/match_state.h"
+#include "player/player.h"
+#include "render/effects.h"
+
+void AddActive(oPlayer& p, const std::string& key) {
+    p.active = key;
+    if (key == "egggrab") p.activecooldownmax = 1500;
+    else if (key == "predatorfall") p.activecooldownmax = 1800;
+}
+
+void AddPassive(oPlayer& p, const std::string& key) {
+    p.passive = key;
+    if (key == "speedy") {
+        p.xvel = p.xveldefault = 0.4;
+        p.xvelground = 3;
+        p.maxxvel = 12;
+        p.dashsavexxvel = 12;
+        p.jumpforce = 8.5;
+    } else if (key == "riskreward") {
+        p.bumpthreshold = 3;
+    } else if (key == "sturdy") {
+        p.egglives = p.maxegglives = 7;
+    }
+}
+
+void CharacterChecks(oPlayer& p) {
+    Runtime& r = *p.rt;
+    if (p.playername == "Clancy Bucket" || Globals::Set(r.g.handicap)) {
+        p.maxegglives = p.egglives = 3;
+        r.Log("clancy detected");
+    }
+    if (p.playername == "Old Glory") {
+        p.maxegglives = p.egglives = 2;
+        r.Log("glory detected");
+    }
+}
+
+void AbilityCooldownStep(oPlayer& p) {
+    Runtime& r = *p.rt;
+    const bool nearLava = p.y > r.world.RoomHeight() * 3 / 4;
+    // Ring fade: it settles at 0.5 while recharging and 0.65 when ready.
+    if (p.circlealpha > 0.5 && p.activecooldown > 0) p.circlealpha -= 0.005;
+    else if (p.circlealpha > 0.65 && p.activecooldown <= 0) p.circlealpha -= 0.002;
+    // Heat seeker glow.
+    if (p.passive == "heatseeker" && nearLava && p.activecooldown > 0) {
+        p.circlealpha = 0.8;
+        p.circlerumble = std::max(p.circlerumble, 4.0);
+    }
+    // Ready blink: shown 1 frame, hidden 4, shown 5.
+    if (p.circlealphaanim > 0) {
+        p.circlealphaanim -= 1;
+        if (p.circlealphaanim > 8) p.circlealpha = 1;
+        else if (p.circlealphaanim >= 5) p.circlealpha = 0;
+        else p.circlealpha = 1;
+    }
+    // The count-down, 4.5 times as fast for a heat seeker near the lava.
+    if (p.activecooldown > 0) {
+        p.activecooldown -= 1;
+        if (p.passive == "heatseeker" && nearLava) p.activecooldown -= 3.5;
+        if (p.activecooldown <= 0) {
+            p.activecooldown = 0;
+            p.circlealphaanim = 10;
+            r.audio->Play("snAbilityReady", 5, false, 0.5);
+        }
+    }
+}
+
+void TriggerActive(oPlayer& p) {
+    Runtime& r = *p.rt;
+    Audio& a = *r.audio;
+    if (p.activecooldown > 0) {
+        p.circlealpha = 1;
+        p.circlerumble = 30;
+        a.Play("snNoCharge", 5, false, 0.3);
+        return;
+    }
+    const std::string& k = p.active;
+    if (k == "joustsmash") {
+        a.Play("snJoustSmash", 5, false, 0.3);
+        p.yy += 30;
+        p.dusttrail = 30;
+        BigDust(p);
+    } else if (k == "dashing") {
+        a.Play("snDash", 5, false, 0.4);
+        p.forcexx = 13 * p.dir;
+        p.dashtimer = 15;
+        p.dashsavexxvel = p.maxxvel;
+        p.maxxvel += 7;
+        p.dusttrail = 30;
+        BigDust(p);
+        p.yy = 0;
+    } else if (k == "predatorfall") {
+        BigDust(p);
+        BigDust(p);
+        BigDust(p);
+        p.y = -2000;
+        a.Play("snEagle", 5, false, 0.2);
+        p.respawningoutofbounds = true;
+        p.yy = 0;
+    } else if (k == "valkyriejump") {
+        a.Play("snValk", 5, false, 0.2);
+        p.yy = -p.jumpforce * 4;
+        p.dusttrail = 30;
+        LandDust(p);
+        a.Play("snSuperJump", 5, false, 0.5);
+    } else if (k == "egggrab") {
+        a.Play("snEggGrab", 5, false, 0.3);
+        LandDust(p);
+        BigDust(p);
+        CollectAllEggs(r);
+        a.Play("snSuperJump", 5, false, 0.5);
+    } else if (k == "nothing") {
+        a.Play("snFart", 5, false, 0.5);
+        BigDust(p);
+    }
+    p.clucksound = a.Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}), 10,
+                          false, 1, r.drawRng.Range(0.9, 1.1));
+    a.Play("snSuperJump", 5, false, 0.5);
+    p.activecooldown = p.activecooldownmax;
+    p.circlealpha = 1.5;
+}
+
+void CooldownRefund(oPlayer& p) {
+    if (p.activecooldown > 0) {
+        p.activecooldown -= 180;
+        p.circlealpha = 0.7;
+        if (p.passive == "determination" || p.passive == "all") p.activecooldown = 0;
+        if (p.activecooldown <= 1) p.activecooldown = 1;
+    }
+}

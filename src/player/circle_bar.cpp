@@ -1,0 +1,44 @@
+#include "player/circle_bar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/runtime.h"
+#include "match/match_state.h"
+#include "player/player.h"
+#include "render/effects.h"
+
+void oCircleBar::AfterUpdate() {
+    if (!rt->world.Get(dad)) rt->world.Destroy(this);
+}
+
+void oCircleBar::Draw() {
+    if (maxx <= 0) return;
+    double v = value / maxx * 60;
+    if (v <= 1) return;
+    Renderer& g = *rt->gfx;
+    if (!g.Active()) return;
+    // Sections of 6 degrees from the top, counterclockwise; the inner disc is cut out.
+    if (MatchStarted(*rt)) g.Ring(x, y, radius, radius - width, 90, 90 + 360, Color::White(), 0.6);
+    double sections = std::min(60.0, std::floor(v));
+    if (sections >= 1 && transparency > 0)
+        g.Ring(x, y, radius, radius - width, 90, 90 + 6 * sections, color, transparency);
+}
+
+void PlaceTrailAndRing(oPlayer& p) {
+    Runtime& r = *p.rt;
+    auto* ring = r.world.Get<oCircleBar>(p.circle);
+    p.trailtimer -= 1;
+    if (p.trailtimer <= 0 && ring) {
+        p.trailtimer = 2;
+        auto* t = r.world.Create<oTrail>(p.x, p.y - 70, p.depth + 300);
+        t->color = ring->color;
+    }
+    if (!ring) return;
+    double rr = std::min(p.circlerumble, 6.0);
+    ring->value = p.activecooldownmax - p.activecooldown;
+    ring->maxx = p.activecooldownmax;
+    ring->x = p.rig.drawbodyx + r.drawRng.Range(-rr, rr);
+    ring->y = p.rig.drawbodyy - 70 + r.drawRng.Range(-rr, rr);
+    ring->transparency = std::min(1.0, p.circlealpha);
+}

@@ -1,0 +1,327 @@
+#include "player/player.h"
+
+#include <cmath>
+
+#include "arena/blocks.h"
+#include "core/mathx.h"
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "core/vk.h"
+#include "player/abilities.h"
+#include "player/circle_bar.h"
+#include "player/joust.h"
+#include "player/lives.h"
+#include "render/effects.h"
+#include "match/match_state.h"
+#include "roster/set_skin.h"
+#include "roster/skins.h"
+
+void ResetPlayerCreate(oPlayer& p) {
+    p.playername = "Sire Rouge";
+    p.egglives = 5;
+    p.maxegglives = 5;
+    p.jumpforce = 9;
+    p.grav = 0.45;
+    p.xvel = 0.3;
+    p.xveldefault = 0.3;
+    p.xvelground = 2;
+    p.maxxvel = 10;
+    p.maxyvel = 13;
+    p.passive = "chickenhop";
+    p.active = "joustsmash";
+    p.activecooldown = 0;
+    p.activecooldownmax = 900;
+    p.bumpthreshold = 40;
+    p.respawningoutofbounds = false;
+    p.xx = 0;
+    p.yy = 0;
+    p.forcexx = 0;
+    p.springjumptimer = 0;
+    p.springjumptimerdef = 8;
+    p.clashsound = kNoSound;
+    p.clucksound = kNoSound;
+    p.clucktimer = 0;
+    p.dusttrail = 0;
+    p.dashtimer = 0;
+    p.dashsavexxvel = p.maxxvel;
+}
+
+void GetPlayerInput(oPlayer& p, int slot) {
+    if (slot < 1 || slot > 4) return;
+    const KeySlot& k = p.rt->g.slots[size_t(slot - 1)];
+    p.left = k.left;
+    p.right = k.right;
+    p.up = k.up;
+    p.down = k.down;
+}
+
+void oPlayer::Create() {
+    mask_index = SPR(sKnightMask);
+    x = initialoffs;
+    useallcontrols = true;
+    auto* ring = rt->world.Create<oCircleBar>(x, y, depth + 1);
+    ring->dad = rt->world.HandleOf(this);
+    circle = rt->world.HandleOf(ring);
+    virt_key_size = 230;
+    skin = rt->g.lastskin1;
+    player = 1;
+    playername = "Sire Rouge";
+    description = "error";
+    ResetPlayerCreate(*this);
+    const KeySlot& k = rt->g.slots[0];
+    left = k.left;
+    right = k.right;
+    up = k.up;
+    down = k.down;
+    GetPlayerInput(*this, player);
+    RigInit(rig, x, y);
+    setskinonfirstframe = true;
+}
+
+bool oPlayer::HeldDir(int key, int arrow) const {
+    return rt->input.Held(key) || (useallcontrols && rt->input.Held(arrow));
+}
+bool oPlayer::PressedDir(int key, int arrow) const {
+    return rt->input.Pressed(key) || (useallcontrols && rt->input.Pressed(arrow));
+}
+
+void oPlayer::Update() {
+    Runtime& r = *rt;
+    World& w = r.world;
+    const double W = w.RoomWidth(), H = w.RoomHeight();
+
+    // 1. The first frame applies the last chosen character, also while paused.
+    if (setskinonfirstframe) {
+        SetSkin(*this, SkinKeyAt(r, r.g.lastskin1));
+        CharacterChecks(*this);
+        setskinonfirstframe = false;
+    }
+    // 2. Debug: T locks or unlocks the character shown.
+    if (Globals::Set(r.g.debug) && r.input.Pressed(vk::Letter('T'))) {
+        if (skin >= 0 && skin < Globals::kRosterSize)
+            r.g.skinunlocked[size_t(skin)] = Globals::Set(r.g.skinunlocked[size_t(skin)]) ? 0 : 1;
+    }
+    // 3.
+    if (Globals::Set(r.g.pause)) return;
+    // 4.
+    virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
+    // 5. Wrap-around; the drawing jumps with the knight.
+    if (x > W + 60) {
+        x = -60;
+        MoveXDrawVars(rig, x);
+    } else if (x < -60) {
+        x = W + 60;
+        MoveXDrawVars(rig, x);
+    }
+    // 6. Ground and friction.
+    touchground = SolidAt(*this, x, y + 1);
+    if (touchground) {
+        xx *= 3.0 / 4.0;
+        forcexx *= 5.0 / 6.0;
+        xvel = xvelground;
+    } else {
+        xx *= 49.0 / 50.0;
+        forcexx *= 5.0 / 6.0;
+        xvel = xveldefault;
+    }
+    // 7. Side glow.
+    if (x < 200 || x > W - 200) bordershinealpha = std::min(0.7, bordershinealpha + 0.04);
+    else bordershinealpha = std::max(0.0, bordershinealpha - 0.04);
+    // 8.
+    if (std::fabs(forcexx) <= 0.1) forcexx = 0;
+    // 9.
+    if (springjumptimer > 0) springjumptimer -= 1;
+    if (clucktimer > 0) clucktimer -= 1;
+    if (circlerumble > 0) circlerumble -= 1;
+    // 10.
+    AbilityCooldownStep(*this);
+    // 11.
+    if (dashtimer > 0) dashtimer -= 1;
+    // 12. Speed caps: soft vertically, hard horizontally.
+    if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * 0.4;
+    if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
+    // 13. Contact search.
+    Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
+    // 14. The lava.
+    if (y > H + 100) {
+        if (PlayerDie(*this)) return;
+    }
+    // 15.
+    if (adversary && adversary->alive) {
+        if (ResolveJoust(*this, *adversary)) return;
+    }
+    // 16.
+    xx += forcexx;
+    // 17. Controls.
+    bool started = MatchStarted(r);
+    if (started) MatchControls();
+    else SelectControls();
+    // 18. Dash and gravity.
+    if (dashtimer > 0) yy -= grav;
+    else maxxvel = dashsavexxvel;
+    yy += grav;
+    // 19. Top of the arena.
+    if (!respawningoutofbounds) {
+        if (y < -200) y = -200;
+        if (y < 200) yy += grav * 6 * (1 - y / 200);
+    } else if (y > 0) {
+        respawningoutofbounds = false;
+    }
+    // 20. Horizontal move.
+    if (SolidAt(*this, x + xx, y)) {
+        double s = mathx::Sign(xx);
+        while (s != 0 && !SolidAt(*this, x + s, y)) x += s;
+        xx = 0;
+    }
+    x += xx;
+    // 21. Vertical move, with landings.
+    if (SolidAt(*this, x, y + yy)) {
+        double s = mathx::Sign(yy);
+        while (s != 0 && !SolidAt(*this, x, y + s)) y += s;
+        if (std::floor(yy) > 0) {
+            RigLandingDip(rig, yy, dir);
+            springjumptimer = springjumptimerdef;
+            r.audio->Play("snLand", 5, false, 0.7, r.drawRng.Range(0.7, 1.3));
+            LandDust(*this);
+        }
+        yy = 0;
+    }
+    y += yy;
+    // 22. The drawing follows.
+    RigUpdate(rig, RigMotion{x, y, xx, yy, dir, touchground}, r.drawRng);
+    // 23. Dust trail.
+    if (dusttrail > 0) {
+        dusttrail -= 1;
+        if (std::fmod(dusttrail, 7) == 0) {
+            auto* e = DustPuff(*this, x, y);
+            e->timer = 0;
+            e->xx = mathx::Sign(xx) / 2;
+        }
+    }
+    // 24. Trail dot and ring.
+    PlaceTrailAndRing(*this);
+}
+
+void oPlayer::Flap() {
+    Runtime& r = *rt;
+    const double H = r.world.RoomHeight();
+    virt_key_w_pressed = 1;
+    bool super = (springjumptimer > 0 || y > H - 50) && (passive == "chickenhop" || passive == "all");
+    if (super) {
+        yy = -jumpforce * 2.7;
+        dusttrail = 30;
+        LandDust(*this);
+        r.audio->Play("snSuperJump", 5, false, 0.5);
+    } else {
+        yy = -jumpforce;
+    }
+    if (touchground) {
+        auto* e = DustPuff(*this, x, y);
+        e->image_xscale = 0.9;
+        e->image_angle = 0;
+        e->yy = -0.6;
+        e->timer = 0;
+        RigFootKick(rig, x);
+    } else if (y > H - 120) {
+        auto* e = MakeEffect(r, x, H - 10, 200, SPR(sLavaBubble));
+        e->image_index = 11;
+        e->image_speed = 0.3;
+        e->playanimationanderase = true;
+        e->fadeout = false;
+        e->image_xscale = r.drawRng.Choose({1.0, -1.0});
+    }
+    r.audio->Play(r.drawRng.Choose<const char*>({"snFly1", "snFly2", "snFly3"}), 5, false, 0.3);
+}
+
+void oPlayer::MatchControls() {
+    Runtime& r = *rt;
+    const double H = r.world.RoomHeight();
+    // Flap: one per press ("Old Glory" flaps by itself on the ground).
+    bool flapWanted = PressedDir(up, vk::Up) || (touchground && playername == "Old Glory");
+    if (flapWanted && !respawningoutofbounds && (!MatchWon(r) || y > H - 400)) Flap();
+    // Left or right, left first.
+    if (HeldDir(left, vk::Left)) {
+        virt_key_a_pressed = 1;
+        xx -= xvel;
+        if (dir != -1) {
+            dir = -1;
+            RigSnapFacing(rig, -1);
+        }
+        if (touchground) {
+            rig.feetcycle += rig.feetcyclespd;
+            WalkingDust(*this, rig.feetcycle, xx);
+        }
+    } else if (HeldDir(right, vk::Right)) {
+        virt_key_d_pressed = 1;
+        xx += xvel;
+        if (dir != 1) {
+            dir = 1;
+            RigSnapFacing(rig, 1);
+        }
+        if (touchground) {
+            rig.feetcycle -= rig.feetcyclespd;
+            WalkingDust(*this, rig.feetcycle, xx);
+        }
+    }
+    // Down: crouch on the ground, the active ability in the air.
+    bool downHeld = HeldDir(down, vk::Down);
+    bool downPressed = PressedDir(down, vk::Down);
+    if (downHeld && touchground && std::fabs(xx) <= 0.6) {
+        Crouch(downPressed);
+    } else if (downPressed && !touchground) {
+        TriggerActive(*this);
+        virt_key_s_pressed = 1;
+    }
+}
+
+void oPlayer::SelectControls() {
+    Runtime& r = *rt;
+    double mx = r.world.MouseX(), my = r.world.MouseY();
+    bool click = r.input.MousePressed(0);
+    bool inY = my > y - 200 && my < y + 20;
+    bool prev = PressedDir(left, vk::Left) || (click && inY && mx > x - 220 && mx <= x);
+    bool next = PressedDir(right, vk::Right) || (click && inY && mx > x && mx < x + 220);
+    if (prev) {
+        skin -= 1;
+        if (skin < 0) skin = (kRosterCount - 1);
+        SetSkin(*this, SkinKeyAt(r, skin));
+        r.g.lastskin1 = skin;
+    }
+    if (next) {
+        skin += 1;
+        if (skin > (kRosterCount - 1)) skin = 0;
+        SetSkin(*this, SkinKeyAt(r, skin));
+        r.g.lastskin1 = skin;
+    }
+    // Crouch: only the bound down key counts here.
+    if (r.input.Held(down) && touchground && std::fabs(xx) <= 0.6) Crouch(r.input.Pressed(down));
+}
+
+void oPlayer::Crouch(bool pressedNow) {
+    if (pressedNow) {
+        RigNod(rig, dir);
+        if (clucktimer <= 0) Cluck(*this);
+    }
+    rig.drawbodyspring += (20 - rig.drawbodyspring) * 0.5;
+}
+
+void Cluck(oPlayer& p) {
+    Runtime& r = *p.rt;
+    r.audio->Stop(p.clucksound);
+    p.clucktimer = 6;
+    p.clucksound = r.audio->Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}),
+                                 10, false, 1, r.drawRng.Range(0.9, 1.1));
+}
+
+void CreateVirtualKeys(oPlayer& p) {
+    Runtime& r = *p.rt;
+    double W = r.world.screenW, H = r.world.screenH, s = p.virt_key_size;
+    Input& in = r.input;
+    in.ClearVirtualKeys();
+    in.AddVirtualKey(15, H - 245, s, s, vk::Letter('A'));
+    in.AddVirtualKey(260, H - 245, s, s, vk::Letter('D'));
+    in.AddVirtualKey(W - 245, H - 245, s, s, vk::Letter('W'));
+    in.AddVirtualKey(W - 490, H - 245, s, s, vk::Letter('S'));
+    int knights = r.world.Count<oPlayer>();
+    in.AddVirtualKey(15, 30 + 15 * knights, s / 2.5, s, vk::Escape);
+}

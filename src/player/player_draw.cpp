@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "match/match_state.h"
+#include "player/player.h"
+#include "render/effects.h"
+
+void oPlayer::Draw() {
+    Runtime& r = *rt;
+    Renderer& g = *r.gfx;
+    if (!g.Active()) return;
+    const double W = r.world.RoomWidth();
+    // Side glow at both walls: the knight may come out on either side.
+    if (bordershinealpha > 0) {
+        DrawParams p;
+        p.xscale = bordershinealpha;
+        p.alpha = bordershinealpha;
+        g.Sprite(SPR(sBordershine), player - 1, 0, y - 80, p);
+        p.xscale = -bordershinealpha;
+        g.Sprite(SPR(sBordershine), player - 1, W, y - 80, p);
+    }
+    bool locked = skin >= 0 && skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(skin)]);
+    DrawKnightRig(g, rig, parts, dir, touchground, locked, Color{66, 16, 66});
+    DrawParams marker;
+    marker.xscale = marker.yscale = 2;
+    g.Sprite(SPR(sP1), player - 1, x, y - 190, marker);
+    // The select screen's arrows beside the knight.
+    if (!MatchStarted(r)) {
+        DrawParams a;
+        a.alpha = SelectScreenAlpha(r);
+        g.Sprite(SPR(sGUIChooseCharArrows), 0, x - 170, y - 90, a);
+        g.Sprite(SPR(sGUIChooseCharArrows), 1, x + 170, y - 90, a);
+        double mx = r.world.MouseX(), my = r.world.MouseY();
+        bool inY = my > y - 200 && my < y + 20;
+        if (inY && mx > x - 220 && mx <= x) g.Sprite(SPR(sGUIChooseCharArrowsGlow), 0, x - 170, y - 90, a);
+        if (inY && mx > x && mx < x + 220) g.Sprite(SPR(sGUIChooseCharArrowsGlow), 1, x + 170, y - 90, a);
+    }
+}
+
+void oPlayer::DrawGui() {
+    Runtime& r = *rt;
+    Renderer& g = *r.gfx;
+    if (MatchWon(r)) return;
+    const double Ws = r.world.screenW, Hs = r.world.screenH;
+    const double a = MatchDisplayAlpha(r);
+    const bool paused = Globals::Set(r.g.pause);
+    const double rowy = paused ? Hs - 15 - 35.0 * player : 35.0 * player;
+    DrawParams p;
+    // On-screen keys, lit while they act.
+    if (!paused) {
+        double s = virt_key_size / 300;
+        p.xscale = p.yscale = s;
+        p.alpha = 0.5 * a;
+        g.Sprite(SPR(sGUIvkleft), virt_key_a_pressed, 15, Hs - 245, p);
+        g.Sprite(SPR(sGUIvkright), virt_key_d_pressed, 260, Hs - 245, p);
+        g.Sprite(SPR(sGUIvkjump), virt_key_w_pressed, Ws - 245, Hs - 245, p);
+        p.alpha = (activecooldown <= 0 ? 0.5 : 0.1) * a;
+        g.Sprite(SPR(sGUIvkactive), virt_key_s_pressed, Ws - 490, Hs - 245, p);
+        p.alpha = 0.5 * a;
+        g.Sprite(SPR(sGUIvkpause), 0, 15, 30 + 50.0 * r.world.Count<oPlayer>(), p);
+    }
+    // Slash marks on this row: a flash for a lost life, a shake for both.
+    bool slashed = false, healing = false;
+    double flash = 0;
+    r.world.With<oGUISlash>([&](oGUISlash& s) {
+        if (s.numbery == player && s.playerhurt) {
+            slashed = true;
+            flash = s.FlashStrength();
+            if (s.playerheal) healing = true;
+        }
+    });
+    Rng& jr = r.drawRng;
+    if (slashed && !healing) {
+        DrawParams f;
+        f.alpha = flash * a;
+        g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jr.Range(-3, 3), rowy + jr.Range(-3, 3), f);
+    }
+    double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
+    if (slashed) {
+        o1 = jr.Range(-6, 6);
+        o2 = jr.Range(-6, 6);
+        o3 = jr.Range(-6, 6);
+        o4 = jr.Range(-6, 6);
+    }
+    DrawParams row;
+    row.alpha = a;
+    g.Sprite(SPR(sGUIBlackbar), 0, 40 + o1, rowy + o2, row);
+    DrawParams small = row;
+    small.xscale = small.yscale = 0.45;
+    g.Sprite(parts.knighthairsprite, 0, 50 + o3, rowy + o4, small);
+    g.Sprite(parts.knightheadsprite, 0, 50 + o3, rowy + 20 + o4, small);
+    TextParams t;
+    t.font = Font::Small;
+    t.alpha = a;
+    g.Text(75 + o1, rowy + 3 + o2, playername, t);
+    for (int n = 0; n < egglives; ++n) g.Sprite(SPR(sGUIEgg), 0, 267 + 15.0 * n + o3, rowy - 3 + o4, row);
+    // A pointer at the top edge while the knight falls back in from above.
+    if (y < 0) {
+        const View& v = r.world.view;
+        double sx = (x - v.l) / v.w * Ws;
+        DrawParams full;
+        g.Sprite(SPR(sGUIPointer), player - 1, sx, 0, full);
+        full.xscale = full.yscale = 0.45;
+        g.Sprite(parts.knighthairsprite, 0, sx, 45, full);
+        g.Sprite(parts.knightheadsprite, 0, sx + 5, 70, full);
+    }
+}

@@ -1,0 +1,78 @@
+#include "roster/unlocks.h"
+
+#include "core/runtime.h"
+#include "match/game.h"
+#include "player/player.h"
+#include "render/effects.h"
+
+void UnlockSkin(Runtime& rt, const Object* caller, int index) {
+    if (index < 0 || index >= Globals::kRosterSize) return;
+    if (Globals::Set(rt.g.skinunlocked[size_t(index)])) return;
+    rt.g.skinunlocked[size_t(index)] = 1;
+    double x = caller ? caller->x : 0, y = caller ? caller->y : 0;
+    auto* b = MakeEffect(rt, x, y, -200, -1);
+    b->rumble = 30;
+    b->timer = 160;
+    b->skinunlocked = index;
+    b->GUI = true;
+    b->alphafadeout = 0.06;
+}
+
+void UnlockCharactersCheck(Runtime& rt, const Object* caller, int egg) {
+    oGame* g = Game(rt);
+    if (!g) return;
+    World& w = rt.world;
+    auto forPlayersNamed = [&](const char* name, int index) {
+        w.With<oPlayer>([&](oPlayer& p) { if (p.playername == name) UnlockSkin(rt, caller, index); });
+    };
+    const int t = g->teamsbeaten;
+    if (t == 2) UnlockSkin(rt, caller, 2);
+    if (t == 4) UnlockSkin(rt, caller, 3);
+    if (t == 6) UnlockSkin(rt, caller, 4);
+    if (t == 8 && g->sparduckuslives == 0) UnlockSkin(rt, caller, 12);
+    if (t == 9) UnlockSkin(rt, caller, 7);
+    if (t == 9) forPlayersNamed("Brumhilde", 13);
+    if (t == 7) UnlockSkin(rt, caller, 6);
+    if (g->win) {
+        UnlockSkin(rt, caller, 9);
+        forPlayersNamed("Clancy Bucket", 14);
+        w.With<oPlayer>([&](oPlayer& p) {
+            if (p.skin == 13 || p.playername == "Joust Champion") UnlockSkin(rt, caller, 15);
+        });
+    }
+    if (egg >= 0 && egg < oGame::kKnights && g->knightlives[size_t(egg)] == 0) {
+        auto alive = [&](int from, int count) {
+            for (int k = from; k < from + count; ++k)
+                if (k >= oGame::kKnights || g->knightlives[size_t(k)] < 1) return false;
+            return true;
+        };
+        const std::string& name = g->knightnames[size_t(egg)];
+        if (name == "Lassie, The Cook" && alive(egg + 1, 2)) UnlockSkin(rt, caller, 5);
+        if (name == "The Dark Lord" && alive(egg + 1, 4)) forPlayersNamed("Viking", 8);
+        if (name == "Hunter" && alive(egg + 1, 1)) forPlayersNamed("Sire Hogster", 10);
+        if (name == "Sire Frederick The Swift" && alive(egg + 1, 1)) forPlayersNamed("Princess Pink", 11);
+    }
+}
+
+std::string GetUnlockInstructions(int index) {
+    static const char* kText[] = {
+        "error",
+        "error",
+        "Beat The Road Knights to unlock this character",
+        "Beat The Porkfolk to unlock this character",
+        "Beat The Bold Kobolds to unlock this character",
+        "Beat The Chef Knight's Lassie before anyone else to unlock this character",
+        "Beat The Evil Dead to unlock this character",
+        "Beat The Impish Rogues to unlock this character",
+        "Beat The Dark Army's Dark Lord before anyone else with the Viking to unlock this character",
+        "Beat the tournament to unlock this character",
+        "Beat The Porkfolk's Hunter before Bandages with Sire Hogster to unlock this character",
+        "Beat The Buzzard's Sire Frederick before Percival with Princess Pink to unlock this character",
+        "Beat The Sparduckus without losing lives to unlock this character",
+        "Beat the Impish Rogues with Brumhilde to unlock this character",
+        "Beat The Tournament with Clancy to unlock this character",
+        "Beat The Tournament as the Champion to unlock this challenge",
+    };
+    if (index < 0 || index >= 16) return "error";
+    return kText[index];
+}

@@ -1,0 +1,95 @@
+// Start-up defaults, key bindings, the numeric helpers and the frame model.
+#include "core/mathx.h"
+#include "core/rng.h"
+#include "core/vk.h"
+#include "render/effects.h"
+#include "sim.h"
+
+TEST(Globals, FirstRunDefaults) {
+    Globals g;
+    StartGame(g);
+    for (int i = 0; i < Globals::kRosterSize; ++i) EXPECT_EQ(Globals::Set(g.skinunlocked[size_t(i)]), i < 2) << i;
+    for (double b : g.charbeat) EXPECT_FALSE(Globals::Set(b));
+    EXPECT_TRUE(Globals::Set(g.music));
+    EXPECT_TRUE(Globals::Set(g.choosecharacter));
+    EXPECT_FALSE(Globals::Set(g.handicap) || Globals::Set(g.easymode) || Globals::Set(g.singleplayerheal));
+    EXPECT_EQ(g.slots[0].left, 65);
+    EXPECT_EQ(g.slots[0].down, 83);
+    EXPECT_EQ(g.slots[1].up, 38);
+    EXPECT_EQ(g.slots[2].right, 75);
+    EXPECT_EQ(g.slots[3].down, 74);
+}
+
+TEST(Globals, GetPlayerInputIgnoresUnknownSlots) {
+    Sim s;
+    s.Enter();
+    oPlayer* p = s.Player();
+    GetPlayerInput(*p, 2);
+    EXPECT_EQ(p->left, vk::Left);
+    for (int slot : {0, 5}) {
+        GetPlayerInput(*p, slot);
+        EXPECT_EQ(p->left, vk::Left) << slot;
+        EXPECT_EQ(p->down, vk::Down) << slot;
+    }
+}
+
+TEST(Math, AngleHelpers) {
+    struct Case { double a, b, want; };
+    for (Case c : {Case{10, 350, 20}, Case{350, 10, -20}, Case{180, 0, -180}, Case{0, 180, -180},
+                   Case{720 + 5, 0, 5}}) {
+        EXPECT_NEAR(mathx::AngleDifference(c.a, c.b), c.want, 1e-9) << c.a << " " << c.b;
+    }
+    EXPECT_NEAR(mathx::LengthdirY(10, 90), -10, 1e-9);
+    EXPECT_NEAR(mathx::PointDirection(0, 0, 0, -5), 90, 1e-9);
+    EXPECT_EQ(mathx::Mod360(-370), -10);
+}
+
+TEST(Rng, SameSeedSameSequence) {
+    Rng a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        double x = a.Range(-5, 5);
+        EXPECT_EQ(x, b.Range(-5, 5));
+        EXPECT_GE(x, -5);
+        EXPECT_LT(x, 5);
+        differs |= x != c.Range(-5, 5);
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(FrameModel, PauseStopsUpdatesButNotAnimation) {
+    Sim s;
+    s.Enter();
+    s.Step(10);
+    auto* dust = MakeEffect(s.rt, 500, 500, 0, SPR(sDust));
+    dust->image_speed = 0.3;
+    dust->playanimationanderase = true;
+    dust->fadeout = false;
+    dust->yy = 1;
+    Handle h = s.rt.world.HandleOf(dust);
+    oPlayer* p = s.Player();
+    p->y -= 100;
+    double py = p->y;
+    s.rt.g.pause = 1;
+    s.Step(3);
+    EXPECT_EQ(p->y, py) << "the knight is frozen";
+    ASSERT_NE(s.rt.world.Get(h), nullptr);
+    EXPECT_EQ(dust->y, 500) << "the puff does not drift";
+    s.Step(40);
+    EXPECT_EQ(s.rt.world.Get(h), nullptr) << "but its animation ends and it is gone";
+}
+
+TEST(World, RemovalDuringAVisitIsSafeAndHandlesExpire) {
+    Sim s;
+    s.Enter();
+    std::vector<Handle> hs;
+    for (int i = 0; i < 10; ++i) hs.push_back(s.rt.world.HandleOf(MakeEffect(s.rt, i, 0, 0, -1)));
+    int visited = 0;
+    s.rt.world.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& e) {
+        ++visited;
+        s.rt.world.Destroy(&e);
+        MakeEffect(s.rt, 0, 0, 0, -1);  // created during the visit: not visited
+    });
+    EXPECT_GE(visited, 10);
+    for (Handle h : hs) EXPECT_EQ(s.rt.world.Get(h), nullptr);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A headless game for tests: the real rooms and rules, no window or sound device.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arena/rooms.h"
+#include "core/null_audio.h"
+#include "core/runtime.h"
+#include "core/sound_bank.h"
+#include "core/sprites.h"
+#include "match/game.h"
+#include "platform/memory_store.h"
+#include "platform/options.h"
+#include "player/player.h"
+
+struct Sim {
+    Runtime rt;
+    NullAudio audio;
+    NullRenderer gfx;
+    HeadlessWindow window;
+    MemoryFileStore files;
+    std::vector<std::string> sounds;  // every sound started, in order
+
+    explicit Sim(bool chooseCharacter = false, uint64_t seed = 1) {
+        rt.audio = &audio;
+        rt.gfx = &gfx;
+        rt.window = &window;
+        rt.files = &files;
+        Options o;
+        o.seed = seed;
+        std::string error;
+        EXPECT_TRUE(PrepareRun(rt, o, error)) << error;
+        rt.g.choosecharacter = chooseCharacter ? 1 : 0;
+    }
+    void Enter(const std::string& room = "Room1") { rt.world.EnterRoom(room); }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+            rt.world.Step();
+            audio.Tick();
+            for (auto& s : audio.TakeStarted()) sounds.push_back(s);
+            rt.log.clear();
+        }
+    }
+    void Down(int key) { rt.input.KeyDown(key); }
+    void Up(int key) { rt.input.KeyUp(key); }
+    void Press(int key) {
+        rt.input.KeyDown(key);
+        Step();
+        rt.input.KeyUp(key);
+    }
+    oPlayer* Player() { return rt.world.First<oPlayer>(); }
+    oGame* GameObj() { return rt.world.First<oGame>(); }
+    int Count(const std::string& sound) const {
+        int n = 0;
+        for (auto& s : sounds) n += s == sound;
+        return n;
+    }
+};
