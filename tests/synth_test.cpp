@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +51,18 @@ std::vector<std::string> SoundNames() {
     std::vector<std::string> names;
     for (const auto& [name, text] : Definitions()) names.push_back(name);
     if (names.empty()) names.push_back("<no sound files found>");
+    return names;
+}
+
+// The definitions that are seamless loops (the music).
+std::vector<std::string> LoopNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : Definitions()) {
+        synth::Info info;
+        std::string error;
+        if (synth::Inspect(text, info, error) && info.loop) names.push_back(name);
+    }
+    if (names.empty()) names.push_back("<no loop files found>");
     return names;
 }
 
@@ -134,13 +147,11 @@ TEST_P(EverySound, RendersTheSameSamplesEveryTime) {
     EXPECT_TRUE(a.samples == b.samples);
 }
 
-TEST_P(EverySound, LoopsJoinWithoutAClick) {
+class EveryLoop : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryLoop, JoinsWithoutAClick) {
     auto it = Definitions().find(GetParam());
-    ASSERT_NE(it, Definitions().end());
-    synth::Info info;
-    std::string error;
-    ASSERT_TRUE(synth::Inspect(it->second, info, error)) << error;
-    if (!info.loop) GTEST_SKIP() << "not a loop";
+    ASSERT_NE(it, Definitions().end()) << "no loop definitions in " << SoundDir();
     synth::Sound s = MustRender(it->second);
     const std::vector<float>& x = s.samples;
     ASSERT_GT(x.size(), 1000u);
@@ -161,12 +172,14 @@ TEST_P(EverySound, LoopsJoinWithoutAClick) {
     EXPECT_GT(Db(Rms(x, 0, 2205)), -50.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundFolder, EverySound, ::testing::ValuesIn(SoundNames()),
-                         [](const ::testing::TestParamInfo<std::string>& p) {
-                             std::string n;
-                             for (char c : p.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+std::string ParamName(const ::testing::TestParamInfo<std::string>& p) {
+    std::string n;
+    for (char c : p.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundFolder, EverySound, ::testing::ValuesIn(SoundNames()), ParamName);
+INSTANTIATE_TEST_SUITE_P(SoundFolder, EveryLoop, ::testing::ValuesIn(LoopNames()), ParamName);
 
 // ---------------------------------------------------------------------------
 // The language
@@ -308,7 +321,7 @@ TEST(SynthErrors, BadInputFailsWithTheLineNumber) {
         {"missing values", "voice\n  adsr 0.1 0.1\n  len 1\n", 2},
         {"extra values", "voice\n  len 1 2\n", 2},
         {"voice without length", "voice\n  wave sine\n", 1},
-        {"env and adsr", "voice\n  env 0 > 1 0.1\n  adsr 0.1 0.1 0.5 0.1\n  len 1\n", 1},
+        {"env and adsr", "voice\n  env 0 > 1 0.1\n  adsr 0.1 0.1 0.5 0.1\n  len 1\n", 3},
         {"global inside a block", "voice\n  len 1\ntempo 120\n", 3},
         {"negative time", "voice\n  at -1\n  len 1\n", 2},
         {"absurd length", "length 1e9\nvoice\n  len 1\n", 1},
@@ -334,10 +347,11 @@ TEST(SynthErrors, BadInputFailsWithTheLineNumber) {
 }
 
 TEST(SynthErrors, MangledDefinitionsNeverCrash) {
-    // Take real definitions apart token by token and put nonsense in; each
+    // Take real definitions apart and put odd values and nonsense in; each
     // result must either render cleanly or fail with a line number.
-    const char* kJunk[] = {"", "-1", "0", "1e308", "nan", "inf", "1/0", "99999", "~", ">", "#", "@", "-", "+",
-                           "C-1", "b", "x", "0.0000001", "|", "*0", "A*99999"};
+    const char* kNumbers[] = {"0", "-0", "0.0000001", "1/3", "0.999", "1", "16", "64", "99", "20000", "44100", "119"};
+    const char* kJunk[] = {"", "-1", "1e308", "nan", "inf", "1/0", "~", ">", "#", "@", "-", "+",
+                           "C-1", "b", "x", "|", "*0", "A*99999", "layer", "voice", "loop"};
     uint32_t rng = 12345;
     auto next = [&rng] {
         rng ^= rng << 13;
@@ -345,10 +359,12 @@ TEST(SynthErrors, MangledDefinitionsNeverCrash) {
         rng ^= rng << 5;
         return rng;
     };
-    int tried = 0;
+    int rendered = 0, refused = 0;
     for (const auto& [name, text] : Definitions()) {
-        if (text.size() > 4000) continue;  // the long music loops are slow to render many times
-        std::vector<std::string> tokens;
+        synth::Info info;
+        std::string error;
+        if (!synth::Inspect(text, info, error) || info.duration > 5) continue;  // keep the music out: slow
+        std::vector<std::string> tokens;  // words, each with the space or newline after it
         std::string cur;
         for (char c : text) {
             cur += c;
@@ -358,30 +374,38 @@ TEST(SynthErrors, MangledDefinitionsNeverCrash) {
             }
         }
         tokens.push_back(cur);
-        for (int round = 0; round < 6; ++round) {
+        std::vector<size_t> numeric;
+        for (size_t i = 0; i < tokens.size(); ++i)
+            if (!tokens[i].empty() && (std::isdigit(static_cast<unsigned char>(tokens[i][0])) || tokens[i][0] == '-'))
+                numeric.push_back(i);
+        for (int round = 0; round < 8; ++round) {
             std::vector<std::string> t = tokens;
-            for (int k = 0; k < 3; ++k) {
-                size_t at = next() % t.size();
-                std::string junk = kJunk[next() % std::size(kJunk)];
-                t[at] = junk + (t[at].empty() ? "" : std::string(1, t[at].back()));
+            auto put = [&t](size_t at, const std::string& s) {
+                t[at] = s + (t[at].empty() ? "" : std::string(1, t[at].back()));
+            };
+            if (round % 2 == 0 && !numeric.empty()) {
+                put(numeric[next() % numeric.size()], kNumbers[next() % std::size(kNumbers)]);
+            } else {
+                for (int k = 0; k < 2; ++k) put(next() % t.size(), kJunk[next() % std::size(kJunk)]);
             }
             std::string mangled;
             for (const std::string& s : t) mangled += s;
             SCOPED_TRACE(name + ":\n" + mangled);
             synth::Sound s;
-            std::string error;
             const double d = synth::Duration(mangled);
             if (synth::Render(mangled, s, error)) {
+                ++rendered;
                 EXPECT_NEAR(d, static_cast<double>(s.samples.size()) / s.rate, 1e-9);
                 for (float x : s.samples) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f);
             } else {
+                ++refused;
                 EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
                 EXPECT_LT(d, 0.0);
             }
-            ++tried;
         }
     }
-    EXPECT_GT(tried, 0);
+    EXPECT_GT(rendered, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

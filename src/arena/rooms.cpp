@@ -33,7 +33,7 @@ void BuildArena(Runtime& rt) {
     floor->image_yscale = 3;
     floor->MakeLowerFloor();
     w.Create<oPlat1>(1200, 1130, 9);
-    for (int i = 0; i < 4; ++i) w.Create<oLava>(600.0 * i, 1255, -50);
+    for (int i = 0; i < 4; ++i) w.Create<oLava>(600.0 * i, 1165, -50);
     // Spawn points beyond both side edges.
     for (double y : {250.0, 620.0, 980.0}) {
         w.Create<oEnemySpawner>(-80, y, 0);

@@ -4,7 +4,7 @@ class World;
 
 // The arena's size.
 constexpr double kArenaWidth = 2400;
-constexpr double kArenaHeight = 1350;
+constexpr double kArenaHeight = 1200;
 // The top of the lower floor and of the floor that victory rebuilds.
 constexpr double kFloorTop = 1073;
 

@@ -10,7 +10,7 @@
 namespace synth::detail {
 
 constexpr int kRate = 44100;
-constexpr double kMaxLength = 300.0;  // seconds; longer definitions are refused
+constexpr double kMaxLength = 120.0;  // seconds; longer definitions are refused
 
 enum class SegShape { Linear, Curved };
 

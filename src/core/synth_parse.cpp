@@ -384,7 +384,7 @@ private:
 
     bool StartLayer() {
         if (block_ != Block::Instrument) return Fail("'layer' belongs inside an instrument block");
-        if (!Args(0, 0) || !CheckLayer(*layer_)) return false;
+        if (!Args(0, 0)) return false;
         Instrument& in = prog_.instruments.back();
         if (static_cast<int>(in.layers.size()) >= kMaxLayers)
             return Fail("too many layers in instrument '" + in.name + "'");
@@ -404,20 +404,12 @@ private:
         return true;
     }
 
-    bool CheckLayer(const Layer& l) {
-        if (l.env.set && l.adsr) return FailAt(l.line, "a layer takes either 'env' or 'adsr', not both");
-        return true;
-    }
-
     bool FinishBlock() {
         int keep = line_;
         if (block_ == Block::Voice) {
             const Voice& v = prog_.voices.back();
-            if (!CheckLayer(v.layer)) return false;
             if (!v.layer.env.set && v.len < 0)
                 return FailAt(v.layer.line, "voice needs a 'len' (or an 'env' that sets its length)");
-        } else if (block_ == Block::Instrument) {
-            if (!CheckLayer(*layer_)) return false;
         }
         line_ = keep;
         return true;
@@ -447,6 +439,10 @@ private:
         if (kw == "width") return ok(Args(1, 1) && Number(1, l.width, "width", 0.01, 0.99));
         if (kw == "pitch") return ok(ParseCurve(i, ValKind::Freq, l.pitch, "pitch") && NoMore(i));
         if (kw == "bend") return ok(ParseCurve(i, ValKind::Semis, l.bend, "bend") && NoMore(i));
+        if ((kw == "env" && l.adsr) || (kw == "adsr" && l.env.set)) {
+            Fail("a layer takes either 'env' or 'adsr', not both");
+            return Result::Error;
+        }
         if (kw == "env") {
             if (!ParseCurve(i, ValKind::Level, l.env, "env") || !NoMore(i)) return Result::Error;
             return ok(l.env.Total() <= kMaxLength || Fail("'env' is too long"));
@@ -727,7 +723,7 @@ private:
                 }
                 beat += pt.stepBeats;
             }
-            if (beat * spb > kMaxLength) return FailAt(playLine, "track '" + tr.name + "' is longer than 300 s");
+            if (beat * spb > kMaxLength) return FailAt(playLine, "track '" + tr.name + "' is longer than " + Fmt(kMaxLength) + " s");
         }
         for (size_t i = 0; i < tr.events.size(); ++i)
             tr.events[i].gate = steps[i] * pt.stepBeats * spb * pt.gateFrac;
@@ -751,9 +747,9 @@ private:
         // Refuse definitions that would be absurdly long to render.
         for (const Voice& v : prog_.voices) {
             double end = v.at + (v.repeat - 1) * v.interval + LayerDuration(v.layer, v.len);
-            if (end > kMaxLength) return FailAt(v.layer.line, "voice ends after 300 s");
+            if (end > kMaxLength) return FailAt(v.layer.line, "voice ends after " + Fmt(kMaxLength) + " s");
         }
-        if (ProgramLength(prog_) > kMaxLength + 31.0) return FailAt(lastLine_, "sound is longer than 300 s");
+        if (ProgramLength(prog_) > kMaxLength + 31.0) return FailAt(lastLine_, "sound is longer than " + Fmt(kMaxLength) + " s");
         return true;
     }
 };

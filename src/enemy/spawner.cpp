@@ -1,6 +1,11 @@
-#include "enemy/enemy.h"
+#include <cmath>
 
 #include "core/runtime.h"
+#include "core/vk.h"
+#include "enemy/enemy.h"
+#include "match/game.h"
+#include "match/waves.h"
+#include "roster/set_skin.h"
 
 int GetShield(const std::string& team) {
     if (team == "The Buzzards") return 1;
@@ -16,5 +21,107 @@ int GetShield(const std::string& team) {
     return 0;
 }
 
-void oEnemySpawner::Create() {}
-void oEnemySpawner::Update() {}
+void oEnemySpawner::Create() {
+    timer = 720;
+    maxchampenemies = 1;
+}
+
+namespace {
+bool ChampionOnBoard(Runtime& rt) {
+    bool on = false;
+    rt.world.With<oEnemy>([&](oEnemy& e) { if (!e.ghost) on = true; });
+    return on;
+}
+
+oEnemy* NewKnight(oEnemySpawner& s, oGame& g) {
+    Runtime& r = *s.rt;
+    auto* e = r.world.Create<oEnemy>(s.x, s.y, 1);
+    e->dir = s.x > 0 ? -1 : 1;
+    e->shield = GetShield(g.waveteam[size_t(g.wave)]);
+    return e;
+}
+
+void Release(oEnemySpawner& s, oGame& g, int k) {
+    oEnemy* e = NewKnight(s, g);
+    size_t ki = size_t(k);
+    e->enemyname = g.knightnames[ki];
+    e->enemyshortname = g.knightshortnames[ki];
+    e->personality = g.knightpersonality[ki];
+    e->special = g.knightspecial[ki];
+    e->enemynumber = k;
+    if (e->Boss() && s.y > s.rt->world.RoomHeight() / 2) e->y = 400;
+    SetSkin(*e, g.knightskin[ki]);
+    RigInit(e->rig, e->x, e->y);
+}
+
+void ReleaseGhost(oEnemySpawner& s, oGame& g) {
+    oEnemy* e = NewKnight(s, g);
+    e->enemyname = e->enemyshortname = "Old Glory";
+    e->personality = s.rt->rng.Choose<const char*>({"predator", "jouster", "heighter", "basic"});
+    e->special = "none";
+    e->enemynumber = -30;
+    e->ghost = true;
+    SetSkin(*e, "championghost");
+    RigInit(e->rig, e->x, e->y);
+}
+}  // namespace
+
+void oEnemySpawner::Update() {
+    Runtime& r = *rt;
+    World& w = r.world;
+    oGame* g = Game(r);
+    if (Globals::Set(r.g.pause) || !g || !g->started) return;
+    const bool finalTeam = g->teamsbeaten == 9;
+    const size_t wv = size_t(g->wave);
+    bool champOn = false;
+    int L = 0;
+    // 1. The final fight: the fewer lives the champion has, the sooner and the more ghosts.
+    if (finalTeam) {
+        champOn = ChampionOnBoard(r);
+        L = g->knightlives[size_t(g->waveknightstart[wv])];
+        switch (L) {
+            case 5: timer -= 1; maxchampenemies = 2; break;
+            case 4: timer -= 2; maxchampenemies = 2; break;
+            case 3: timer -= 10; maxchampenemies = 3; break;
+            case 2: timer -= 20; maxchampenemies = 4; break;
+            case 1: timer -= 60; maxchampenemies = 4; break;
+            default: break;
+        }
+        if (!champOn) timer -= 5;
+    }
+    // Debug: U holds every release back, L releases now.
+    if (Globals::Set(r.g.debug)) {
+        if (r.input.Pressed(vk::Letter('U'))) {
+            timer = 999999999;
+            RemoveAllEnemies(r);
+        }
+        if (r.input.Pressed(vk::Letter('L'))) timer = 0;
+    }
+    // 2. An empty board runs the countdown three times as fast.
+    int onBoard = w.Count<oEnemy>();
+    timer -= 1;
+    if (onBoard <= 2) timer -= 1;
+    if (onBoard <= 1) timer -= 1;
+    // 3.
+    if (timer > 0) return;
+    timer = r.rng.Range(8, 16) * 60;
+    if (onBoard < g->wavemaxenemies[wv] || (finalTeam && !champOn)) {
+        if (finalTeam) w.With<oEnemySpawner>([&](oEnemySpawner& s) { s.timer = r.rng.Range(12, 22) * 60; });
+        const int first = g->waveknightstart[wv], n = g->waveamount[wv];
+        enemiesonboard.assign(size_t(n), false);
+        std::vector<int> free;
+        for (int i = 0; i < n; ++i) {
+            int k = first + i;
+            bool present = false;
+            w.With<oEnemy>([&](oEnemy& e) { if (!e.ghost && e.enemynumber == k) present = true; });
+            if (!present && g->knightlives[size_t(k)] >= 1) {
+                enemiesonboard[size_t(i)] = true;
+                free.push_back(k);
+            }
+        }
+        if (!free.empty()) Release(*this, *g, free[size_t(r.rng.IRange(0, int(free.size()) - 1))]);
+    } else if (finalTeam && onBoard < maxchampenemies && L > 0 && L < 6) {
+        ReleaseGhost(*this, *g);
+        w.With<oEnemySpawner>([&](oEnemySpawner& s) { s.timer = r.rng.Range(22, 28) * 60; });
+    }
+}

@@ -1,5 +1,70 @@
 #include "player/joust.h"
 
-#include "player/player.h"
+#include <cmath>
 
-bool ResolveJoust(oPlayer&, Object&) { return false; }
+#include "core/mathx.h"
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "enemy/enemy.h"
+#include "match/game.h"
+#include "match/match_state.h"
+#include "player/abilities.h"
+#include "player/lives.h"
+#include "player/player.h"
+#include "render/camera.h"
+#include "render/effects.h"
+
+bool ResolveJoust(oPlayer& p, Object& other) {
+    if (other.cls != Cls::oEnemy) return false;
+    auto& e = static_cast<oEnemy&>(other);
+    Runtime& r = *p.rt;
+    const double d = e.y - p.y;
+    const double T = p.bumpthreshold;
+    double push = mathx::Sign(p.x - e.x);
+    if (push == 0) push = -p.dir;
+
+    if (d > T) {
+        // The knight is higher: the enemy is unhorsed.
+        p.rig.drawheadblinktimer = 0;
+        p.yy = -p.jumpforce * 1.5;
+        p.xx = 0;
+        ShakeCamera(r, 30);
+        p.forcexx = push / 2;
+        p.rig.drawbodyspring = 20;
+        RigNod(p.rig, p.dir);
+        auto* hit = MakeEffect(r, (p.x + e.x) / 2, (p.y + e.y) / 2, p.depth + 200, SPR(sDust));
+        hit->image_angle = r.drawRng.Random(360);
+        hit->image_speed = 0.3;
+        hit->image_xscale = hit->image_yscale = 1.5;
+        hit->playanimationanderase = true;
+        hit->timer = 0;
+        r.audio->Play("snJoust", 10, false, 0.8, r.drawRng.Range(0.9, 1.1));
+        r.audio->Play(r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"}), 10, false,
+                      r.drawRng.Range(0.5, 0.7), r.drawRng.Range(0.9, 1.2));
+        if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
+        DieDust(e);
+        CooldownRefund(p);
+        r.world.Destroy(&e);
+        return false;
+    }
+    if (d < -T) {
+        // The knight is lower: it is unhorsed (not after victory).
+        bool removed = false;
+        if (!MatchWon(r)) removed = PlayerDie(p);
+        e.yy = -e.jumpforce * 1.5;
+        e.xx = 0;
+        e.rig.drawheadblinktimer = 0;
+        ShakeCamera(r, 100);
+        return removed;
+    }
+    // Near the same height: a bump.
+    if (!r.audio->IsPlaying(p.clashsound)) {
+        p.clashsound = r.audio->Play(r.drawRng.Choose<const char*>({"snClash1", "snClash2", "snClash3"}), 10, false, 0.6);
+        r.audio->Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}), 10, false, 1,
+                      r.drawRng.Range(0.9, 1.1));
+    }
+    ShakeCameraAtLeast(r, 6);
+    p.forcexx = p.xx = push * 2;
+    e.forcexx = -push * 2;
+    return false;
+}

@@ -1,5 +1,6 @@
 #include "roster/set_skin.h"
 
+#include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/abilities.h"
 #include "player/player.h"
@@ -11,6 +12,7 @@ PartImages* PartsOf(Object& o) {
         case Cls::oPlayer: return &static_cast<oPlayer&>(o).parts;
         case Cls::oGame: return &static_cast<oGame&>(o).parts;
         case Cls::oGenericFadeoutEffect: return &static_cast<oGenericFadeoutEffect&>(o).parts;
+        case Cls::oEnemy: return &static_cast<oEnemy&>(o).parts;
         default: return nullptr;
     }
 }
