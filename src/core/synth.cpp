@@ -528,7 +528,10 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
     }
 
     double peak = 0.0;
-    for (double x : mix) peak = std::max(peak, std::fabs(x));
+    for (double& x : mix) {
+        if (!std::isfinite(x)) x = 0.0;  // never let a runaway filter through
+        peak = std::max(peak, std::fabs(x));
+    }
     if (prog.normalise && peak > 1e-12) {
         const double scale = std::pow(10.0, prog.peakDb / 20.0) / peak;
         for (double& x : mix) x *= scale;

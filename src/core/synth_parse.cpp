@@ -125,7 +125,7 @@ private:
     std::string Kw() const { return std::string(t_[0]); }
 
     bool ParseLines(const std::string& text) {
-        size_t pos = 0;
+        size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 mark some editors add
         line_ = 0;
         while (pos <= text.size()) {
             size_t nl = text.find('\n', pos);

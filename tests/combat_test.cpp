@@ -1,0 +1,238 @@
+// Enemy knights, the joust, eggs, waves and the whole tournament.
+#include <set>
+
+#include "arena/blocks.h"
+#include "core/vk.h"
+#include "enemy/enemy.h"
+#include "match/match_state.h"
+#include "match/waves.h"
+#include "player/joust.h"
+#include "render/effects.h"
+#include "sim.h"
+
+namespace {
+oEnemy* Knight(Sim& s, int k, double x, double y) {
+    oGame* g = s.GameObj();
+    auto* e = s.rt.world.Create<oEnemy>(x, y, 1);
+    e->enemynumber = k;
+    e->enemyname = g->knightnames[size_t(k)];
+    e->special = g->knightspecial[size_t(k)];
+    e->personality = g->knightpersonality[size_t(k)];
+    e->insidebounds = true;
+    RigInit(e->rig, x, y);
+    return e;
+}
+
+// Catches an egg by putting the player knight on it.
+void Catch(Sim& s, oEgg& e) {
+    oPlayer* p = s.Player();
+    p->x = e.x;
+    p->y = e.y;
+    s.Step();
+}
+}  // namespace
+
+TEST(Spawning, WaveZeroHasOneKnightAtMost) {
+    Sim s;
+    s.Enter();
+    int most = 0;
+    for (int i = 0; i < 2000; ++i) {
+        s.Step();
+        most = std::max(most, s.rt.world.Count<oEnemy>());
+        s.Player()->y = -1000;  // out of reach: no joust
+        s.Player()->respawningoutofbounds = true;
+    }
+    EXPECT_EQ(most, 1);
+}
+
+TEST(Spawning, FirstKnightAfterFourSeconds) {
+    Sim s;
+    s.Enter();
+    int frame = 0;
+    while (s.rt.world.Count<oEnemy>() == 0 && frame < 1000) {
+        s.Step();
+        ++frame;
+    }
+    EXPECT_NEAR(frame, 241, 2);
+}
+
+TEST(Joust, ThresholdCases) {
+    struct Case { double d; const char* outcome; };
+    for (Case c : {Case{41, "beaten"}, Case{40, "bump"}, Case{-40, "bump"}, Case{-41, "lost"}}) {
+        Sim s;
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        p->x = 1200;
+        p->y = 600;
+        oEnemy* e = Knight(s, 0, 1200, 600 + c.d);
+        ASSERT_TRUE(ResolveJoust(*p, *e) == false);
+        bool gone = !e->alive;
+        std::string got = gone ? "beaten" : (p->egglives < 5 ? "lost" : "bump");
+        EXPECT_EQ(got, c.outcome) << c.d;
+        if (got == "beaten") {
+            EXPECT_EQ(s.rt.world.Count<oEgg>(), 1);
+        }
+    }
+}
+
+TEST(Joust, CooldownRefund) {
+    struct Case { double before; std::string passive; double after; };
+    for (Case c : {Case{0, "chickenhop", 0}, Case{100, "chickenhop", 1}, Case{500, "chickenhop", 320},
+                   Case{500, "determination", 1}}) {
+        Sim s;
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        p->activecooldown = c.before;
+        p->passive = c.passive;
+        oEnemy* e = Knight(s, 0, p->x, p->y + 80);
+        ResolveJoust(*p, *e);
+        EXPECT_EQ(p->activecooldown, c.after) << c.before << " " << c.passive;
+    }
+}
+
+TEST(Eggs, Timeline) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    s.Player()->y = -1000;
+    s.Player()->respawningoutofbounds = true;
+    oEgg* e = DropEgg(s.rt, 1200, 1000, 0, false);
+    Handle h = s.rt.world.HandleOf(e);
+    int cracked = 0, firstTremble = 0;
+    for (int u = 1; u <= 310 && !cracked; ++u) {
+        s.Step();
+        if (!s.rt.world.Get(h)) cracked = u;
+        else if (!firstTremble && e->eggangletarget != 0) firstTremble = u;
+        s.Player()->y = -1000;
+    }
+    EXPECT_EQ(firstTremble, 61);
+    EXPECT_EQ(cracked, 300);
+    EXPECT_EQ(s.GameObj()->knightlives[0], 3) << "a cracked egg takes no life";
+}
+
+TEST(Eggs, CaughtOnItsFirstFrame) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    oPlayer* p = s.Player();
+    DropEgg(s.rt, p->x, p->y, 0, false);
+    s.Step();
+    EXPECT_EQ(s.GameObj()->knightlives[0], 2);
+}
+
+TEST(Eggs, LastLifeRemovesItsOtherEggsAndItsKnight) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    oGame* g = s.GameObj();
+    g->knightlives[0] = 1;
+    Knight(s, 0, 1500, 400);
+    oEgg* a = DropEgg(s.rt, 700, 600, 0, false);
+    DropEgg(s.rt, 1700, 600, 0, false);
+    EggStuff(*a);
+    EXPECT_EQ(g->knightlives[0], 0);
+    EXPECT_EQ(s.rt.world.Count<oEgg>(), 0);
+    EXPECT_EQ(s.rt.world.Count<oEnemy>(), 0);
+    EXPECT_EQ(g->wave, 1) << "the wave ends and exactly one wave follows";
+    EXPECT_EQ(s.Count("snHorn") + 0, 0);
+    s.Step();
+    EXPECT_GE(s.Count("snHorn"), 1);
+}
+
+TEST(Eggs, EggGrabTakesOneLifeOnlyOnce) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    oGame* g = s.GameObj();
+    g->knightlives[0] = 1;
+    DropEgg(s.rt, 700, 600, 0, false);
+    DropEgg(s.rt, 1700, 600, 0, false);
+    CollectAllEggs(s.rt);
+    EXPECT_EQ(g->knightlives[0], 0);
+}
+
+TEST(Waves, HealsAndShade) {
+    for (bool easy : {false, true}) {
+        Sim s;
+        s.Enter();
+        s.Step(3);
+        s.rt.g.easymode = easy;
+        oGame* g = s.GameObj();
+        oPlayer* p = s.Player();
+        p->egglives = 2;
+        g->wave = 1;  // a wave of the same team
+        NewWaveEffects(*g, *g);
+        EXPECT_EQ(p->egglives, easy ? 3 : 2);
+        g->wave = 2;  // a new team heals 2 whatever the option
+        NewWaveEffects(*g, *g);
+        EXPECT_EQ(p->egglives, easy ? 5 : 4);
+        EXPECT_EQ(g->teamsbeaten, 1);
+        EXPECT_EQ(g->nightshader, 0);
+    }
+}
+
+TEST(Waves, CollapseStagesOnce) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    oGame* g = s.GameObj();
+    g->teamsbeaten = 2;
+    g->wave = 6;
+    NewWaveEffects(*g, *g);
+    EXPECT_NEAR(g->nightshader, 0.1, 1e-9);
+    int upper = 0, lower = 0;
+    s.rt.world.With<oWall>([&](oWall& w) { (w.lowerfloor ? lower : upper) += w.activated; });
+    EXPECT_EQ(upper, 5);
+    EXPECT_EQ(lower, 0);
+}
+
+TEST(Tournament, AllNineteenWavesToVictoryAndDeterminism) {
+    auto play = [](uint64_t seed, std::vector<int>& teamsAtWave) {
+        Sim s(false, seed);
+        s.Enter();
+        s.Step(2);
+        oGame* g = s.GameObj();
+        long guard = 0;
+        while (!g->win && guard++ < 400000) {
+            // Knock out every knight on the board (as the debug click does) and catch its eggs.
+            s.rt.world.With<oEnemy>([&](oEnemy& e) {
+                if (!e.insidebounds) return;
+                if (!e.ghost) DropEgg(s.rt, e.x, e.y, e.enemynumber, e.Boss());
+                s.rt.world.Destroy(&e);
+            });
+            oEgg* egg = s.rt.world.First<oEgg>();
+            if (egg) Catch(s, *egg);
+            else s.Step();
+            s.Player()->egglives = 5;
+            if (teamsAtWave.size() <= size_t(g->wave)) teamsAtWave.push_back(g->teamsbeaten);
+        }
+        return std::make_tuple(g->win, g->wave, s.rt.world.FrameNumber(), g->nightshader);
+    };
+    std::vector<int> a, b;
+    auto ra = play(7, a);
+    auto rb = play(7, b);
+    EXPECT_TRUE(std::get<0>(ra));
+    EXPECT_EQ(std::get<1>(ra), 18);
+    EXPECT_NEAR(std::get<3>(ra), 0.7, 1e-9);
+    const int expectTeams[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9};
+    ASSERT_EQ(a.size(), 19u);
+    for (int w = 0; w < 19; ++w) EXPECT_EQ(a[size_t(w)], expectTeams[w]) << w;
+    EXPECT_EQ(ra, rb) << "the same seed plays the same match";
+}
+
+TEST(Tournament, LosingAllLives) {
+    Sim s(false);
+    s.Enter();
+    s.Step(2);
+    int guard = 0;
+    while (s.Player() && guard++ < 20) {
+        oPlayer* p = s.Player();
+        p->y = 1400;
+        s.Step();
+    }
+    EXPECT_EQ(s.Player(), nullptr);
+    EXPECT_TRUE(s.GameObj()->lost);
+    EXPECT_EQ(s.Count("snFailfare"), 1);
+}

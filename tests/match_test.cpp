@@ -1,0 +1,162 @@
+// The match controller: tournament table, select phase, pause, focus, victory.
+#include <map>
+
+#include "arena/blocks.h"
+#include "core/vk.h"
+#include "render/camera.h"
+#include "render/effects.h"
+#include "sim.h"
+
+TEST(Tournament, TableIsBuiltByTheRule) {
+    Sim s;
+    s.Enter();
+    oGame* g = s.GameObj();
+    const int starts[] = {0, 1, 4, 7, 8, 11, 13, 17, 19, 23, 26, 29, 33, 38, 43, 45, 49, 51, 55};
+    for (int w = 0; w < oGame::kWaves; ++w) EXPECT_EQ(g->waveknightstart[size_t(w)], starts[w]) << w;
+    EXPECT_EQ(g->maxwave, 18);
+    int lives = 0, bosses = 0;
+    std::map<std::string, int> kinds;
+    for (int k = 0; k < oGame::kKnights; ++k) {
+        lives += g->knightlives[size_t(k)];
+        bosses += g->knightspecial[size_t(k)] == "boss";
+        kinds[g->knightpersonality[size_t(k)]]++;
+        EXPECT_EQ(g->knightnumber[size_t(k)], k);
+    }
+    EXPECT_EQ(lives, 148);
+    EXPECT_EQ(bosses, 9);
+    EXPECT_EQ(kinds["basic"], 22);
+    EXPECT_EQ(kinds["elite"], 14);
+    EXPECT_EQ(kinds["predator"], 9);
+    EXPECT_EQ(kinds["heighter"], 6);
+    EXPECT_EQ(kinds["jouster"], 5);
+    EXPECT_EQ(g->knightnames[2], "Clancy Bucketeer (again)");
+    EXPECT_EQ(g->knightshortnames[2], "Clancy Bucketeer");
+    EXPECT_EQ(g->knightskin[0], g->knightskin[2]);
+    EXPECT_EQ(g->knightlives[55], 6);
+    EXPECT_EQ(g->skin[15], "oldglory");
+}
+
+TEST(Match, SameCharactersStartsAtFullDisplay) {
+    Sim s(false);
+    s.Enter();
+    s.Step();
+    EXPECT_TRUE(s.GameObj()->started);
+    EXPECT_EQ(s.GameObj()->drawguialpha, 1);
+}
+
+TEST(Match, ManualStartFadesTheDisplayIn) {
+    Sim s(true);
+    s.Enter();
+    s.Step(5);
+    EXPECT_FALSE(s.GameObj()->started);
+    s.Press(vk::Enter);
+    EXPECT_TRUE(s.GameObj()->started);
+    s.Step(49);
+    EXPECT_NEAR(s.GameObj()->drawguialpha, 0.5, 0.011);
+    s.Step(60);
+    EXPECT_EQ(s.GameObj()->drawguialpha, 1);
+}
+
+TEST(Match, LockedCharacterCannotStart) {
+    Sim s(true);
+    s.rt.g.lastskin1 = 5;
+    s.Enter();
+    s.Step(3);
+    s.Press(vk::Enter);
+    EXPECT_FALSE(s.GameObj()->started);
+}
+
+TEST(Match, PauseOnlyDuringTheJoust) {
+    Sim s(true);
+    s.Enter();
+    s.Step(3);
+    s.Press(vk::Escape);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "not on the select screen";
+    s.Press(vk::Enter);
+    s.Press(vk::Escape);
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause));
+    s.Press(vk::Backspace);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+    EXPECT_EQ(s.Count("beep"), 2);
+    s.GameObj()->lost = true;
+    s.Press(vk::Escape);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "never after defeat";
+}
+
+TEST(Match, LosingFocusPausesWithOneBeep) {
+    Sim s(false);
+    s.Enter();
+    s.Step(3);
+    s.sounds.clear();
+    s.window.focus = false;
+    s.Step(5);
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause));
+    EXPECT_EQ(s.Count("beep"), 1);
+    s.window.focus = true;
+    s.Step(5);
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause)) << "regaining the focus does not resume";
+}
+
+TEST(Match, LosingFocusOnTheSelectScreenDoesNotPause) {
+    Sim s(true);
+    s.Enter();
+    s.window.focus = false;
+    s.Step(5);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+}
+
+TEST(Match, WinLiftsAKnightInsideTheNewFloorOnly) {
+    for (bool inside : {true, false}) {
+        Sim s(false);
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        p->x = 300;  // over the lava pool, where the new floor goes
+        p->y = inside ? 1100 : 900;
+        double y0 = p->y;
+        Win(*s.GameObj());
+        EXPECT_EQ(p->y, inside ? y0 - 600 : y0) << inside;
+        EXPECT_TRUE(s.GameObj()->win);
+        EXPECT_TRUE(Globals::Set(s.rt.g.charbeat[0]));
+    }
+}
+
+TEST(Camera, EdgeBandShowsTheWholeWidth) {
+    for (double gap : {299.0, 300.0}) {
+        Sim s(false);
+        s.Enter();
+        s.Step(2);
+        oPlayer* p = s.Player();
+        p->x = gap;
+        p->y = 600;
+        auto* cam = s.rt.world.First<oCamara>();
+        cam->Update();
+        // Near the edge the spread eases toward the whole width; elsewhere it is 500.
+        EXPECT_EQ(cam->dist > 500, gap < 300) << gap;
+    }
+}
+
+TEST(Camera, ShakeAmplitudes) {
+    struct Case { double rumble, amplitude; };
+    for (Case c : {Case{20, 4}, Case{19, 6}, Case{4, 1}, Case{0, 0}}) {
+        double r = c.rumble;
+        EXPECT_NEAR(ShakeStep(r), c.amplitude, 1e-9) << c.rumble;
+    }
+}
+
+TEST(Camera, DropsInFromAbove) {
+    Sim s(true);
+    s.Enter();
+    auto* cam = s.rt.world.First<oCamara>();
+    EXPECT_EQ(cam->y, -1500);
+    s.Step(10);
+    EXPECT_EQ(s.GameObj()->drawguialpha2, 0) << "the select screen waits for the camera";
+    int frames = 0;
+    while (cam->y <= 0 && frames < 600) {
+        s.Step();
+        ++frames;
+    }
+    EXPECT_GT(frames, 30);
+    s.Step(2);
+    EXPECT_GT(s.GameObj()->drawguialpha2, 0);
+}
