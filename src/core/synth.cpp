@@ -176,7 +176,7 @@ struct Osc {
     // pluck
     std::vector<double> line;
     unsigned w = 0;
-    double excite = 0, pick = 0;
+    double excite = 0, pick = 0, dcIn = 0, dcOut = 0;
 };
 
 constexpr unsigned kPluckSize = 4096;  // power of two, longer than a 20 Hz period
@@ -235,7 +235,11 @@ void RunPluck(Osc& o, double dt, long m, double blend, double pickC, Rng& rng, d
                          c2 * line[(r - 2) & kPluckMask];
         line[w & kPluckMask] = y;
         ++w;
-        acc[i] += y;
+        // The noise burst has some offset of its own, which the string would
+        // carry for its whole life: block it.
+        o.dcOut = y - o.dcIn + 0.998 * o.dcOut;
+        o.dcIn = y;
+        acc[i] += o.dcOut;
     }
     o.w = w & kPluckMask;
 }
@@ -455,6 +459,19 @@ private:
     double mix_, fb_ = 0.8, damp_ = 0.3;
 };
 
+// Keeps the mix centred on zero (a 10 Hz high-pass).
+class DcBlock {
+public:
+    double Process(double x) {
+        out_ = x - in_ + 0.9986 * out_;
+        in_ = x;
+        return out_;
+    }
+
+private:
+    double in_ = 0.0, out_ = 0.0;
+};
+
 // Runs an effect over a buffer. For a loop the buffer is played through once
 // to fill the effect's memory, then again for real: the result repeats with
 // no seam, the tail of the end sounding over the start.
@@ -524,6 +541,11 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
     }
     if (prog.reverb.on) {
         ReverbFx fx(prog.reverb);
+        ApplyFx(mix, fx, prog.loop);
+    }
+
+    {
+        DcBlock fx;
         ApplyFx(mix, fx, prog.loop);
     }
 

@@ -293,6 +293,8 @@ private:
         Result g = GlobalLine();
         if (g == Result::Ok) return true;
         if (g == Result::Error) return false;
+        if (block_ == Block::Instrument && (kw == "at" || kw == "len" || kw == "repeat"))
+            return Fail("'" + Kw() + "' belongs to voices; an instrument's notes take their timing from the tracks");
         return Fail("unknown keyword '" + Kw() + "'" + BlockHint());
     }
 

@@ -1,0 +1,119 @@
+// The game binary's headless mode, as the README documents it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Outcome {
+    int code;
+    std::string err;
+};
+
+fs::path TempDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("tiltfeather_test_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+Outcome Game(const std::string& args, const fs::path& dir) {
+    std::string errFile = (dir / "stderr.txt").string();
+    std::string cmd = std::string(TF_BINARY) + " " + args + " 2>" + errFile;
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {WEXITSTATUS(rc), ss.str()};
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+TEST(Harness, SameSeedAndScriptGiveIdenticalTraces) {
+    fs::path d = TempDir("determinism");
+    std::ofstream(d / "script.txt") << "# fly about\n5 down D\n20 press W\n40 press W\n60 up D\n61 down A\n"
+                                       "90 press S\n200 click 700 400\n";
+    std::string base = "--headless --frames 900 --room Room1 --set choosecharacter=0 --bot --seed 9 --script " +
+                       (d / "script.txt").string();
+    ASSERT_EQ(Game(base + " --trace " + (d / "a.jsonl").string(), d).code, 0);
+    ASSERT_EQ(Game(base + " --trace " + (d / "b.jsonl").string(), d).code, 0);
+    std::string a = Slurp(d / "a.jsonl"), b = Slurp(d / "b.jsonl");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    // One JSON object per frame, with the documented keys.
+    std::istringstream lines(a);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        EXPECT_EQ(j["frame"], n);
+        for (const char* k : {"room", "globals", "player", "walls", "sounds", "log", "game", "camera", "effects",
+                              "banners", "enemies", "eggs", "healeggs", "spawners"})
+            EXPECT_TRUE(j.contains(k)) << k;
+        ++n;
+    }
+    EXPECT_EQ(n, 900);
+}
+
+TEST(Harness, ScreenshotIsWrittenWithoutADisplay) {
+    fs::path d = TempDir("shot");
+    Outcome r = Game("--headless --frames 30 --room Room1 --set choosecharacter=0 --screenshot 29:" +
+                     (d / "arena.png").string(),
+                 d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(fs::exists(d / "arena.png"));
+    EXPECT_GT(fs::file_size(d / "arena.png"), 10000u);
+}
+
+TEST(Harness, BadInputIsNamed) {
+    fs::path d = TempDir("bad");
+    std::ofstream(d / "bad.txt") << "10 down NOSUCHKEY\n";
+    Outcome r = Game("--headless --frames 5 --script " + (d / "bad.txt").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    r = Game("--headless --frames 5 --set nosuchglobal=1", d);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("nosuchglobal"), std::string::npos) << r.err;
+    // A broken image file stops the game with a message naming it.
+    fs::copy(fs::path(TF_ASSET_DIR), d / "assets", fs::copy_options::recursive);
+    std::ofstream(d / "assets/sprites/arena/sWall.svg", std::ios::trunc) << "not an svg";
+    r = Game("--headless --frames 5 --assets " + (d / "assets").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("sWall.svg"), std::string::npos) << r.err;
+}
+
+TEST(Harness, SaveFileIsCreatedInTheDataDir) {
+    fs::path d = TempDir("save");
+    Outcome r = Game("--headless --frames 3 --room Room1 --data-dir " + d.string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Slurp(d / "savegametiltfeather.txt"),
+              "1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
+              "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
+              "1\n0\n0\n0\n");
+}
+
+TEST(Harness, BotBeatsTheFirstTwoTeams) {
+    fs::path d = TempDir("bot");
+    Outcome r = Game("--headless --frames 30000 --room Room1 --set choosecharacter=0 --bot --seed 1 --trace " +
+                     (d / "bot.jsonl").string(),
+                 d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(d / "bot.jsonl");
+    std::string line;
+    int best = 0;
+    while (std::getline(in, line)) best = std::max(best, nlohmann::json::parse(line)["game"]["teamsbeaten"].get<int>());
+    EXPECT_GE(best, 2);
+}
