@@ -172,13 +172,7 @@ void oEnemy::Update() {
     y += yy;
     // 14. Edges: wrap once inside; enter first.
     if (insidebounds) {
-        if (x > W + 60) {
-            x = -60;
-            MoveXDrawVars(rig, x);
-        } else if (x < -60) {
-            x = W + 60;
-            MoveXDrawVars(rig, x);
-        }
+        WrapAround(x, rig, W);
     } else if (x > 0 && x < W) {
         insidebounds = true;
     }
@@ -191,21 +185,9 @@ void oEnemy::Draw() {
     Renderer& g = *r.gfx;
     if (!g.Active()) return;
     const double W = r.world.RoomWidth();
-    if (bordershinealpha > 0) {
-        DrawParams p;
-        p.xscale = bordershinealpha;
-        p.alpha = 0.3 * bordershinealpha;
-        DrawParams m = p;
-        m.xscale = -bordershinealpha;
-        if (insidebounds) {
-            g.Sprite(SPR(sBordershine), 2, 0, y - 80, p);
-            g.Sprite(SPR(sBordershine), 2, W, y - 80, m);
-        } else if (x <= 0) {
-            g.Sprite(SPR(sBordershine), 2, 0, y - 80, p);
-        } else {
-            g.Sprite(SPR(sBordershine), 2, W, y - 80, m);
-        }
-    }
+    // Once inside, the glow shows at both edges; before, at its own side only.
+    bool leftSide = insidebounds || x <= 0, rightSide = insidebounds || x > 0;
+    DrawSideGlow(g, 2, y, bordershinealpha, 0.3 * bordershinealpha, W, leftSide, rightSide);
     DrawKnightRig(g, rig, parts, dir, touchground);
     g.Sprite(SPR(sGUITitle), 0, x, y + 35, DrawParams{});
     DrawParams crest;

@@ -106,13 +106,7 @@ void oPlayer::Update() {
     // 4.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
     // 5. Wrap-around; the drawing jumps with the knight.
-    if (x > W + 60) {
-        x = -60;
-        MoveXDrawVars(rig, x);
-    } else if (x < -60) {
-        x = W + 60;
-        MoveXDrawVars(rig, x);
-    }
+    WrapAround(x, rig, W);
     // 6. Ground and friction.
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {

@@ -12,14 +12,7 @@ void oPlayer::Draw() {
     if (!g.Active()) return;
     const double W = r.world.RoomWidth();
     // Side glow at both walls: the knight may come out on either side.
-    if (bordershinealpha > 0) {
-        DrawParams p;
-        p.xscale = bordershinealpha;
-        p.alpha = bordershinealpha;
-        g.Sprite(SPR(sBordershine), player - 1, 0, y - 80, p);
-        p.xscale = -bordershinealpha;
-        g.Sprite(SPR(sBordershine), player - 1, W, y - 80, p);
-    }
+    DrawSideGlow(g, player - 1, y, bordershinealpha, bordershinealpha, W, true, true);
     bool locked = skin >= 0 && skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(skin)]);
     DrawKnightRig(g, rig, parts, dir, touchground, locked, Color{66, 16, 66});
     DrawParams marker;

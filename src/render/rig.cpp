@@ -5,6 +5,7 @@
 
 #include "core/mathx.h"
 #include "core/rng.h"
+#include "core/sprites.h"
 
 using namespace mathx;
 
@@ -146,6 +147,28 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     Follow(r.drawknighthairx, r.drawknighthairy, r.drawknightheadx - 10 * dir, r.drawknightheady - 43, 0.8, 0.8);
     Spring(r.drawknighthairangle, r.drawknighthairangletarget + r.drawknightheadlooking / 2,
            r.drawknighthairanglespd, 0.2, 3);
+}
+
+void WrapAround(double& x, Rig& r, double w) {
+    if (x > w + 60) {
+        x = -60;
+        MoveXDrawVars(r, x);
+    } else if (x < -60) {
+        x = w + 60;
+        MoveXDrawVars(r, x);
+    }
+}
+
+void DrawSideGlow(Renderer& g, int frame, double y, double strength, double alpha, double arenaWidth,
+                  bool left, bool right) {
+    if (strength <= 0 || !g.Active()) return;
+    const int spr = Sprites().Id("sBordershine");
+    DrawParams p;
+    p.xscale = strength;
+    p.alpha = alpha;
+    if (left) g.Sprite(spr, frame, 0, y - 80, p);
+    p.xscale = -strength;
+    if (right) g.Sprite(spr, frame, arenaWidth, y - 80, p);
 }
 
 void RigSnapFacing(Rig& r, int dir) {

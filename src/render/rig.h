@@ -58,6 +58,13 @@ struct RigMotion {
 // Glances and blinks draw from `rng` (the draw-time random source).
 void RigUpdate(Rig& r, const RigMotion& m, Rng& rng);
 
+// Wrap-around 60 px beyond either side edge of an arena `w` wide; the
+// drawing jumps with the knight so it does not sweep across.
+void WrapAround(double& x, Rig& r, double w);
+// The glow at the arena's side walls: at the left edge, mirrored at the right.
+void DrawSideGlow(Renderer& g, int frame, double y, double strength, double alpha, double arenaWidth,
+                  bool left, bool right);
+
 // Reactions other rules trigger.
 void RigSnapFacing(Rig& r, int dir);          // the player knight turning
 void RigNod(Rig& r, int dir);                 // crouch, joust win, a new character
