@@ -236,3 +236,62 @@ TEST(Tournament, LosingAllLives) {
     EXPECT_TRUE(s.GameObj()->lost);
     EXPECT_EQ(s.Count("snFailfare"), 1);
 }
+
+TEST(Spawning, KnightComesBackWhileItsEggLies) {
+    Sim s;
+    s.Enter();
+    s.Step(2);
+    oGame* g = s.GameObj();
+    DropEgg(s.rt, 1200, 1000, 0, false);  // knight 0's egg on the board, lives untouched
+    s.rt.world.With<oEnemySpawner>([](oEnemySpawner& sp) { sp.timer = 1; });
+    s.Player()->y = -1000;
+    s.Player()->respawningoutofbounds = true;
+    s.Step();
+    EXPECT_EQ(s.rt.world.Count<oEnemy>(), 1);
+    EXPECT_EQ(s.rt.world.Count<oEgg>(), 1);
+    EXPECT_EQ(g->knightlives[0], 3);
+}
+
+TEST(Spawning, GhostLimitsInTheFinalFight) {
+    struct Case { int lives; int most; };
+    for (Case c : {Case{6, 1}, Case{5, 2}, Case{2, 4}}) {
+        Sim s;
+        s.Enter();
+        s.Step(2);
+        oGame* g = s.GameObj();
+        g->wave = 18;
+        g->teamsbeaten = 9;
+        g->knightlives[55] = c.lives;
+        int most = 0;
+        for (int f = 0; f < 6000; ++f) {
+            s.Player()->y = -1000;
+            s.Player()->respawningoutofbounds = true;
+            s.Player()->egglives = 5;
+            s.Step();
+            most = std::max(most, s.rt.world.Count<oEnemy>());
+        }
+        EXPECT_EQ(most, c.most) << c.lives;
+        int ghosts = 0;
+        s.rt.world.With<oEnemy>([&](oEnemy& e) { ghosts += e.ghost; });
+        EXPECT_EQ(ghosts, most - 1) << c.lives;
+    }
+}
+
+TEST(Spawning, GhostsVanishWhenTheChampionFalls) {
+    Sim s;
+    s.Enter();
+    s.Step(2);
+    oGame* g = s.GameObj();
+    g->wave = 18;
+    g->teamsbeaten = 9;
+    g->knightlives[55] = 1;
+    auto* ghost = s.rt.world.Create<oEnemy>(1200, 400, 1);
+    ghost->ghost = true;
+    ghost->enemynumber = -30;
+    ghost->personality = "basic";
+    s.Step();
+    EXPECT_EQ(ghost->personality, "predator");
+    g->knightlives[55] = 0;
+    s.Step();
+    EXPECT_EQ(s.rt.world.Count<oEnemy>(), 0);
+}

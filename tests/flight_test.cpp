@@ -186,3 +186,18 @@ TEST(Flight, RespawnFallCannotFlapUntilInside) {
     EXPECT_EQ(s.Count("snFly1") + s.Count("snFly2") + s.Count("snFly3"), 0);
     EXPECT_NEAR(frames, 157, 3);
 }
+
+TEST(Flight, OnScreenKeysDriveTheKnight) {
+    Sim s;
+    s.Enter();
+    s.Step(30);
+    oPlayer* p = s.Player();
+    double x0 = p->x;
+    // Hold the pointer down on the left touch key (bottom left corner).
+    s.rt.input.MoveTo(100.0 / s.rt.world.screenW, (s.rt.world.screenH - 100) / s.rt.world.screenH);
+    s.rt.input.MouseDown(0);
+    s.Step(20);
+    EXPECT_LT(p->x, x0 - 50);
+    EXPECT_EQ(p->dir, -1);
+    EXPECT_EQ(p->virt_key_a_pressed, 1);
+}

@@ -472,6 +472,12 @@ private:
     double in_ = 0.0, out_ = 0.0;
 };
 
+// Never lets a runaway filter's overflow into the effects or the output.
+void Sanitize(std::vector<double>& buf) {
+    for (double& x : buf)
+        if (!std::isfinite(x)) x = 0.0;
+}
+
 // Runs an effect over a buffer. For a loop the buffer is played through once
 // to fill the effect's memory, then again for real: the result repeats with
 // no seam, the tail of the end sounding over the start.
@@ -530,11 +536,13 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
         }
         if (tr.echo.on) {
             EchoFx fx(tr.echo);
+            Sanitize(scratch);
             ApplyFx(scratch, fx, prog.loop);
             for (long i = 0; i < n; ++i) mix[static_cast<size_t>(i)] += scratch[static_cast<size_t>(i)];
         }
     }
 
+    Sanitize(mix);
     if (prog.echo.on) {
         EchoFx fx(prog.echo);
         ApplyFx(mix, fx, prog.loop);
@@ -550,10 +558,7 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
     }
 
     double peak = 0.0;
-    for (double& x : mix) {
-        if (!std::isfinite(x)) x = 0.0;  // never let a runaway filter through
-        peak = std::max(peak, std::fabs(x));
-    }
+    for (double x : mix) peak = std::max(peak, std::fabs(x));
     if (prog.normalise && peak > 1e-12) {
         const double scale = std::pow(10.0, prog.peakDb / 20.0) / peak;
         for (double& x : mix) x *= scale;
