@@ -22,8 +22,10 @@ void Bot::Step(Runtime& rt) {
     oGame* g = Game(rt);
     if (!p) return;
     if (g && !g->started) {
+        // On the select screen the bot only starts the joust.
         in.KeyDown(vk::Enter);
         in.KeyUp(vk::Enter);
+        return;
     }
     const double W = rt.world.RoomWidth(), H = rt.world.RoomHeight();
     // Pick a target: the nearest egg first, else the nearest enemy knight.
