@@ -9,6 +9,10 @@
 #include "core/rng.h"
 #include "core/world.h"
 
+#ifndef TF_STORE_URL
+#define TF_STORE_URL "https://example.com/tiltfeather"
+#endif
+
 // Everything one run of the game shares: globals, the world of objects,
 // input, the output devices and the two random sources.
 struct Runtime {
@@ -26,7 +30,7 @@ struct Runtime {
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
     bool keepWindowed = false;  // the match does not switch to full screen
-    std::string storeUrl = "https://example.com/tiltfeather";  // set by the build
+    std::string storeUrl = TF_STORE_URL;  // the maker's store page, a setting of the build
 
     void Seed(uint64_t seed) {
         rng.Seed(seed);
