@@ -189,13 +189,22 @@ TEST(Waves, CollapseStagesOnce) {
 }
 
 TEST(Tournament, AllNineteenWavesToVictoryAndDeterminism) {
-    auto play = [](uint64_t seed, std::vector<int>& teamsAtWave) {
+    struct Milestone { int teams; double shade; int upperMoving, lowerMoving; };
+    std::vector<Milestone> seen;
+    auto play = [&seen](uint64_t seed, std::vector<int>& teamsAtWave) {
         Sim s(false, seed);
         s.Enter();
         s.Step(2);
         oGame* g = s.GameObj();
         long guard = 0;
+        int lastTeams = 0;
         while (!g->win && guard++ < 400000) {
+            if (g->teamsbeaten != lastTeams) {
+                lastTeams = g->teamsbeaten;
+                int up = 0, low = 0;
+                s.rt.world.With<oWall>([&](oWall& w) { (w.lowerfloor ? low : up) += w.activated; });
+                seen.push_back({g->teamsbeaten, g->nightshader, up, low});
+            }
             // Knock out every knight on the board (as the debug click does) and catch its eggs.
             s.rt.world.With<oEnemy>([&](oEnemy& e) {
                 if (!e.insidebounds) return;
@@ -220,6 +229,26 @@ TEST(Tournament, AllNineteenWavesToVictoryAndDeterminism) {
     ASSERT_EQ(a.size(), 19u);
     for (int w = 0; w < 19; ++w) EXPECT_EQ(a[size_t(w)], expectTeams[w]) << w;
     EXPECT_EQ(ra, rb) << "the same seed plays the same match";
+    // Each new team: the night deepens from the third on; the upper ledges go
+    // at the third team beaten, the floor at the seventh.
+    ASSERT_GE(seen.size(), 9u);
+    for (int t = 0; t < 9; ++t) {
+        const Milestone& m = seen[size_t(t)];
+        EXPECT_EQ(m.teams, t + 1);
+        EXPECT_NEAR(m.shade, std::max(0, t - 1) * 0.1, 1e-9) << t + 1;
+        if (t + 1 < 7) {
+            EXPECT_EQ(m.lowerMoving, 0) << t + 1;
+        }
+        if (t + 1 == 7) {
+            EXPECT_EQ(m.lowerMoving, 1) << "the floor sinks from the seventh team";
+        }
+        if (t + 1 < 3) {
+            EXPECT_EQ(m.upperMoving, 0) << t + 1;
+        }
+        if (t + 1 == 3) {
+            EXPECT_EQ(m.upperMoving, 5) << "every upper ledge goes at the third team";
+        }
+    }
 }
 
 TEST(Tournament, LosingAllLives) {
@@ -294,4 +323,35 @@ TEST(Spawning, GhostsVanishWhenTheChampionFalls) {
     g->knightlives[55] = 0;
     s.Step();
     EXPECT_EQ(s.rt.world.Count<oEnemy>(), 0);
+}
+
+TEST(Spawning, FinalFightCountdownsAndTheChampionComesBack) {
+    Sim s;
+    s.Enter();
+    s.Step(2);
+    oGame* g = s.GameObj();
+    g->wave = 18;
+    g->teamsbeaten = 9;
+    g->knightlives[55] = 1;
+    // Three ghosts fill the board; the champion is off it.
+    for (int i = 0; i < 3; ++i) {
+        auto* e = s.rt.world.Create<oEnemy>(600.0 + 400 * i, 300, 1);
+        e->ghost = true;
+        e->enemynumber = -30;
+    }
+    auto* sp = s.rt.world.First<oEnemySpawner>();
+    s.rt.world.With<oEnemySpawner>([](oEnemySpawner& o) { o.timer = 1e9; });
+    sp->timer = 1000;
+    s.Player()->y = -1000;
+    s.Player()->respawningoutofbounds = true;
+    s.Step();
+    // 60 for one life left, 5 with the champion away, 1 for the frame.
+    EXPECT_EQ(sp->timer, 1000 - 66);
+    sp->timer = 1;
+    s.Step();
+    bool champion = false;
+    s.rt.world.With<oEnemy>([&](oEnemy& e) { champion |= !e.ghost && e.enemynumber == 55; });
+    EXPECT_TRUE(champion) << "a board full of ghosts does not keep the champion out";
+    EXPECT_GE(sp->timer, 720 - 66);
+    EXPECT_EQ(sp->maxchampenemies, 4);
 }

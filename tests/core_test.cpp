@@ -2,6 +2,7 @@
 #include "core/mathx.h"
 #include "core/rng.h"
 #include "core/vk.h"
+#include "enemy/enemy.h"
 #include "render/effects.h"
 #include "sim.h"
 
@@ -67,6 +68,8 @@ TEST(FrameModel, PauseStopsUpdatesButNotAnimation) {
     dust->fadeout = false;
     dust->yy = 1;
     Handle h = s.rt.world.HandleOf(dust);
+    oEgg* egg = DropEgg(s.rt, 1200, 300, 0, false);
+    double eggY = egg->y;
     oPlayer* p = s.Player();
     p->y -= 100;
     double py = p->y;
@@ -75,6 +78,7 @@ TEST(FrameModel, PauseStopsUpdatesButNotAnimation) {
     EXPECT_EQ(p->y, py) << "the knight is frozen";
     ASSERT_NE(s.rt.world.Get(h), nullptr);
     EXPECT_EQ(dust->y, 500) << "the puff does not drift";
+    EXPECT_EQ(egg->y, eggY) << "a falling egg stays where it is";
     s.Step(40);
     EXPECT_EQ(s.rt.world.Get(h), nullptr) << "but its animation ends and it is gone";
 }
