@@ -21,11 +21,13 @@ void oFondoBg::Draw() {
         sky.xscale = 1.25;
         sky.yscale = std::max(1.0, v.h / Sprites().Get(spr).h);
         r.gfx->Sprite(spr, 0, cx, top, sky);
+        // Each cloud layer tiles every 2050 px; a third tile covers the arena's
+        // full width, which is wider than one tile.
         DrawParams p;
-        r.gfx->Sprite(spr, 1, cx + cloud1, top, p);
-        r.gfx->Sprite(spr, 1, cx + cloud1 - 2050, top, p);
-        r.gfx->Sprite(spr, 2, cx + cloud2, top, p);
-        r.gfx->Sprite(spr, 2, cx + cloud2 - 2050, top, p);
+        for (double off : {-2050.0, 0.0, 2050.0}) {
+            r.gfx->Sprite(spr, 1, cx + cloud1 + off, top, p);
+            r.gfx->Sprite(spr, 2, cx + cloud2 + off, top, p);
+        }
     }
     cloud1 += 0.5;
     if (cloud1 > 2050) cloud1 = 1;
