@@ -160,3 +160,13 @@ TEST(Camera, DropsInFromAbove) {
     s.Step(2);
     EXPECT_GT(s.GameObj()->drawguialpha2, 0);
 }
+
+TEST(Match, KeyHeldAtASameCharacterRestartKeepsTheCharacter) {
+    Sim s(false);
+    s.rt.g.lastskin1 = 1;
+    s.Enter();
+    s.Down(vk::Letter('A'));
+    s.Step(3);
+    EXPECT_EQ(s.Player()->skin, 1);
+    EXPECT_EQ(s.Player()->playername, "Sire Skyler");
+}

@@ -147,9 +147,10 @@ void oPlayer::Update() {
     // 16.
     xx += forcexx;
     // 17. Controls.
-    bool started = MatchStarted(r);
-    if (started) MatchControls();
-    else SelectControls();
+    // A match restarted with the same characters has no select phase: a key
+    // held on its first frame must not step to another character.
+    if (MatchStarted(r)) MatchControls();
+    else if (Globals::Set(r.g.choosecharacter)) SelectControls();
     // 18. Dash and gravity.
     if (dashtimer > 0) yy -= grav;
     else maxxvel = dashsavexxvel;
