@@ -191,6 +191,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             if (o.GUI && !o.youlost) w.Destroy(&o);
         });
         int tb = gm ? gm->teamsbeaten : 0;
+        t.valign = VAlign::Top;  // both lines sit inside the upper band
         t.font = Font::Huge;
         t.alpha = a;
         g.Text(xc, yU + 15, "YOU LOST", t);
@@ -202,6 +203,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             if (n == tb) g.Sprite(SPR(sGUIWavesDot), 2, xc - 146 + 33.0 * n, yU + 130, DrawParams{});
         }
         Band(g, Ws, yL, false, 0, 0.5, a);
+        t.valign = VAlign::Middle;
         if (gm) {
             const size_t wv = size_t(gm->wave);
             SetSkin(e, gm->knightskin[size_t(gm->waveknightstart[wv])]);
