@@ -36,6 +36,7 @@ struct TextParams {
     double linesep = -1;   // distance between line tops, < 0 for the font's own
     Color color = Color::White();
     double alpha = 1;
+    bool shadow = false;  // a dark copy 2 px below and right, for text over the arena
 };
 
 struct Point {

@@ -196,6 +196,7 @@ void oEnemy::Draw() {
     g.Sprite(SPR(sGUIShield), shield, x - 63, y + 35, crest);
     TextParams t;
     t.font = Font::Small;
+    t.shadow = true;
     g.Text(x - 43, y + 27, enemyshortname, t);
 }
 

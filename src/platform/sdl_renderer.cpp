@@ -389,6 +389,13 @@ void SdlRenderer::Text(double x, double y, const std::string& text, const TextPa
         if (p.halign == HAlign::Right) lx -= tt.w;
         SDL_FRect dst{float(std::round(lx)), float(std::round(top + lh * double(i))), float(tt.w), float(tt.h)};
         SDL_SetTextureBlendMode(tt.tex, Mode());
+        if (p.shadow) {
+            double off = std::max(1.0, std::round(2 * k));
+            SDL_FRect sh{dst.x + float(off), dst.y + float(off), dst.w, dst.h};
+            SDL_SetTextureColorMod(tt.tex, 42, 22, 34);
+            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha * 0.8, 0, 1) * 255)));
+            SDL_RenderCopyF(r_, tt.tex, nullptr, &sh);
+        }
         SDL_SetTextureColorMod(tt.tex, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
         SDL_RenderCopyF(r_, tt.tex, nullptr, &dst);

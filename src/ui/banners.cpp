@@ -91,6 +91,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     TextParams t;
     t.halign = HAlign::Center;
     t.valign = VAlign::Middle;
+    t.shadow = true;
     oGame* gm = Game(r);
 
     if (e.enemybeaten != "noone") {
@@ -150,6 +151,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             double creep = std::fabs(e.timer2) / 10;
             KnightPose(g, pl->parts, xc + Ws / 20 - 550 + creep, yP + 140, 1, 0, 27, al);
             TextParams h;
+            h.shadow = true;
             h.font = Font::Huge;
             h.halign = HAlign::Right;
             h.alpha = al;
@@ -166,6 +168,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
                 KnightPose(g, e.parts, xc - Ws / 20 + 300 + creep, yE + 140, -1, -45, 27, al);
             }
             TextParams h;
+            h.shadow = true;
             h.font = Font::Huge;
             h.alpha = al;
             g.Text(Ws / 6 - 100 + creep, yE + 35, Upper(gm->waveteam[wv]), h);

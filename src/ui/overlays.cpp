@@ -112,6 +112,7 @@ void VictorySequence(oGame& g) {
     TextParams t;
     t.halign = HAlign::Center;
     t.wrap = 350;
+    t.shadow = true;
     t.linesep = 24;
     if (titleUp) {
         t.font = Font::Big;
