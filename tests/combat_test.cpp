@@ -6,7 +6,9 @@
 #include "enemy/enemy.h"
 #include "match/match_state.h"
 #include "match/waves.h"
+#include "player/heal_egg.h"
 #include "player/joust.h"
+#include "player/lives.h"
 #include "render/effects.h"
 #include "sim.h"
 
@@ -354,4 +356,33 @@ TEST(Spawning, FinalFightCountdownsAndTheChampionComesBack) {
     EXPECT_TRUE(champion) << "a board full of ghosts does not keep the champion out";
     EXPECT_GE(sp->timer, 720 - 66);
     EXPECT_EQ(sp->maxchampenemies, 4);
+}
+
+TEST(Lives, HealEggGivesTheLifeBack) {
+    for (bool option : {false, true}) {
+        Sim s;
+        s.rt.g.singleplayerheal = option;
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        PlayerDie(*p);
+        EXPECT_EQ(p->egglives, 4);
+        EXPECT_EQ(s.rt.world.Count<oPlayerEgg>(), option ? 1 : 0);
+        if (!option) continue;
+        PlayerEggStuff(*s.rt.world.First<oPlayerEgg>());
+        EXPECT_EQ(p->egglives, 5);
+        EXPECT_EQ(s.rt.world.Count<oPlayerEgg>(), 0);
+    }
+}
+
+TEST(Lives, SparduckusDefeatsAreCounted) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    s.GameObj()->teamsbeaten = 7;
+    oPlayer* p = s.Player();
+    p->egglives = 1;
+    PlayerDie(*p);
+    EXPECT_EQ(s.GameObj()->sparduckuslives, 1) << "the last life counts too";
+    EXPECT_TRUE(s.GameObj()->lost);
 }

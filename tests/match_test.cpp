@@ -170,3 +170,51 @@ TEST(Match, KeyHeldAtASameCharacterRestartKeepsTheCharacter) {
     EXPECT_EQ(s.Player()->skin, 1);
     EXPECT_EQ(s.Player()->playername, "Sire Skyler");
 }
+
+TEST(Match, WaysOutOfThePauseOverlay) {
+    Sim s(false);
+    s.rt.g.lastskin1 = 1;
+    s.Enter();
+    s.Step(3);
+    s.Press(vk::Escape);
+    ASSERT_TRUE(Globals::Set(s.rt.g.pause));
+    const double W = s.rt.world.screenW, H = s.rt.world.screenH;
+    auto click = [&](double x, double y) {
+        s.rt.input.MoveTo(x / W, y / H);
+        s.rt.input.MouseDown(0);
+        s.Step();
+        s.rt.input.MouseUp(0);
+        s.Step();
+    };
+    click(W / 2 + 250, H * 0.625);  // resume
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+    EXPECT_GE(s.Count("snMenuClick"), 1);
+    s.Press(vk::Escape);
+    uint64_t id = s.GameObj()->id;
+    click(W / 2, H * 0.625);  // same characters: a new match that starts at once
+    EXPECT_NE(s.GameObj()->id, id);
+    EXPECT_FALSE(Globals::Set(s.rt.g.choosecharacter));
+    EXPECT_TRUE(s.GameObj()->started);
+    EXPECT_EQ(s.Player()->playername, "Sire Skyler");
+    s.Press(vk::Escape);
+    click(W / 2 - 250, H * 0.625);  // choose characters again
+    EXPECT_TRUE(Globals::Set(s.rt.g.choosecharacter));
+    EXPECT_FALSE(s.GameObj()->started);
+}
+
+TEST(Match, FullScreenKey) {
+    Sim s(false);
+    s.window.displayW = 1920;
+    s.window.displayH = 1080;
+    s.Enter();
+    s.Step(2);
+    bool before = s.window.Fullscreen();
+    s.Press(vk::Letter('F'));
+    EXPECT_NE(s.window.Fullscreen(), before);
+    if (s.window.Fullscreen()) {
+        EXPECT_NEAR(s.rt.world.screenW, 1365, 1);
+        EXPECT_EQ(s.rt.world.screenH, 768);
+    } else {
+        EXPECT_EQ(s.rt.world.screenW, 1366);
+    }
+}
