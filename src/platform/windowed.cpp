@@ -123,11 +123,11 @@ int RunWindowed(const Options& o) {
         gfx.Clear(Color{53, 41, 90});
         rt.world.Step();
         gfx.EndFrame();
-        double t1 = double(SDL_GetPerformanceCounter());
         SDL_RenderPresent(sdl);
         audio->Tick();
         audio->TakeStarted();
         rt.log.clear();
+        double t1 = double(SDL_GetPerformanceCounter());
         workSum += (t1 - t0) / freq;
         ++frames;
         if (t1 - secondStart >= freq) {
