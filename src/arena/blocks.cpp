@@ -8,6 +8,14 @@ bool SolidAt(const Object& o, double px, double py) {
     return o.rt->world.CollideAt(o, px, py, Cls::oWall) != nullptr;
 }
 
+void StepToBlock(Object& o, double dx, double dy, int limit) {
+    if (dx == 0 && dy == 0) return;
+    for (int i = 0; i < limit && !SolidAt(o, o.x + dx, o.y + dy); ++i) {
+        o.x += dx;
+        o.y += dy;
+    }
+}
+
 void oWall::Create() { SetSprite(SPR(sWall)); }
 
 void oWall::MakeLowerFloor() {

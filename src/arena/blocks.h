@@ -42,6 +42,9 @@ struct oLava : Object {
 
 // True when a solid block overlaps `o`'s box placed at (px, py).
 bool SolidAt(const Object& o, double px, double py);
+// Moves `o` one pixel at a time by (dx, dy) while the next step is free of
+// blocks, at most `limit` steps (the approach to a block before stopping).
+void StepToBlock(Object& o, double dx, double dy, int limit);
 // Activation of the collapse stages (the timer is left alone).
 void ActivateUpperStage(struct Runtime& rt);
 void ActivateLowerStage(struct Runtime& rt);

@@ -61,8 +61,7 @@ void oEgg::Update() {
     yy += 0.45;
     // 6.
     if (SolidAt(*this, x, y + yy)) {
-        double s = mathx::Sign(yy);
-        for (int i = 0; i < 100 && s != 0 && !SolidAt(*this, x, y + s); ++i) y += s;
+        StepToBlock(*this, 0, mathx::Sign(yy), 100);
         yy = 0;
     }
     y += yy;
@@ -70,8 +69,7 @@ void oEgg::Update() {
     if (!grounded) {
         xx *= 19.0 / 20.0;
         if (SolidAt(*this, x + xx, y)) {
-            double s = mathx::Sign(xx);
-            for (int i = 0; i < 100 && s != 0 && !SolidAt(*this, x + s, y); ++i) x += s;
+            StepToBlock(*this, mathx::Sign(xx), 0, 100);
             xx = 0;
         } else {
             x += xx;

@@ -21,16 +21,6 @@ void oEnemy::Create() {
     RigInit(rig, x, y);
 }
 
-namespace {
-// Steps toward a block one pixel at a time while the next pixel is free.
-void StepToward(oEnemy& e, double dx, double dy) {
-    for (int i = 0; i < 150 && !SolidAt(e, e.x + dx, e.y + dy); ++i) {
-        e.x += dx;
-        e.y += dy;
-    }
-}
-}  // namespace
-
 void oEnemy::Update() {
     Runtime& r = *rt;
     World& w = r.world;
@@ -154,14 +144,14 @@ void oEnemy::Update() {
     yy += grav;
     // 12. Horizontal move: a knight reverses at walls once inside and not pushed.
     if (SolidAt(*this, x + xx, y)) {
-        StepToward(*this, Sign(xx), 0);
+        StepToBlock(*this, Sign(xx), 0, 150);
         xx = 0;
         if (forcexx == 0 && insidebounds) dir = -dir;
     }
     x += xx;
     // 13. Vertical move and landings.
     if (SolidAt(*this, x, y + yy)) {
-        StepToward(*this, 0, Sign(yy));
+        StepToBlock(*this, 0, Sign(yy), 150);
         if (yy >= 1) {
             r.audio->Play("snLand", 4, false, 0.6, r.drawRng.Range(0.7, 1.3));
             LandDust(*this);

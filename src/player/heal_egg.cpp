@@ -61,14 +61,12 @@ void oPlayerEgg::Update() {
         xx *= 19.0 / 20.0;
         yy += 0.45;
         if (SolidAt(*this, x + xx, y)) {
-            double s = mathx::Sign(xx);
-            for (int i = 0; i < 100 && s != 0 && !SolidAt(*this, x + s, y); ++i) x += s;
+            StepToBlock(*this, mathx::Sign(xx), 0, 100);
         } else {
             x += xx;
         }
         if (SolidAt(*this, x, y + yy)) {
-            double s = mathx::Sign(yy);
-            for (int i = 0; i < 100 && s != 0 && !SolidAt(*this, x, y + s); ++i) y += s;
+            StepToBlock(*this, 0, mathx::Sign(yy), 100);
             yy = 0;
         }
         y += yy;

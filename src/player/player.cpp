@@ -164,15 +164,13 @@ void oPlayer::Update() {
     }
     // 20. Horizontal move.
     if (SolidAt(*this, x + xx, y)) {
-        double s = mathx::Sign(xx);
-        while (s != 0 && !SolidAt(*this, x + s, y)) x += s;
+        StepToBlock(*this, mathx::Sign(xx), 0, 1 << 20);
         xx = 0;
     }
     x += xx;
     // 21. Vertical move, with landings.
     if (SolidAt(*this, x, y + yy)) {
-        double s = mathx::Sign(yy);
-        while (s != 0 && !SolidAt(*this, x, y + s)) y += s;
+        StepToBlock(*this, 0, mathx::Sign(yy), 1 << 20);
         if (std::floor(yy) > 0) {
             RigLandingDip(rig, yy, dir);
             springjumptimer = springjumptimerdef;
