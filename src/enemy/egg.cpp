@@ -87,18 +87,10 @@ void oEgg::Update() {
     }
     // 9-11.
     EggWobble(timer, eggangle, eggangletarget, egganglespd, angle);
+    image_angle = angle;  // drawn at its wobble angle
     EggSquash(justtouchedground, scale, image_xscale, image_yscale);
 }
 
-void oEgg::Draw() {
-    if (!rt->gfx->Active()) return;
-    DrawParams p;
-    p.xscale = image_xscale;
-    p.yscale = image_yscale;
-    p.angle = angle;
-    p.alpha = image_alpha;
-    rt->gfx->Sprite(sprite_index, Frame(), x, y, p);
-}
 
 void EggStuff(oEgg& e) {
     Runtime& r = *e.rt;

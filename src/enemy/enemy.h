@@ -62,7 +62,6 @@ struct oEgg : Object {
     double scale = 1;
     void Create() override;
     void Update() override;
-    void Draw() override;
 };
 
 // The crest frame of a team.

@@ -12,6 +12,7 @@
 
 #include "core/null_audio.h"
 #include "core/runtime.h"
+#include "core/sprites.h"
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
@@ -123,6 +124,12 @@ int RunHeadless(const Options& o) {
         std::vector<std::string> sounds = audio.TakeStarted();
         if (trace) *trace << TraceLine(rt, sounds) << '\n';
         rt.log.clear();
+    }
+    if (o.reportArt) {
+        // Images asked for during the run that have no art yet.
+        for (int i = 0; i < Sprites().Count(); ++i)
+            if (Sprites().Get(i).placeholder && Sprites().Get(i).name != "sKnightMask")
+                std::printf("no art yet: %s\n", Sprites().Get(i).name.c_str());
     }
     return 0;
 }

@@ -34,6 +34,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (a == "--headless") o.headless = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--windowed") o.windowed = true;
+        else if (a == "--report-missing-art") o.reportArt = true;
         else if (a == "--frames") { if (!(v = need(i))) return false; o.frames = std::atol(v); }
         else if (a == "--seed") { if (!(v = need(i))) return false; o.seed = std::strtoull(v, nullptr, 10); }
         else if (a == "--room") { if (!(v = need(i))) return false; o.room = v; }

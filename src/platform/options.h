@@ -17,6 +17,7 @@ struct Options {
     std::vector<std::pair<long, std::string>> screenshots;
     bool bot = false;
     bool windowed = false;
+    bool reportArt = false;  // list the images that have no art yet
     int displayW = 1366, displayH = 768;
 };
 

@@ -81,17 +81,10 @@ void oPlayerEgg::Update() {
         return;
     }
     EggWobble(timer, eggangle, eggangletarget, egganglespd, angle);
+    image_angle = angle;  // drawn at its wobble angle
     EggSquash(justtouchedground, scale, image_xscale, image_yscale);
 }
 
-void oPlayerEgg::Draw() {
-    if (!rt->gfx->Active()) return;
-    DrawParams p;
-    p.xscale = image_xscale;
-    p.yscale = image_yscale;
-    p.angle = angle;
-    rt->gfx->Sprite(sprite_index, Frame(), x, y, p);
-}
 
 void PlayerEggStuff(oPlayerEgg& e) {
     Runtime& r = *e.rt;

@@ -15,7 +15,6 @@ struct oPlayerEgg : Object {
     double smoketimer = 0;
     void Create() override;
     void Update() override;
-    void Draw() override;
 };
 
 // Gives the life back to the egg's owner (if it still has lives) and removes the egg.
