@@ -25,7 +25,7 @@ void Input::MouseUp(int b) {
 }
 
 bool Input::AnyKeyPressed() const {
-    for (bool p : physPressed_) if (p) return true;
+    for (bool p : pressed_) if (p) return true;
     return false;
 }
 
