@@ -10,7 +10,16 @@
 #include "core/world.h"
 
 #ifndef TF_STORE_URL
-#define TF_STORE_URL "https://example.com/tiltfeather"
+#define TF_STORE_URL ""
+#endif
+#ifndef TF_SOCIAL_URL
+#define TF_SOCIAL_URL ""
+#endif
+#ifndef TF_PORTAL_URL
+#define TF_PORTAL_URL ""
+#endif
+#ifndef TF_COMPOSER_URL
+#define TF_COMPOSER_URL ""
 #endif
 
 // Everything one run of the game shares: globals, the world of objects,
@@ -30,7 +39,11 @@ struct Runtime {
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
     bool keepWindowed = false;  // the match does not switch to full screen
-    std::string storeUrl = TF_STORE_URL;  // the maker's store page, a setting of the build
+    // The maker's web pages, settings of the build (an empty address opens nothing).
+    struct Urls {
+        std::string store = TF_STORE_URL, social = TF_SOCIAL_URL, portal = TF_PORTAL_URL,
+                    composer = TF_COMPOSER_URL;
+    } urls;
 
     void Seed(uint64_t seed) {
         rng.Seed(seed);

@@ -27,7 +27,9 @@ void ResumeMatch(oGame& g) {
     r.audio->Play("snMenuClick", 10, false, 0.4);
 }
 
-void OpenStorePage(oGame& g) { g.rt->window->OpenUrl(g.rt->storeUrl); }
+void OpenStorePage(oGame& g) {
+    if (!g.rt->urls.store.empty()) g.rt->window->OpenUrl(g.rt->urls.store);
+}
 
 void BackToTitle(oGame& g) {
     Runtime& r = *g.rt;
