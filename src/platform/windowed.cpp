@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <memory>
 
 #include "core/null_audio.h"
@@ -20,6 +21,17 @@ int RunWindowed(const Options& o) {
                      "tiltfeather: no display could be opened (%s).\n"
                      "The game needs a graphical desktop; --headless runs it without one.\n",
                      SDL_GetError());
+        return 1;
+    }
+    // SDL falls back to a driver that shows nothing when no desktop is there;
+    // unless asked for on purpose, that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string d = driver ? driver : "";
+    if ((d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "tiltfeather: no display could be opened (no desktop session found).\n"
+                     "The game needs a graphical desktop; --headless runs it without one.\n");
+        SDL_Quit();
         return 1;
     }
     if (TTF_Init() != 0) {
