@@ -5,6 +5,7 @@
 #include "core/vk.h"
 #include "render/camera.h"
 #include "render/effects.h"
+#include "ui/overlays.h"
 #include "sim.h"
 
 TEST(Tournament, TableIsBuiltByTheRule) {
@@ -217,4 +218,23 @@ TEST(Match, FullScreenKey) {
     } else {
         EXPECT_EQ(s.rt.world.screenW, 1366);
     }
+}
+
+TEST(Match, VictoryTimeline) {
+    Sim s(false);
+    s.Enter();
+    s.Step(3);
+    oGame* g = s.GameObj();
+    Win(*g);
+    int endingAt = 0, closingAt = 0, buttonsAt = 0;
+    for (int f = 1; f <= 1300; ++f) {
+        s.Step();
+        if (!endingAt && g->textwin != "error") endingAt = f;
+        if (!closingAt && g->textwin.rfind("Thanks for playing", 0) == 0) closingAt = f;
+        if (!buttonsAt && VictoryButtonsUp(*g)) buttonsAt = f;
+    }
+    EXPECT_EQ(endingAt, 251);
+    EXPECT_EQ(closingAt, 1030);
+    EXPECT_NEAR(buttonsAt, 1146, 1);
+    EXPECT_EQ(g->textwin.find("1 out of 16 characters!") != std::string::npos, true) << g->textwin;
 }
