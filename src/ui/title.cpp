@@ -1,14 +1,23 @@
 #include "ui/title.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "core/vk.h"
 #include "render/camera.h"
+#include "render/effects.h"
 #include "roster/save.h"
 
-// A plain title: the game's name over the sky; Enter or a click plays, Escape quits.
+namespace {
+oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
+bool MenuUp(Runtime& rt) {
+    oIntro* i = Intro(rt);
+    return i && i->animdone;
+}
+}  // namespace
+
 void oIntro::Create() {
     Runtime& r = *rt;
     int dw = 1366, dh = 768;
@@ -16,48 +25,194 @@ void oIntro::Create() {
     scale_canvas(r, 1366, 768, std::min(1366, dw), std::min(768, dh), true);
     r.audio->StopAll();
     FullscreenCheck(r);
-    LoadGame(r);
+    SetSprite(SPR(sTitleArt));
+    x = -2500;
+    lerptarg = (r.world.view.w - r.world.RoomWidth()) / 2;
 }
 
 void oIntro::Update() {
     Runtime& r = *rt;
     FullscreenCheckChange(r);
-    timer += 1;
-    if (r.input.Pressed(vk::Escape)) {
-        r.quit = true;
-        return;
+    const int last = FrameCount() - 1;
+    // 1. The maker's logo: in over 50 frames, held 120, out over 25.
+    if (state == 0) {
+        opacity += 0.02;
+        if (timerpig > 0) {
+            if (opacity >= 1) {
+                if (!pigsound) {
+                    r.audio->Play("snPig", 10, false, 0.3);
+                    pigsound = true;
+                }
+                opacity = 1;
+                timerpig -= 1;
+            }
+        } else {
+            opacity -= 0.06;
+            if (opacity <= 0) {
+                state = 1;
+                opacity = 1;
+                r.audio->Play("snIntro1", 10, false, 0.4);
+            }
+        }
+    } else {
+        // 2. The title slides in, lands with a shake and brings up the menu.
+        if (x != lerptarg && image_index >= 3) image_index = 0;
+        if (!movestop) {
+            x += (lerptarg - x) * 0.05;
+            if (x > lerptarg - 5) {
+                x = lerptarg;
+                movestop = true;
+                r.audio->Play("snIntro2", 10, false, 1);
+                LoadGame(r);
+            }
+        }
+        if (movestop && image_index >= last) {
+            image_index = last;
+            image_speed = 0;
+            if (!animdone) {
+                rumble = 40;
+                if (Globals::Set(r.g.music)) r.audio->Play("loop", 50, true, 0.2);
+                r.world.With<oMenuButton>([](oMenuButton& b) { b.visible = true; });
+                animdone = true;
+            }
+        }
+        if (animdone) {
+            double px = r.world.MouseX(), py = r.world.MouseY();
+            auto layer = [&](double& lx, double& ly, double frac, double radius) {
+                lx = lerptarg + (px - lerptarg) * frac + radius * mathx::Dcos(spin);
+                ly = py * frac - radius * mathx::Dsin(spin);
+            };
+            layer(x, y, 1.0 / 60, 5);
+            layer(xx, yy, 1.0 / 120, 3);
+            layer(xxx, yyy, 1.0 / 180, 1);
+        }
+        spin += 1;
+        if (spin >= 360) spin = 0;
     }
-    if (r.input.Pressed(vk::Enter) || r.input.Pressed(vk::Space) || r.input.MousePressed(0)) {
-        SaveGame(r);
-        r.world.GotoRoom("Room1");
+    // 3. Any key, or a mouse button held, skips one stage.
+    if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
+        if (state == 0) {
+            state = 1;
+            opacity = 1;
+            r.audio->Play("snIntro1", 10, false, 0.4);
+        } else if (!movestop) {
+            x = lerptarg;
+            movestop = true;
+            LoadGame(r);
+            r.audio->Play("snIntro2", 10, false, 1);
+        }
     }
 }
 
-void oIntro::DrawGui() {
+void oIntro::Draw() {
     Runtime& r = *rt;
     Renderer& g = *r.gfx;
+    rumblevalue = ShakeStep(rumble);
     if (!g.Active()) return;
-    const double Ws = r.world.screenW, Hs = r.world.screenH;
-    DrawParams sky;
-    sky.xscale = Ws / 2050 * 1.1;
-    sky.yscale = Hs / 1350 * 1.1;
-    g.Sprite(SPR(sFondoBG), 0, Ws / 2, 0, sky);
-    g.Sprite(SPR(sFondoBG), 1, Ws / 2 + std::fmod(timer * 0.5, 400) - 200, 0, sky);
-    TextParams t;
-    t.font = Font::Huge;
-    t.halign = HAlign::Center;
-    t.valign = VAlign::Middle;
-    t.color = Color{42, 22, 34};
-    g.Text(Ws / 2 + 4, Hs * 0.32 + 5, "TILTFEATHER", t);
-    t.color = Color{255, 214, 120};
-    g.Text(Ws / 2, Hs * 0.32, "TILTFEATHER", t);
-    t.font = Font::Normal;
-    t.color = Color::White();
-    t.alpha = 0.6 + 0.4 * std::sin(timer / 20.0);
-    g.Text(Ws / 2, Hs * 0.62, "Press Enter or click to play", t);
-    t.alpha = 0.7;
-    t.font = Font::Small;
-    g.Text(Ws / 2, Hs * 0.68, "A / D move   W flap   S crouch or ability   Esc pause   F full screen", t);
+    const View& v = r.world.view;
+    Rng& j = r.drawRng;
+    auto s = [&]() { return j.Range(-rumblevalue, rumblevalue); };
+    if (animdone) {
+        // The menu's panel stands between the picture's middle and front layers
+        // (the back layer is opaque, so the panel must come after it).
+        g.Sprite(SPR(sParallax), 0, xxx + s(), yyy + s(), DrawParams{});
+        g.Sprite(SPR(sParallax), 1, xx + s(), yy + s(), DrawParams{});
+        g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
+        g.Sprite(SPR(sParallax), 2, x + s(), y + s(), DrawParams{});
+        g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
+        g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
+    } else if (state == 1) {
+        DrawParams p;
+        p.alpha = opacity;
+        g.Sprite(sprite_index, Frame(), x, y, p);
+    }
+    if (state == 0) {
+        g.Rect(v.l - 10, v.t - 10, v.l + v.w + 10, v.t + v.h + 10, Color{42, 22, 34}, 1);
+        DrawParams p;
+        p.alpha = opacity;
+        g.Sprite(SPR(sVexbramble), 0, v.l + v.w / 2, v.t + v.h / 2, p);
+    }
 }
 
-void BuildTitle(Runtime& rt) { rt.world.Create<oIntro>(0, 0, 0); }
+void oMenuButton::Create() {
+    SetSprite(SPR(sMenuButton));
+    visible = false;
+    image_speed = 0;
+    image_index = 0;
+}
+
+void oMenuButton::Update() { x = xstart + rt->world.view.l; }
+
+void oMenuButton::PointerEnter() {
+    if (!visible) return;
+    image_xscale = 1.1;
+    rt->audio->Play("snMenuClick", 10, false, 0.5);
+}
+
+void oMenuButton::PointerLeave() { image_xscale = 1; }
+
+void oMenuButton::PointerPress() {
+    if (!visible) return;
+    Runtime& r = *rt;
+    if (option == "PLAY") {
+        SaveGame(r);
+        r.world.GotoRoom("Room1");
+    } else if (option == "MUSIC") {
+        r.audio->Play("snMenuClick", 10, false, 0.5);
+        if (Globals::Set(r.g.music)) {
+            r.g.music = 0;
+            r.audio->StopAll();
+        } else {
+            r.g.music = 1;
+            r.audio->Play("loop", 50, true, 0.3);
+        }
+    } else if (option == "QUIT") {
+        r.quit = true;
+    }
+}
+
+void oMenuButton::Draw() {
+    Renderer& g = *rt->gfx;
+    DrawParams p;
+    p.xscale = image_xscale;
+    g.Sprite(sprite_index, 0, x, y, p);
+    TextParams t;
+    t.font = Font::Big;
+    t.shadow = true;
+    g.Text(x + 15, y + 15, option, t);
+    if (option == "MUSIC") g.Sprite(sprite_index, Globals::Set(rt->g.music) ? 2 : 1, x, y, p);
+}
+
+void oLink::Create() {
+    SetSprite(SPR(sLinkHighlight));
+    visible = false;
+    link = rt->urls.store;
+}
+
+void oLink::Update() { x = xstart + rt->world.view.l; }
+
+void oLink::PointerEnter() {
+    if (MenuUp(*rt)) visible = true;
+}
+
+void oLink::PointerLeave() { visible = false; }
+
+void oLink::PointerPress() {
+    if (MenuUp(*rt) && !link.empty()) rt->window->OpenUrl(link);
+}
+
+void BuildTitle(Runtime& rt) {
+    World& w = rt.world;
+    w.Create<oIntro>(-2500, 0, 0);
+    const char* options[] = {"PLAY", "MUSIC", "QUIT"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = w.Create<oMenuButton>(930, 340 + 100.0 * i, -10);
+        b->option = options[i];
+    }
+    // The four link icons of the strip at the bottom left: store, social, portal, composer.
+    const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
+        l->link = *urls[i];
+    }
+}

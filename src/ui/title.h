@@ -1,16 +1,52 @@
 #pragma once
+#include <string>
+
 #include "core/object.h"
 
 struct Runtime;
 
-// The title screen.
+// The title sequence: the maker's logo, the title art sliding in, then the
+// menu over a layered picture that sways and follows the pointer.
 struct oIntro : Object {
     static constexpr Cls kClass = Cls::oIntro;
-    double timer = 0;
+    int state = 0;
+    double opacity = 0;
+    double timerpig = 120;
+    bool pigsound = false;
+    double lerptarg = 0;
+    bool movestop = false;
+    bool animdone = false;
+    double xx = 0, yy = 0, xxx = 0, yyy = 0;
+    double spin = 0;
+    double rumble = 0, rumblevalue = 0;
     void Create() override;
     void Update() override;
-    void Draw() override {}
-    void DrawGui() override;
+    void Draw() override;
+};
+
+// A menu entry: PLAY, MUSIC or QUIT.
+struct oMenuButton : Object {
+    static constexpr Cls kClass = Cls::oMenuButton;
+    std::string option = "PLAY";
+    void Create() override;
+    void Update() override;
+    void Draw() override;
+    bool WantsPointer() const override { return true; }
+    void PointerEnter() override;
+    void PointerLeave() override;
+    void PointerPress() override;
+};
+
+// A link button: a highlight over one of the link icons that opens a web page.
+struct oLink : Object {
+    static constexpr Cls kClass = Cls::oLink;
+    std::string link;
+    void Create() override;
+    void Update() override;
+    bool WantsPointer() const override { return true; }
+    void PointerEnter() override;
+    void PointerLeave() override;
+    void PointerPress() override;
 };
 
 void BuildTitle(Runtime& rt);

@@ -1,0 +1,110 @@
+// The title sequence and its menu.
+#include "core/vk.h"
+#include "roster/save.h"
+#include "sim.h"
+#include "ui/title.h"
+
+namespace {
+int Loads(std::vector<std::string>& log) {
+    int n = 0;
+    for (auto& l : log) n += l == "savegame found!" || l == "SAVEGAME NOT FOUND";
+    return n;
+}
+// Steps while keeping every debug-output line.
+void StepLogged(Sim& s, int frames, std::vector<std::string>& log) {
+    for (int i = 0; i < frames; ++i) {
+        s.rt.input.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
+        s.rt.world.Step();
+        s.audio.Tick();
+        for (auto& n : s.audio.TakeStarted()) s.sounds.push_back(n);
+        log.insert(log.end(), s.rt.log.begin(), s.rt.log.end());
+        s.rt.log.clear();
+    }
+}
+}  // namespace
+
+TEST(Title, KeysSkipOneStageEach) {
+    Sim s;
+    s.Enter("start");
+    std::vector<std::string> log;
+    StepLogged(s, 10, log);
+    oIntro* in = s.rt.world.First<oIntro>();
+    EXPECT_EQ(in->state, 0);
+    s.Down(vk::Letter('Q'));
+    StepLogged(s, 1, log);
+    s.Up(vk::Letter('Q'));
+    EXPECT_EQ(in->state, 1);
+    EXPECT_EQ(s.Count("snIntro1"), 1);
+    EXPECT_FALSE(in->movestop);
+    StepLogged(s, 5, log);
+    s.Down(vk::Letter('Q'));
+    StepLogged(s, 1, log);
+    s.Up(vk::Letter('Q'));
+    EXPECT_TRUE(in->movestop);
+    EXPECT_EQ(s.Count("snIntro2"), 1);
+    StepLogged(s, 400, log);
+    EXPECT_TRUE(in->animdone);
+    EXPECT_EQ(Loads(log), 1) << "the save file is read once per visit";
+}
+
+TEST(Title, SlideTakes122FramesAndTheMenuWaitsForTheAnimation) {
+    Sim s;
+    s.Enter("start");
+    std::vector<std::string> log;
+    oIntro* in = s.rt.world.First<oIntro>();
+    StepLogged(s, 50 + 120 + 25, log);
+    ASSERT_EQ(in->state, 1);
+    int frames = 0;
+    while (!in->movestop && frames < 300) {
+        StepLogged(s, 1, log);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 122, 2);
+    bool anyVisible = false;
+    s.rt.world.With<oMenuButton>([&](oMenuButton& b) { anyVisible |= b.visible; });
+    EXPECT_FALSE(anyVisible && !in->animdone);
+    EXPECT_EQ(Loads(log), 1);
+}
+
+TEST(Title, MouseHeldSkipsLogoAndSlide) {
+    Sim s;
+    s.Enter("start");
+    s.rt.input.MouseDown(0);
+    std::vector<std::string> log;
+    StepLogged(s, 2, log);
+    oIntro* in = s.rt.world.First<oIntro>();
+    EXPECT_EQ(in->state, 1);
+    EXPECT_TRUE(in->movestop);
+}
+
+TEST(Title, MusicToggleAndPlay) {
+    Sim s;
+    s.Enter("start");
+    s.rt.input.MouseDown(0);
+    std::vector<std::string> log;
+    StepLogged(s, 3, log);
+    s.rt.input.MouseUp(0);
+    StepLogged(s, 300, log);
+    oIntro* in = s.rt.world.First<oIntro>();
+    ASSERT_TRUE(in->animdone);
+    oMenuButton* music = nullptr;
+    oMenuButton* play = nullptr;
+    s.rt.world.With<oMenuButton>([&](oMenuButton& b) {
+        if (b.option == "MUSIC") music = &b;
+        if (b.option == "PLAY") play = &b;
+    });
+    ASSERT_TRUE(music && play);
+    EXPECT_TRUE(s.audio.IsSoundPlaying("loop"));
+    music->PointerPress();
+    EXPECT_FALSE(Globals::Set(s.rt.g.music));
+    EXPECT_FALSE(s.audio.IsSoundPlaying("loop")) << "music off stops every sound";
+    std::string saved = *s.files.Read(kSaveFile);
+    EXPECT_EQ(saved.substr(64, 2), "1\n") << "not saved until PLAY";
+    music->PointerPress();
+    EXPECT_TRUE(s.audio.IsSoundPlaying("loop"));
+    music->PointerPress();
+    play->PointerPress();
+    EXPECT_EQ(s.files.Read(kSaveFile)->substr(64, 2), "0\n");
+    s.Step();
+    EXPECT_EQ(s.rt.world.Room(), "Room1");
+}
