@@ -21,6 +21,7 @@ constexpr Ledge kLedges[] = {
 void BuildArena(Runtime& rt) {
     World& w = rt.world;
     w.Create<oFondoBg>(0, 0, 1000);
+    PlaceDressing(rt);
     for (const Ledge& l : kLedges) {
         auto* b = w.Create<oWall>(l.left, l.top, 10);
         b->image_xscale = 6;
