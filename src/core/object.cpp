@@ -56,6 +56,17 @@ bool IsA(Cls c, Cls base) {
     return false;
 }
 
+const std::vector<int>& ClassAndChildren(Cls c) {
+    static const auto table = [] {
+        std::vector<std::vector<int>> t(size_t(Cls::Count));
+        for (int base = 0; base < int(Cls::Count); ++base)
+            for (int k = 0; k < int(Cls::Count); ++k)
+                if (IsA(Cls(k), Cls(base))) t[size_t(base)].push_back(k);
+        return t;
+    }();
+    return table[size_t(c)];
+}
+
 const char* ClassName(Cls c) { return c == Cls::Count ? "?" : kClasses[int(c)].name; }
 
 void Object::SetSprite(int sprite) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/gfx.h"
 
@@ -45,6 +46,8 @@ enum class Cls : int {
 };
 
 Cls ParentOf(Cls c);  // Cls::Count when the class has no parent
+// The class itself and every class that descends from it.
+const std::vector<int>& ClassAndChildren(Cls c);
 bool IsA(Cls c, Cls base);
 const char* ClassName(Cls c);
 

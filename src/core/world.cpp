@@ -38,9 +38,8 @@ Object* World::CollideAt(const Object& self, double px, double py, Cls c) {
 }
 
 Object* World::CollideBox(const Box& b, Cls c, const Object* except) {
-    for (int k = 0; k < int(Cls::Count); ++k) {
-        if (!IsA(Cls(k), c)) continue;
-        for (Object* o : byClass_[k]) {
+    for (int k : ClassAndChildren(c)) {
+        for (Object* o : byClass_[size_t(k)]) {
             if (!o->alive || o == except) continue;
             if (Overlap(b, o->BBox())) return o;
         }

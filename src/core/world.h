@@ -43,9 +43,8 @@ public:
     // order per class; objects created during the visit are not visited.
     template <class T, class F>
     void With(F&& f) {
-        for (int c = 0; c < int(Cls::Count); ++c) {
-            if (!IsA(Cls(c), T::kClass)) continue;
-            auto& list = byClass_[c];
+        for (int c : ClassAndChildren(T::kClass)) {
+            auto& list = byClass_[size_t(c)];
             size_t n = list.size();
             for (size_t i = 0; i < n; ++i) {
                 Object* o = list[i];
@@ -61,9 +60,10 @@ public:
     }
     template <class T>
     T* First() {
-        T* found = nullptr;
-        With<T>([&](T& o) { if (!found) found = &o; });
-        return found;
+        for (int c : ClassAndChildren(T::kClass))
+            for (Object* o : byClass_[size_t(c)])
+                if (o->alive) return static_cast<T*>(o);
+        return nullptr;
     }
     template <class T>
     T* Nearest(double px, double py) {

@@ -94,6 +94,7 @@ void oCrowd::Update() {
 }
 
 void oCrowd::Draw() {
+    if (!rt->gfx->Active()) return;
     oGame* g = Game(*rt);
     if (!g || g->teamsbeaten < number) return;
     if (!cheer) {
