@@ -25,6 +25,21 @@ oEnemy* Knight(Sim& s, int k, double x, double y) {
     return e;
 }
 
+// Keeps the player knight high above the arena, out of every joust.
+void OutOfReach(Sim& s) {
+    s.Player()->y = -1000;
+    s.Player()->respawningoutofbounds = true;
+}
+
+// The final team's wave with the champion at `lives`.
+oGame* FinalFight(Sim& s, int lives) {
+    oGame* g = s.GameObj();
+    g->wave = 18;
+    g->teamsbeaten = 9;
+    g->knightlives[55] = lives;
+    return g;
+}
+
 // Catches an egg by putting the player knight on it.
 void Catch(Sim& s, oEgg& e) {
     oPlayer* p = s.Player();
@@ -41,8 +56,7 @@ TEST(Spawning, WaveZeroHasOneKnightAtMost) {
     for (int i = 0; i < 2000; ++i) {
         s.Step();
         most = std::max(most, s.rt.world.Count<oEnemy>());
-        s.Player()->y = -1000;  // out of reach: no joust
-        s.Player()->respawningoutofbounds = true;
+        OutOfReach(s);
     }
     EXPECT_EQ(most, 1);
 }
@@ -98,8 +112,7 @@ TEST(Eggs, Timeline) {
     Sim s;
     s.Enter();
     s.Step(3);
-    s.Player()->y = -1000;
-    s.Player()->respawningoutofbounds = true;
+    OutOfReach(s);
     oEgg* e = DropEgg(s.rt, 1200, 1000, 0, false);
     Handle h = s.rt.world.HandleOf(e);
     int cracked = 0, firstTremble = 0;
@@ -275,8 +288,7 @@ TEST(Spawning, KnightComesBackWhileItsEggLies) {
     oGame* g = s.GameObj();
     DropEgg(s.rt, 1200, 1000, 0, false);  // knight 0's egg on the board, lives untouched
     s.rt.world.With<oEnemySpawner>([](oEnemySpawner& sp) { sp.timer = 1; });
-    s.Player()->y = -1000;
-    s.Player()->respawningoutofbounds = true;
+    OutOfReach(s);
     s.Step();
     EXPECT_EQ(s.rt.world.Count<oEnemy>(), 1);
     EXPECT_EQ(s.rt.world.Count<oEgg>(), 1);
@@ -289,14 +301,10 @@ TEST(Spawning, GhostLimitsInTheFinalFight) {
         Sim s;
         s.Enter();
         s.Step(2);
-        oGame* g = s.GameObj();
-        g->wave = 18;
-        g->teamsbeaten = 9;
-        g->knightlives[55] = c.lives;
+        FinalFight(s, c.lives);
         int most = 0;
         for (int f = 0; f < 6000; ++f) {
-            s.Player()->y = -1000;
-            s.Player()->respawningoutofbounds = true;
+            OutOfReach(s);
             s.Player()->egglives = 5;
             s.Step();
             most = std::max(most, s.rt.world.Count<oEnemy>());
@@ -312,10 +320,7 @@ TEST(Spawning, GhostsVanishWhenTheChampionFalls) {
     Sim s;
     s.Enter();
     s.Step(2);
-    oGame* g = s.GameObj();
-    g->wave = 18;
-    g->teamsbeaten = 9;
-    g->knightlives[55] = 1;
+    oGame* g = FinalFight(s, 1);
     auto* ghost = s.rt.world.Create<oEnemy>(1200, 400, 1);
     ghost->ghost = true;
     ghost->enemynumber = -30;
@@ -331,10 +336,7 @@ TEST(Spawning, FinalFightCountdownsAndTheChampionComesBack) {
     Sim s;
     s.Enter();
     s.Step(2);
-    oGame* g = s.GameObj();
-    g->wave = 18;
-    g->teamsbeaten = 9;
-    g->knightlives[55] = 1;
+    FinalFight(s, 1);
     // Three ghosts fill the board; the champion is off it.
     for (int i = 0; i < 3; ++i) {
         auto* e = s.rt.world.Create<oEnemy>(600.0 + 400 * i, 300, 1);
@@ -344,8 +346,7 @@ TEST(Spawning, FinalFightCountdownsAndTheChampionComesBack) {
     auto* sp = s.rt.world.First<oEnemySpawner>();
     s.rt.world.With<oEnemySpawner>([](oEnemySpawner& o) { o.timer = 1e9; });
     sp->timer = 1000;
-    s.Player()->y = -1000;
-    s.Player()->respawningoutofbounds = true;
+    OutOfReach(s);
     s.Step();
     // 60 for one life left, 5 with the champion away, 1 for the frame.
     EXPECT_EQ(sp->timer, 1000 - 66);

@@ -93,7 +93,7 @@ protected:
     Space space_ = Space::World;
 };
 
-class NullRenderer final : public Renderer {
+class NullRenderer : public Renderer {
 public:
     bool Active() const override { return false; }
     void BeginFrame() override {}
