@@ -117,3 +117,33 @@ TEST(Harness, BotBeatsTheFirstTwoTeams) {
     while (std::getline(in, line)) best = std::max(best, nlohmann::json::parse(line)["game"]["teamsbeaten"].get<int>());
     EXPECT_GE(best, 2);
 }
+
+TEST(Harness, SurvivesARandomBarrageOfInput) {
+    // Keys, clicks, focus changes and debug keys at random moments, with the
+    // bot flying: the game must neither crash nor stall.
+    fs::path d = TempDir("barrage");
+    std::ofstream script(d / "script.txt");
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const char* keys[] = {"A", "D", "W", "S", "LEFT", "UP", "ESCAPE", "ENTER", "F", "T", "Y", "P", "O", "N", "M", "K", "L", "U"};
+    for (long f = 0; f < 8000; f += 1 + long(next(25))) {
+        switch (next(4)) {
+            case 0: script << f << " click " << next(1366) << " " << next(768) << "\n"; break;
+            case 1: script << f << " " << (next(2) ? "blur" : "focus") << "\n"; break;
+            default: script << f << " press " << keys[next(18)] << "\n"; break;
+        }
+    }
+    script.close();
+    Outcome r = Game("--headless --frames 8000 --room Room1 --set debug=1 --bot --seed 3 --script " +
+                         (d / "script.txt").string() + " --trace " + (d / "t.jsonl").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(d / "t.jsonl");
+    long lines = 0;
+    std::string line;
+    while (std::getline(in, line)) ++lines;
+    EXPECT_EQ(lines, 8000);
+}
