@@ -151,7 +151,7 @@ TEST(Eggs, LastLifeRemovesItsOtherEggsAndItsKnight) {
     EXPECT_EQ(s.rt.world.Count<oEgg>(), 0);
     EXPECT_EQ(s.rt.world.Count<oEnemy>(), 0);
     EXPECT_EQ(g->wave, 1) << "the wave ends and exactly one wave follows";
-    EXPECT_EQ(s.Count("snHorn") + 0, 0);
+    EXPECT_EQ(s.Count("snHorn"), 0) << "the horn sounds with the frame, not before";
     s.Step();
     EXPECT_GE(s.Count("snHorn"), 1);
 }
