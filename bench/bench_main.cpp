@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
-#include "platform/memory_store.h"
+#include "core/memory_store.h"
 #include "platform/options.h"
 #include "platform/sdl_renderer.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 namespace {
 struct Bench {

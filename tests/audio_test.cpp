@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "core/sound_bank.h"
+#include "audio/sound_bank.h"
 #include "platform/openal_audio.h"
 
 TEST(Audio, LoopbackPlaysStopsAndFades) {

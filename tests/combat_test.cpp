@@ -4,12 +4,12 @@
 #include "arena/blocks.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "match/waves.h"
 #include "player/heal_egg.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 #include "sim.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/rng.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 #include "sim.h"
 
 TEST(Globals, FirstRunDefaults) {

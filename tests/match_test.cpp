@@ -3,9 +3,9 @@
 
 #include "arena/blocks.h"
 #include "core/vk.h"
-#include "render/camera.h"
-#include "render/effects.h"
-#include "ui/overlays.h"
+#include "scene/camera.h"
+#include "fx/effects.h"
+#include "match/screens/overlays.h"
 #include "sim.h"
 
 TEST(Tournament, TableIsBuiltByTheRule) {

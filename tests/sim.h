@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "arena/rooms.h"
-#include "core/null_audio.h"
+#include "app/rooms.h"
+#include "audio/null_audio.h"
 #include "core/runtime.h"
-#include "core/sound_bank.h"
+#include "audio/sound_bank.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "platform/memory_store.h"
+#include "core/memory_store.h"
 #include "platform/options.h"
 #include "player/player.h"
 

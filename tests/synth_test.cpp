@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/synth.h"
+#include "audio/synth.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/synth.h"
+#include "audio/synth.h"
 
 namespace {
 

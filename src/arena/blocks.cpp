@@ -2,7 +2,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 bool SolidAt(const Object& o, double px, double py) {
     return o.rt->world.CollideAt(o, px, py, Cls::oWall) != nullptr;

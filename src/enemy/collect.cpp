@@ -1,6 +1,6 @@
 #include "core/runtime.h"
 #include "enemy/enemy.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "player/heal_egg.h"
 
 void CollectAllEggs(Runtime& rt) {

@@ -9,9 +9,9 @@
 #include "match/game.h"
 #include "match/waves.h"
 #include "player/heal_egg.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 #include "roster/save.h"
-#include "roster/unlocks.h"
+#include "match/unlocks.h"
 
 void oEgg::Create() {
     SetSprite(SPR(sEgg));

@@ -9,7 +9,7 @@
 #include "core/sprites.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 using mathx::Sign;
 

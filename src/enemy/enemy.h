@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // An enemy knight of the tournament (or a ghost of the final fight).
 struct oEnemy : Object {

@@ -5,7 +5,7 @@
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "match/waves.h"
-#include "roster/set_skin.h"
+#include "player/set_skin.h"
 
 int GetShield(const std::string& team) {
     if (team == "The Buzzards") return 1;

@@ -5,7 +5,7 @@
 
 #include "core/audio.h"
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // The match controller of the arena room: the select phase, the joust, pause,
 // defeat and victory, the tournament table and the ways out of a match.

@@ -3,9 +3,9 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "ui/match_display.h"
-#include "ui/overlays.h"
-#include "ui/select_screen.h"
+#include "match/screens/match_display.h"
+#include "match/screens/overlays.h"
+#include "match/screens/select_screen.h"
 
 void oGame::Draw() {
     // The night shade over the arena, deepening as the tournament goes on.

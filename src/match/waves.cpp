@@ -8,9 +8,9 @@
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 #include "roster/save.h"
-#include "roster/unlocks.h"
+#include "match/unlocks.h"
 
 void RemoveAllEnemies(Runtime& rt) {
     rt.world.With<oEnemy>([&](oEnemy& e) { rt.world.Destroy(&e); });

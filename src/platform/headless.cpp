@@ -10,13 +10,13 @@
 #include <set>
 #include <sstream>
 
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
-#include "platform/memory_store.h"
+#include "core/memory_store.h"
 #include "platform/sdl_renderer.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "arena/rooms.h"
+#include "app/rooms.h"
 #include "core/runtime.h"
-#include "core/sound_bank.h"
+#include "audio/sound_bank.h"
 #include "core/sprites.h"
 
 #ifndef TF_ASSET_DIR

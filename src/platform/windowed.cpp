@@ -9,7 +9,7 @@
 #include <string>
 #include <memory>
 
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
 #include "core/runtime.h"
 #include "platform/openal_audio.h"
 #include "platform/sdl_renderer.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/runtime.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void AddActive(oPlayer& p, const std::string& key) {
     p.active = key;

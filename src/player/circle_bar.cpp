@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/runtime.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void oCircleBar::AfterUpdate() {
     if (!rt->world.Get(dad)) rt->world.Destroy(this);

@@ -8,7 +8,7 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void EggWobble(double timer, double& eggangle, double& target, double& spd, double& angle) {
     if (timer < 120) target = std::fmod(timer, 10) > 5 ? 40 : 320;

@@ -7,12 +7,12 @@
 #include "core/sprites.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "player/abilities.h"
 #include "player/lives.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
+#include "scene/camera.h"
+#include "fx/effects.h"
 
 bool ResolveJoust(oPlayer& p, Object& other) {
     if (other.cls != Cls::oEnemy) return false;

@@ -5,8 +5,8 @@
 #include "match/game.h"
 #include "player/heal_egg.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
+#include "scene/camera.h"
+#include "fx/effects.h"
 #include "roster/save.h"
 
 bool PlayerDie(oPlayer& p) {

@@ -11,9 +11,9 @@
 #include "player/circle_bar.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "render/effects.h"
-#include "match/match_state.h"
-#include "roster/set_skin.h"
+#include "fx/effects.h"
+#include "core/match_state.h"
+#include "player/set_skin.h"
 #include "roster/skins.h"
 
 void ResetPlayerCreate(oPlayer& p) {

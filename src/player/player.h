@@ -3,7 +3,7 @@
 
 #include "core/audio.h"
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // The player's knight: a rider on an armoured chicken.
 struct oPlayer : Object {

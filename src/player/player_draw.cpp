@@ -2,9 +2,9 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/match_state.h"
+#include "core/match_state.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void oPlayer::Draw() {
     Runtime& r = *rt;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // A playable character: its identity texts and its ability pair.
 struct Character {

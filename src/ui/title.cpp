@@ -6,8 +6,8 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "render/camera.h"
-#include "render/effects.h"
+#include "scene/camera.h"
+#include "fx/effects.h"
 #include "roster/save.h"
 
 namespace {

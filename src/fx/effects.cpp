@@ -1,4 +1,4 @@
-#include "render/effects.h"
+#include "fx/effects.h"
 
 #include <cmath>
 

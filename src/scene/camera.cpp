@@ -1,4 +1,4 @@
-#include "render/camera.h"
+#include "scene/camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/vk.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void DisplayFittedView(Runtime& rt, double& vw, double& vh) {
     int dw = 1366, dh = 768;

@@ -6,9 +6,9 @@
 #include "core/sprites.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
-#include "roster/set_skin.h"
+#include "scene/camera.h"
+#include "fx/effects.h"
+#include "player/set_skin.h"
 
 namespace {
 std::string Upper(std::string s) {

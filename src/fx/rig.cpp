@@ -1,4 +1,4 @@
-#include "render/rig.h"
+#include "fx/rig.h"
 
 #include <algorithm>
 #include <cmath>

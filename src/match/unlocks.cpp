@@ -1,9 +1,9 @@
-#include "roster/unlocks.h"
+#include "match/unlocks.h"
 
 #include "core/runtime.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void UnlockSkin(Runtime& rt, const Object* caller, int index) {
     if (index < 0 || index >= Globals::kRosterSize) return;

@@ -1,4 +1,4 @@
-#include "ui/select_screen.h"
+#include "match/screens/select_screen.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
-#include "roster/unlocks.h"
+#include "match/unlocks.h"
 
 namespace {
 bool In(double mx, double my, double x1, double x2, double y1, double y2) {

@@ -1,8 +1,8 @@
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
 
 #include <cmath>
 
-#include "core/sound_bank.h"
+#include "audio/sound_bank.h"
 
 SoundHandle NullAudio::DoPlay(const std::string& name, int, bool loop, double gain, double pitch) {
     const SoundDef* d = Sounds().Find(name);

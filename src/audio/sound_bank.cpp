@@ -1,11 +1,11 @@
-#include "core/sound_bank.h"
+#include "audio/sound_bank.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "core/synth.h"
+#include "audio/synth.h"
 
 namespace fs = std::filesystem;
 

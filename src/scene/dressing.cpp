@@ -1,11 +1,11 @@
-#include "render/dressing.h"
+#include "scene/dressing.h"
 
 #include <algorithm>
 
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 void oFondoBg::Draw() {
     Runtime& r = *rt;

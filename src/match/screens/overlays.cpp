@@ -1,4 +1,4 @@
-#include "ui/overlays.h"
+#include "match/screens/overlays.h"
 
 #include "core/runtime.h"
 #include "match/game.h"

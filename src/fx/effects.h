@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // The one class of every short-lived visual, and (with GUI set and one kind
 // filled in) of every banner.

@@ -1,4 +1,4 @@
-#include "ui/match_display.h"
+#include "match/screens/match_display.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "core/sprites.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
-#include "render/effects.h"
-#include "roster/set_skin.h"
+#include "fx/effects.h"
+#include "player/set_skin.h"
 
 namespace {
 bool HiddenHair(int sprite) {

@@ -1,10 +1,10 @@
-#include "roster/set_skin.h"
+#include "player/set_skin.h"
 
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/abilities.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 #include "roster/skins.h"
 
 PartImages* PartsOf(Object& o) {

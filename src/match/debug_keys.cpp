@@ -1,4 +1,4 @@
-#include "ui/debug_keys.h"
+#include "match/debug_keys.h"
 
 #include "arena/blocks.h"
 #include "core/runtime.h"

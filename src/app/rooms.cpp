@@ -1,11 +1,11 @@
-#include "arena/rooms.h"
+#include "app/rooms.h"
 
 #include "arena/blocks.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "render/dressing.h"
+#include "scene/dressing.h"
 #include "ui/title.h"
 
 namespace {
