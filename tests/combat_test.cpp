@@ -4,7 +4,7 @@
 #include "arena/blocks.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "core/match_state.h"
+#include "match/knight_lives.h"
 #include "match/waves.h"
 #include "player/heal_egg.h"
 #include "player/joust.h"

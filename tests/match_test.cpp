@@ -5,7 +5,8 @@
 #include "core/vk.h"
 #include "scene/camera.h"
 #include "fx/effects.h"
-#include "match/screens/overlays.h"
+#include "fx/shake.h"
+#include "match/victory.h"
 #include "sim.h"
 
 TEST(Tournament, TableIsBuiltByTheRule) {

@@ -1,5 +1,6 @@
 // The knight's rig and the short-lived effects.
 #include "fx/effects.h"
+#include "fx/shake.h"
 #include "fx/rig.h"
 #include "sim.h"
 

@@ -2,8 +2,11 @@
 
 #include "arena/blocks.h"
 #include "core/runtime.h"
+#include "fx/effects.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
+#include "match/screens/banners.h"
+#include "match/screens/screens.h"
 #include "player/player.h"
 #include "scene/dressing.h"
 #include "ui/title.h"
@@ -41,11 +44,13 @@ void BuildArena(Runtime& rt) {
         w.Create<oEnemySpawner>(kArenaWidth + 80, y, 0);
     }
     w.Create<oPlayer>(775, kFloorTop - 5, 0);
-    w.Create<oGame>(kArenaWidth / 2, 600, -45);
+    auto* game = w.Create<oGame>(kArenaWidth / 2, 600, -45);
+    game->screens = ArenaScreens();
 }
 }  // namespace
 
 void RegisterRooms(World& w) {
+    SetBannerDraw(&DrawBanner);
     w.AddRoom(RoomDef{"start", 1366, 768, BuildTitle});
     w.AddRoom(RoomDef{"Room1", kArenaWidth, kArenaHeight, BuildArena});
 }

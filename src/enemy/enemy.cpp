@@ -7,7 +7,6 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/game.h"
 #include "player/player.h"
 #include "fx/effects.h"
 
@@ -26,7 +25,7 @@ void oEnemy::Update() {
     World& w = r.world;
     if (Globals::Set(r.g.pause)) return;
     const double W = w.RoomWidth(), H = w.RoomHeight();
-    oGame* g = Game(r);
+    const MatchState* g = r.match;
     const bool boss = Boss();
 
     // 1. Ghosts follow the champion's fate.

@@ -3,9 +3,7 @@
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "match/waves.h"
-#include "player/set_skin.h"
+#include "roster/skins.h"
 
 int GetShield(const std::string& team) {
     if (team == "The Buzzards") return 1;
@@ -33,7 +31,7 @@ bool ChampionOnBoard(Runtime& rt) {
     return on;
 }
 
-oEnemy* NewKnight(oEnemySpawner& s, oGame& g) {
+oEnemy* NewKnight(oEnemySpawner& s, const MatchState& g) {
     Runtime& r = *s.rt;
     auto* e = r.world.Create<oEnemy>(s.x, s.y, 1);
     e->dir = s.x > 0 ? -1 : 1;
@@ -41,7 +39,7 @@ oEnemy* NewKnight(oEnemySpawner& s, oGame& g) {
     return e;
 }
 
-void Release(oEnemySpawner& s, oGame& g, int k) {
+void Release(oEnemySpawner& s, const MatchState& g, int k) {
     oEnemy* e = NewKnight(s, g);
     size_t ki = size_t(k);
     e->enemyname = g.knightnames[ki];
@@ -50,18 +48,18 @@ void Release(oEnemySpawner& s, oGame& g, int k) {
     e->special = g.knightspecial[ki];
     e->enemynumber = k;
     if (e->Boss() && s.y > s.rt->world.RoomHeight() / 2) e->y = 400;
-    SetSkin(*e, g.knightskin[ki]);
+    SetSkin(e->parts, g.knightskin[ki]);
     RigInit(e->rig, e->x, e->y);
 }
 
-void ReleaseGhost(oEnemySpawner& s, oGame& g) {
+void ReleaseGhost(oEnemySpawner& s, const MatchState& g) {
     oEnemy* e = NewKnight(s, g);
     e->enemyname = e->enemyshortname = "Old Glory";
     e->personality = s.rt->rng.Choose<const char*>({"predator", "jouster", "heighter", "basic"});
     e->special = "none";
     e->enemynumber = -30;
     e->ghost = true;
-    SetSkin(*e, "championghost");
+    SetSkin(e->parts, "championghost");
     RigInit(e->rig, e->x, e->y);
 }
 }  // namespace
@@ -69,7 +67,7 @@ void ReleaseGhost(oEnemySpawner& s, oGame& g) {
 void oEnemySpawner::Update() {
     Runtime& r = *rt;
     World& w = r.world;
-    oGame* g = Game(r);
+    MatchState* g = r.match;
     if (Globals::Set(r.g.pause) || !g || !g->started) return;
     const bool finalTeam = g->teamsbeaten == 9;
     const size_t wv = size_t(g->wave);

@@ -5,18 +5,10 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "fx/shake.h"
 
 using mathx::LengthdirX;
 using mathx::LengthdirY;
-
-double ShakeStep(double& rumble) {
-    if (rumble > 0) {
-        rumble -= 1;
-        double v = rumble / 3;
-        return v > 6 ? 4 : v;
-    }
-    return 0;
-}
 
 void oGenericFadeoutEffect::Create() { SetSprite(SPR(sEffectDefault)); }
 
@@ -60,9 +52,15 @@ void oGenericFadeoutEffect::Draw() {
     rt->gfx->Sprite(sprite_index, Frame(), x + r1, y + r2, p);
 }
 
+namespace {
+BannerDraw bannerDraw = nullptr;
+}  // namespace
+
+void SetBannerDraw(BannerDraw draw) { bannerDraw = draw; }
+
 void oGenericFadeoutEffect::DrawGui() {
-    if (!GUI) return;
-    DrawBanner(*this);
+    if (!GUI || !bannerDraw) return;
+    bannerDraw(*this);
 }
 
 void oGUISlash::Create() {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/object.h"
-#include "fx/rig.h"
+#include "roster/part_images.h"
 
 // The one class of every short-lived visual, and (with GUI set and one kind
 // filled in) of every banner.
@@ -57,9 +57,6 @@ struct oTrail : Object {
     void Draw() override;
 };
 
-// The shake countdown: lowers `rumble` and gives this frame's amplitude.
-double ShakeStep(double& rumble);
-
 struct Runtime;
 oGenericFadeoutEffect* MakeEffect(Runtime& rt, double x, double y, double depth, int sprite);
 oGUISlash* MakeSlash(Runtime& rt, int numbery, bool playerhurt, bool playerheal = false);
@@ -75,6 +72,9 @@ oGenericFadeoutEffect* DustPuff(Object& o, double x, double y);
 void ConfettiPiece(Runtime& rt, double x, double y, double alphafadeout, double alpha = 1);
 void ConfettiBurst(Runtime& rt);
 
-// Drawn by the banners part of the screen: what a banner of each kind shows.
-// Returns false when the banner removed itself.
-bool DrawBanner(oGenericFadeoutEffect& e);
+// A banner's screen draw: its countdown and fade and what a banner of each
+// kind shows. Returns false when the banner removed itself. The banners are
+// drawn by the match's screens, a floor above; they hand their drawing over
+// here when the rooms are registered. Until then a banner is not drawn.
+using BannerDraw = bool (*)(oGenericFadeoutEffect& e);
+void SetBannerDraw(BannerDraw draw);

@@ -4,6 +4,7 @@
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "match/game.h"
+#include "enemy/enemy.h"
 #include "match/waves.h"
 #include "roster/save.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 struct Runtime;
 struct Object;
@@ -9,4 +8,3 @@ struct Object;
 void UnlockCharactersCheck(Runtime& rt, const Object* caller, int eggKnight = -1);
 // Unlocks a character with its banner (nothing when already unlocked).
 void UnlockSkin(Runtime& rt, const Object* caller, int index);
-std::string GetUnlockInstructions(int index);

@@ -12,10 +12,6 @@
 #include "roster/save.h"
 #include "match/unlocks.h"
 
-void RemoveAllEnemies(Runtime& rt) {
-    rt.world.With<oEnemy>([&](oEnemy& e) { rt.world.Destroy(&e); });
-}
-
 void HealPlayer(Runtime& rt, int n) {
     rt.world.With<oPlayer>([&](oPlayer& p) {
         if (p.egglives >= p.maxegglives) return;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/runtime.h"
-#include "core/match_state.h"
+#include "enemy/enemy.h"
 #include "player/player.h"
 #include "fx/effects.h"
 

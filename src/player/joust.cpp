@@ -6,13 +6,11 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "core/match_state.h"
+#include "fx/effects.h"
+#include "fx/shake.h"
 #include "player/abilities.h"
 #include "player/lives.h"
 #include "player/player.h"
-#include "scene/camera.h"
-#include "fx/effects.h"
 
 bool ResolveJoust(oPlayer& p, Object& other) {
     if (other.cls != Cls::oEnemy) return false;

@@ -92,7 +92,7 @@ void oPlayer::Update() {
 
     // 1. The first frame applies the last chosen character, also while paused.
     if (setskinonfirstframe) {
-        SetSkin(*this, SkinKeyAt(r, r.g.lastskin1));
+        SetSkin(*this, RosterKeyAt(r.g.lastskin1));
         CharacterChecks(*this);
         setskinonfirstframe = false;
     }
@@ -277,13 +277,13 @@ void oPlayer::SelectControls() {
     if (prev) {
         skin -= 1;
         if (skin < 0) skin = (kRosterCount - 1);
-        SetSkin(*this, SkinKeyAt(r, skin));
+        SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
     if (next) {
         skin += 1;
         if (skin > (kRosterCount - 1)) skin = 0;
-        SetSkin(*this, SkinKeyAt(r, skin));
+        SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
     // Crouch: only the bound down key counts here.

@@ -1,12 +1,10 @@
 #pragma once
 #include <string>
 
-struct Object;
-struct PartImages;
+struct oPlayer;
 
-// Applies a skin key to a knight, the match controller or an effect: the
-// thirteen part images, and for a player knight also the character's
-// identity, a reset of its stats, a nod, a cluck and its abilities.
-void SetSkin(Object& o, const std::string& key);
-// The part-image set of an object that has one, else nullptr.
-PartImages* PartsOf(Object& o);
+// Applies a skin key to the player knight: a reset of its stats, a nod and a
+// cluck, then for a known key its thirteen part images, and for a playable
+// key the character's identity texts and its abilities. (Other knights and
+// portraits take only the part images: SetSkin of roster/skins.h.)
+void SetSkin(oPlayer& p, const std::string& key);

@@ -4,56 +4,12 @@
 #include "core/sprites.h"
 #include "roster/skins.h"
 
-// The thirteen slots, in drawing-set order.
-int& PartImages::Slot(int i) {
-    switch (i) {
-        case 0: return bodysprite;
-        case 1: return headsprite;
-        case 2: return headblinksprite;
-        case 3: return necksprite;
-        case 4: return lancesprite;
-        case 5: return tailsprite;
-        case 6: return feetsprite;
-        case 7: return feetsprite2;
-        case 8: return knightlegssprite;
-        case 9: return knightbodysprite;
-        case 10: return knightheadsprite;
-        case 11: return knightheadblinksprite;
-        case 12: return knighthairsprite;
-    }
-    // Out of range: a scratch cell, so a stray write never lands on a real slot.
-    static int scratch;
-    scratch = -1;
-    return scratch;
-}
-
 namespace {
 
-using SlotNames = std::array<const char*, PartImages::kSlots>;
+using SlotNames = PartImages::Names;
 
 // A cell that takes the default image of its slot.
 constexpr const char* D = nullptr;
-
-// clang-format off
-constexpr SlotNames kDefaultNames = {
-    "sChickBody",       "sChickHead",       "sChickHeadBlink",  "sChickNeck",
-    "sChickLance",      "sChickTail",       "sChickFeet",       "sChickFeetDown",
-    "sChickKnightLegs", "sChickKnightBody", "sChickKnightHead", "sChickKnightHeadBlink",
-    "sChickKnightHair"};
-
-constexpr SlotNames kEnemyDefaultNames = {
-    "sChickBody2",      "sChickHead2",       "sChickHeadBlink",  "sChickNeck",
-    "sChickLance2",     "sChickTail",        "sChickFeet",       "sChickFeetDown",
-    "sChickKnightLegs", "sChickKnightBody2", "sChickKnightHead2", "sChickKnightHeadBlink",
-    "sBlank"};
-// clang-format on
-
-PartImages FromNames(const SlotNames& names, const SlotNames& fallback) {
-    PartImages p;
-    for (int i = 0; i < PartImages::kSlots; ++i)
-        p.Slot(i) = Sprites().Id(names[i] ? names[i] : fallback[i]);
-    return p;
-}
 
 struct SkinRow {
     const char* key;
@@ -362,7 +318,7 @@ struct Tables {
         for (const Character& c : roster) characters.emplace(c.key, &c);
         for (const SkinRow& row : kSkinRows) {
             allKeys.push_back(row.key);
-            parts.emplace(row.key, FromNames(row.parts, kDefaultNames));
+            parts.emplace(row.key, PartImages::FromNames(row.parts));
         }
     }
 };
@@ -375,17 +331,13 @@ const Tables& T() {
 
 }  // namespace
 
-PartImages PartImages::Default() {
-    static const PartImages images = FromNames(kDefaultNames, kDefaultNames);
-    return images;
-}
-
-PartImages PartImages::EnemyDefault() {
-    static const PartImages images = FromNames(kEnemyDefaultNames, kEnemyDefaultNames);
-    return images;
-}
-
 const std::vector<std::string>& RosterKeys() { return T().rosterKeys; }
+
+std::string RosterKeyAt(int index) {
+    const auto& keys = RosterKeys();
+    if (index < 0 || index >= int(keys.size())) return "player1";
+    return keys[size_t(index)];
+}
 
 const std::vector<std::string>& AllSkinKeys() { return T().allKeys; }
 

@@ -6,9 +6,8 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/vk.h"
-#include "match/game.h"
 #include "player/player.h"
-#include "fx/effects.h"
+#include "fx/shake.h"
 
 void DisplayFittedView(Runtime& rt, double& vw, double& vh) {
     int dw = 1366, dh = 768;
@@ -74,14 +73,6 @@ void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool 
     if (center) rt.window->Center();
 }
 
-void ShakeCamera(Runtime& rt, double rumble) {
-    if (auto* c = rt.world.First<oCamara>()) c->rumble = rumble;
-}
-
-void ShakeCameraAtLeast(Runtime& rt, double rumble) {
-    if (auto* c = rt.world.First<oCamara>()) c->rumble = std::max(c->rumble, rumble);
-}
-
 void oCamara::Create() {
     y = Globals::Set(rt->g.choosecharacter) ? -1500 : 0;
 }
@@ -95,7 +86,7 @@ void oCamara::Update() {
     rumblevalue = ShakeStep(rumble);
     double vw, vh;
     DisplayFittedView(r, vw, vh);
-    oGame* g = Game(r);
+    const MatchState* g = r.match;
     bool started = g ? g->started : true;
     bool won = g ? g->win : false;
 

@@ -22,7 +22,3 @@ void DisplayFittedView(Runtime& rt, double& vw, double& vh);
 void FullscreenCheck(Runtime& rt);
 void FullscreenCheckChange(Runtime& rt);
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center);
-
-// Shake requests on the camera (nothing without a camera).
-void ShakeCamera(Runtime& rt, double rumble);
-void ShakeCameraAtLeast(Runtime& rt, double rumble);

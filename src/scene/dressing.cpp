@@ -4,7 +4,6 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/game.h"
 #include "fx/effects.h"
 
 void oFondoBg::Draw() {
@@ -95,7 +94,7 @@ void oCrowd::Update() {
 
 void oCrowd::Draw() {
     if (!rt->gfx->Active()) return;
-    oGame* g = Game(*rt);
+    const MatchState* g = rt->match;
     if (!g || g->teamsbeaten < number) return;
     if (!cheer) {
         DrawSelf();
@@ -149,7 +148,7 @@ void oLavaBubble::Update() {
 void oLavaGlow::Create() { SetSprite(SPR(sLavaGlow)); }
 
 void oLavaGlow::Draw() {
-    oGame* g = Game(*rt);
+    const MatchState* g = rt->match;
     double night = g ? g->nightshader : 0;
     Renderer& gfx = *rt->gfx;
     gfx.SetBlend(Blend::Add);
@@ -184,15 +183,14 @@ void ShowGoldOnWin(Runtime& rt) {
     rt.world.With<oGold2>([](oGold2& o) { o.visible = true; });
 }
 
-void ConfettiDrizzle(oGame& g) {
-    Runtime& r = *g.rt;
-    if (g.confettimer > 0) {
-        g.confettimer -= 1;
+void ConfettiDrizzle(Runtime& r, double& timer) {
+    if (timer > 0) {
+        timer -= 1;
         return;
     }
     Rng& j = r.drawRng;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
-    g.confettimer = j.Range(0.5, 1) * 60;
+    timer = j.Range(0.5, 1) * 60;
     ConfettiPiece(r, j.Range(100, W - 100), j.Range(100, H - 200), 0.005, 0.4);
     double x = j.Range(100, W - 100), y = j.Range(100, H - 200);
     ConfettiPiece(r, x, y, 0.005);

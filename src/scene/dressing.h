@@ -2,7 +2,6 @@
 #include "core/object.h"
 
 struct Runtime;
-struct oGame;
 
 // The sky with its two drifting cloud layers.
 struct oFondoBg : Object {
@@ -78,7 +77,7 @@ struct oLavaGlow : Object {
 void CrowdForGreen(Runtime& rt);
 void HideGoldAtStart(Runtime& rt);
 void ShowGoldOnWin(Runtime& rt);
-// The confetti drizzle of the final fight.
-void ConfettiDrizzle(oGame& g);
+// The confetti drizzle of the final fight; `timer` counts the frames to the next pieces.
+void ConfettiDrizzle(Runtime& rt, double& timer);
 // Places the stands, crowd, glows, bubbles and gold of the arena.
 void PlaceDressing(Runtime& rt);

@@ -8,6 +8,7 @@
 #include "core/sprites.h"
 #include "scene/camera.h"
 #include "fx/effects.h"
+#include "fx/shake.h"
 #include "roster/save.h"
 
 namespace {

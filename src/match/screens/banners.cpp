@@ -1,3 +1,5 @@
+#include "match/screens/banners.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,7 +10,8 @@
 #include "player/player.h"
 #include "scene/camera.h"
 #include "fx/effects.h"
-#include "player/set_skin.h"
+#include "fx/shake.h"
+#include "roster/skins.h"
 
 namespace {
 std::string Upper(std::string s) {
@@ -161,10 +164,10 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             const size_t wv = size_t(gm->wave);
             const int E = gm->waveknightstart[wv];
             double creep = e.timer3 / 10;
-            SetSkin(e, gm->knightskin[size_t(E)]);
+            SetSkin(e.parts, gm->knightskin[size_t(E)]);
             KnightPose(g, e.parts, xc - Ws / 20 + 450 + creep, yE + 140, 1, -25, 17, al);
             if (gm->teamsbeaten != 9 && E + 1 < oGame::kKnights) {
-                SetSkin(e, gm->knightskin[size_t(E + 1)]);
+                SetSkin(e.parts, gm->knightskin[size_t(E + 1)]);
                 KnightPose(g, e.parts, xc - Ws / 20 + 300 + creep, yE + 140, -1, -45, 27, al);
             }
             TextParams h;
@@ -209,7 +212,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         t.valign = VAlign::Middle;
         if (gm) {
             const size_t wv = size_t(gm->wave);
-            SetSkin(e, gm->knightskin[size_t(gm->waveknightstart[wv])]);
+            SetSkin(e.parts, gm->knightskin[size_t(gm->waveknightstart[wv])]);
             Face(g, e.parts, xc, yL, 0.7, a);
             t.alpha = a / 2;
             g.Text(xc, yL + 45, gm->waveloss[wv], t);
@@ -224,7 +227,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         }
         Band(g, Ws, yB, false, e.timer2, 0.5, a);
         if (e.timer2 <= 0 && gm && e.skinunlocked < int(gm->skin.size())) {
-            SetSkin(e, gm->skin[size_t(e.skinunlocked)]);
+            SetSkin(e.parts, gm->skin[size_t(e.skinunlocked)]);
             Face(g, e.parts, xc, yB, 0.8, a);
             t.font = Font::Normal;
             t.alpha = a / 2;

@@ -7,7 +7,7 @@
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "fx/effects.h"
-#include "player/set_skin.h"
+#include "roster/skins.h"
 
 namespace {
 bool HiddenHair(int sprite) {
@@ -57,7 +57,7 @@ void DrawMatchDisplay(oGame& g) {
         double o[4] = {0, 0, 0, 0};
         double amp = slash ? 6 : (eggOut ? 2 : 0);
         for (double& v : o) v = amp > 0 ? j.Range(-amp, amp) : 0;
-        SetSkin(g, g.knightskin[ki]);
+        SetSkin(g.parts, g.knightskin[ki]);
         DrawParams face = mir;
         face.xscale = -0.45;
         face.yscale = 0.45;
@@ -103,4 +103,16 @@ void DrawMatchDisplay(oGame& g) {
     DrawParams enemyCrest = full;
     enemyCrest.xscale = -1;
     gfx.Sprite(SPR(sGUIShield), GetShield(g.waveteam[wv]), xc + 235, Hs - 22, enemyCrest);
+}
+
+namespace {
+class Screen final : public MatchScreen {
+public:
+    void Draw(oGame& g) override { DrawMatchDisplay(g); }
+};
+}  // namespace
+
+MatchScreen& MatchDisplayScreen() {
+    static Screen screen;
+    return screen;
 }

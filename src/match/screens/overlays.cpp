@@ -6,11 +6,6 @@
 #include "core/sprites.h"
 #include "player/player.h"
 
-bool VictoryButtonsUp(const oGame& g) {
-    int n = const_cast<oGame&>(g).rt->world.Count<oPlayer>();
-    return g.textwincount >= n && 1 - g.timerwin2 / 90 > 0.5;
-}
-
 void OverlayButtons(oGame& g) {
     Runtime& r = *g.rt;
     World& w = r.world;
@@ -169,4 +164,22 @@ void DrawOverlays(oGame& g) {
         DrawButton(gfx, xc - 125, yb, g.pauseimg1, 0, 1);
         DrawButton(gfx, xc + 125, yb, g.pauseimg2, 1, 1);
     }
+}
+
+namespace {
+// The three overlays: their buttons in the controller's update, their drawing
+// after every screen draw (the victory sequence under the buttons).
+class Overlays final : public MatchScreen {
+public:
+    void Controls(oGame& g) override { OverlayButtons(g); }
+    void Draw(oGame& g) override {
+        if (g.win) VictorySequence(g);
+        DrawOverlays(g);
+    }
+};
+}  // namespace
+
+MatchScreen& OverlaysScreen() {
+    static Overlays screen;
+    return screen;
 }

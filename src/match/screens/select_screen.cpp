@@ -9,7 +9,7 @@
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
-#include "match/unlocks.h"
+#include "roster/unlock_texts.h"
 
 namespace {
 bool In(double mx, double my, double x1, double x2, double y1, double y2) {
@@ -165,4 +165,17 @@ void DrawSelectScreen(oGame& g) {
         }
     }
     if (g.instructionsimg) gfx.Sprite(SPR(sGUIInstructionsBG), 1, Ws / 2, Hs / 2 - 20, d);
+}
+
+namespace {
+class Screen final : public MatchScreen {
+public:
+    void Controls(oGame& g) override { SelectScreenControls(g); }
+    void Draw(oGame& g) override { DrawSelectScreen(g); }
+};
+}  // namespace
+
+MatchScreen& SelectScreen() {
+    static Screen screen;
+    return screen;
 }
