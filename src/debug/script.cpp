@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/input.h"
-#include "core/platform_if.h"
+#include "core/headless_window.h"
 #include "core/vk.h"
 
 int KeyFromName(const std::string& raw) {

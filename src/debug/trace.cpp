@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/blocks.h"
+#include "core/frame.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
@@ -60,7 +61,7 @@ json GameFields(const oGame& g) {
 }
 }  // namespace
 
-std::string TraceLine(Runtime& rt, const std::vector<std::string>& sounds) {
+std::string TraceLine(Runtime& rt, const FrameReport& frame) {
     World& w = rt.world;
     json j;
     j["frame"] = w.FrameNumber() - 1;
@@ -70,8 +71,8 @@ std::string TraceLine(Runtime& rt, const std::vector<std::string>& sounds) {
     w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
     j["player"] = players;
     j["walls"] = w.Count<oWall>();
-    j["sounds"] = sounds;
-    j["log"] = rt.log;
+    j["sounds"] = frame.sounds;
+    j["log"] = frame.log;
     if (oGame* g = Game(rt)) j["game"] = GameFields(*g);
     if (auto* c = w.First<oCamara>()) {
         j["camera"] = json{{"x", c->x}, {"y", c->y}, {"rumble", c->rumble},

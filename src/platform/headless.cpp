@@ -11,12 +11,14 @@
 #include <sstream>
 
 #include "audio/null_audio.h"
+#include "core/frame.h"
+#include "core/headless_window.h"
+#include "core/memory_store.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
-#include "core/memory_store.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
@@ -95,7 +97,6 @@ int RunHeadless(const Options& o) {
     for (long f = 0; f < o.frames && !rt.quit; ++f) {
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
-        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
         auto shot = shots.find(f);
         if (shot != shots.end()) {
             if (!off) {
@@ -106,12 +107,9 @@ int RunHeadless(const Options& o) {
                 }
             }
             rt.gfx = off->renderer.get();
-            rt.gfx->BeginFrame();
-            rt.gfx->Clear(Color{53, 41, 90});
         }
-        rt.world.Step();
+        FrameReport report = RunFrame(rt);
         if (shot != shots.end()) {
-            rt.gfx->EndFrame();
             if (!off->renderer->LoadError().empty()) {
                 std::fprintf(stderr, "tiltfeather: %s\n", off->renderer->LoadError().c_str());
                 return 1;
@@ -120,10 +118,7 @@ int RunHeadless(const Options& o) {
                 if (!rt.gfx->SavePng(path)) std::fprintf(stderr, "tiltfeather: cannot write %s\n", path.c_str());
             rt.gfx = &nullGfx;
         }
-        audio.Tick();
-        std::vector<std::string> sounds = audio.TakeStarted();
-        if (trace) *trace << TraceLine(rt, sounds) << '\n';
-        rt.log.clear();
+        if (trace) *trace << TraceLine(rt, report) << '\n';
     }
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.

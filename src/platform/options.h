@@ -4,28 +4,21 @@
 #include <utility>
 #include <vector>
 
-struct Runtime;
+#include "app/prepare_run.h"
 
-// The command line.
-struct Options {
+// The command line: what the run starts from (`--assets`, `--set`,
+// `--windowed`, `--seed`) and how it is run.
+struct Options : RunSettings {
     bool headless = false;
     long frames = 600;
-    uint64_t seed = 1;
     std::string room = "start";
-    std::vector<std::pair<std::string, std::string>> sets;
-    std::string script, trace, dataDir, assets;
+    std::string script, trace, dataDir;
     std::vector<std::pair<long, std::string>> screenshots;
     bool bot = false;
-    bool windowed = false;
     bool reportArt = false;  // list the images that have no art yet
     int displayW = 1366, displayH = 768;
 };
 
 // Parses the arguments; false with a message on a mistake.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
-// Assigns a global by name (skinunlocked[3]=1 style for the flag arrays).
-bool SetGlobal(Runtime& rt, const std::string& name, const std::string& value, std::string& error);
-// Loads the images and sounds and prepares a run: defaults, --set values,
-// rooms, seed. False with a message naming what is wrong.
-bool PrepareRun(Runtime& rt, const Options& o, std::string& error);
 std::string UsageText();

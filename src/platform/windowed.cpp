@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audio/null_audio.h"
+#include "core/frame.h"
 #include "core/runtime.h"
 #include "platform/openal_audio.h"
 #include "platform/sdl_renderer.h"
@@ -130,15 +131,8 @@ int RunWindowed(const Options& o) {
         next += step;
         if (now - next > step * 10) next = now + step;  // after a stall, do not race to catch up
         double t0 = double(SDL_GetPerformanceCounter());
-        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
-        gfx.BeginFrame();
-        gfx.Clear(Color{53, 41, 90});
-        rt.world.Step();
-        gfx.EndFrame();
+        RunFrame(rt);
         SDL_RenderPresent(sdl);
-        audio->Tick();
-        audio->TakeStarted();
-        rt.log.clear();
         double t1 = double(SDL_GetPerformanceCounter());
         workSum += (t1 - t0) / freq;
         ++frames;
