@@ -120,9 +120,15 @@ void World::Compact() {
 
 void World::Step() {
     PointerEvents();
+    // The pause stops the updates, once, here; the flag is read anew for each
+    // object, since an update may set or clear it.
     size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (objects_[i]->alive) objects_[i]->Update();
+    for (size_t i = 0; i < n; ++i) {
+        Object& o = *objects_[i];
+        if (!o.alive) continue;
+        if (Globals::Set(rt_->g.pause)) o.PausedUpdate();
+        else o.Update();
+    }
     n = objects_.size();
     for (size_t i = 0; i < n; ++i)
         if (objects_[i]->alive) objects_[i]->AfterUpdate();

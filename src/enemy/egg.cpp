@@ -32,7 +32,6 @@ void CrackCloud(oEgg& e) {
 
 void oEgg::Update() {
     Runtime& r = *rt;
-    if (Globals::Set(r.g.pause)) return;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     // 1. Eggs never wrap.
     x = mathx::Clamp(x, 80, W - 80);

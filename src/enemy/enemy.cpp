@@ -23,7 +23,6 @@ void oEnemy::Create() {
 void oEnemy::Update() {
     Runtime& r = *rt;
     World& w = r.world;
-    if (Globals::Set(r.g.pause)) return;
     const double W = w.RoomWidth(), H = w.RoomHeight();
     const MatchState* g = r.match;
     const bool boss = Boss();

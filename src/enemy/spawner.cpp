@@ -68,7 +68,7 @@ void oEnemySpawner::Update() {
     Runtime& r = *rt;
     World& w = r.world;
     MatchState* g = r.match;
-    if (Globals::Set(r.g.pause) || !g || !g->started) return;
+    if (!g || !g->started) return;
     const bool finalTeam = g->teamsbeaten == 9;
     const size_t wv = size_t(g->wave);
     bool champOn = false;

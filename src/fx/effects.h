@@ -54,6 +54,7 @@ struct oTrail : Object {
     static constexpr Cls kClass = Cls::oTrail;
     Color color = Color::White();
     void Update() override;
+    void PausedUpdate() override { Update(); }  // the dots shrink on, paused or not
     void Draw() override;
 };
 

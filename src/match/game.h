@@ -32,6 +32,9 @@ struct oGame : Object, MatchState {
     ~oGame() override;
     void Create() override;
     void Update() override;
+    // The pause toggle and the overlay buttons work while paused; the update
+    // itself holds back its in-match part.
+    void PausedUpdate() override { Update(); }
     void Draw() override;
     void DrawGui() override;
     void DrawGuiEnd() override;

@@ -38,7 +38,6 @@ void oPlayerEgg::Create() {
 
 void oPlayerEgg::Update() {
     Runtime& r = *rt;
-    if (Globals::Set(r.g.pause)) return;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     x = mathx::Clamp(x, 80, W - 80);
     smoketimer -= 1;

@@ -85,24 +85,27 @@ bool oPlayer::PressedDir(int key, int arrow) const {
     return rt->input.Pressed(key) || (useallcontrols && rt->input.Pressed(arrow));
 }
 
-void oPlayer::Update() {
+void oPlayer::EveryFrame() {
     Runtime& r = *rt;
-    World& w = r.world;
-    const double W = w.RoomWidth(), H = w.RoomHeight();
-
-    // 1. The first frame applies the last chosen character, also while paused.
+    // The first frame applies the last chosen character.
     if (setskinonfirstframe) {
         SetSkin(*this, RosterKeyAt(r.g.lastskin1));
         CharacterChecks(*this);
         setskinonfirstframe = false;
     }
-    // 2. Debug: T locks or unlocks the character shown.
+    // Debug: T locks or unlocks the character shown.
     if (Globals::Set(r.g.debug) && r.input.Pressed(vk::Letter('T'))) {
         if (skin >= 0 && skin < Globals::kRosterSize)
             r.g.skinunlocked[size_t(skin)] = Globals::Set(r.g.skinunlocked[size_t(skin)]) ? 0 : 1;
     }
-    // 3.
-    if (Globals::Set(r.g.pause)) return;
+}
+
+void oPlayer::Update() {
+    Runtime& r = *rt;
+    World& w = r.world;
+    const double W = w.RoomWidth(), H = w.RoomHeight();
+
+    EveryFrame();
     // 4.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
     // 5. Wrap-around; the drawing jumps with the knight.

@@ -46,6 +46,8 @@ struct oPlayer : Object {
 
     void Create() override;
     void Update() override;
+    // While paused only the first frame's set-up and the debug unlock toggle run.
+    void PausedUpdate() override { EveryFrame(); }
     void Draw() override;
     void DrawGui() override;
 
@@ -54,6 +56,7 @@ struct oPlayer : Object {
     bool PressedDir(int key, int arrow) const;
 
 private:
+    void EveryFrame();
     void MatchControls();
     void SelectControls();
     void Flap();

@@ -79,7 +79,6 @@ void oCamara::Create() {
 
 void oCamara::Update() {
     Runtime& r = *rt;
-    if (Globals::Set(r.g.pause)) return;
     World& w = r.world;
     View& v = w.view;
     const double W = w.RoomWidth(), H = w.RoomHeight();

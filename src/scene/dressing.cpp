@@ -87,7 +87,7 @@ void oCrowd27::Create() {
 }
 
 void oCrowd::Update() {
-    if (Globals::Set(rt->g.pause) || !cheer) return;
+    if (!cheer) return;
     cheertimer -= 1;
     if (cheertimer <= 0) cheertimer = 50;
 }

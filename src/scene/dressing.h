@@ -15,6 +15,7 @@ struct oFondoGlow : Object {
     static constexpr Cls kClass = Cls::oFondoGlow;
     void Create() override;
     void Update() override;
+    void PausedUpdate() override { Update(); }  // it follows the view, paused or not
     void Draw() override;
 };
 
@@ -65,6 +66,7 @@ struct oLavaBubble : Object {
     bool active = false;
     void Create() override;
     void Update() override;
+    void PausedUpdate() override { Update(); }  // bubbles pop on, paused or not
 };
 
 // The lava's glow, growing as night falls.
