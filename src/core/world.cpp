@@ -137,6 +137,9 @@ void World::Step() {
     for (auto& o : objects_)
         if (o->alive) o->image_index += o->image_speed;
 
+    // Drawing cannot change the game: the gameplay random source is locked
+    // until the draws are done (draw-time jitter has a source of its own).
+    rt_->rng.SetLocked(true);
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
@@ -157,6 +160,7 @@ void World::Step() {
     for (Object* o : order)
         if (o->alive && o->visible) o->DrawGuiEnd();
     g.SetSpace(Space::World);
+    rt_->rng.SetLocked(false);
 
     for (auto& o : objects_) {
         int fc = o->FrameCount();

@@ -134,6 +134,12 @@ void Win(oGame& g) {
     for (int i = 0; i < 35; ++i) ConfettiBurst(r);
 }
 
+void oGame::AfterUpdate() {
+    // After every update, so that a victory won by a later object's update
+    // still counts this frame.
+    if (win) VictoryStep(*this);
+}
+
 void oGame::Update() {
     Runtime& r = *rt;
     Input& in = r.input;

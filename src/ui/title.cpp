@@ -103,12 +103,13 @@ void oIntro::Update() {
             r.audio->Play("snIntro2", 10, false, 1);
         }
     }
+    // The landing shake of the title art; the draw jitters the layers by it.
+    rumblevalue = ShakeStep(rumble);
 }
 
 void oIntro::Draw() {
     Runtime& r = *rt;
     Renderer& g = *r.gfx;
-    rumblevalue = ShakeStep(rumble);
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;

@@ -74,6 +74,12 @@ void Face(Renderer& g, const PartImages& p, double x, double y, double scale, do
 }
 }  // namespace
 
+// A banner's rules run in its screen draw, on purpose, like a world effect's
+// in its world draw: its countdown, shake and fade, the hand-over from a
+// beaten team to the next, the slide-in timers with their slash sounds and
+// camera shakes, and the defeat banner clearing the others. The focus rule of
+// the controller's screen draw pauses the banners drawn after it in the same
+// frame; moving any of this into an update would change what a frame shows.
 bool DrawBanner(oGenericFadeoutEffect& e) {
     Runtime& r = *e.rt;
     World& w = r.world;
