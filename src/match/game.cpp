@@ -96,7 +96,7 @@ void ChecksOnGameStart(oGame& g) {
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);
-        if (p.playername == "Green") CrowdForGreen(r);
+        if (p.skin == kGreen) CrowdForGreen(r);
         CreateVirtualKeys(p);
     });
     if (Globals::Set(r.g.music)) g.bgloop = r.audio->Play("loop", 50, true, 0.06);
