@@ -1,5 +1,6 @@
 #include "audio/null_audio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound_bank.h"
@@ -7,49 +8,56 @@
 SoundHandle NullAudio::DoPlay(const std::string& name, int, bool loop, double gain, double pitch) {
     const SoundDef* d = Sounds().Find(name);
     if (!d) return kNoSound;
-    PlayState p;
+    PlayState& p = plays_.emplace_back();
+    p.handle = next_++;
     p.name = name;
     p.loop = loop;
     p.gain = p.fadeTo = gain;
     p.framesLeft = std::ceil(d->duration * 60.0 / (pitch > 0 ? pitch : 1));
-    SoundHandle h = next_++;
-    plays_[h] = p;
-    return h;
+    return p.handle;
 }
 
-bool NullAudio::IsPlaying(SoundHandle h) const { return plays_.count(h) > 0; }
+const NullAudio::PlayState* NullAudio::Find(SoundHandle h) const {
+    auto it = std::lower_bound(plays_.begin(), plays_.end(), h,
+                               [](const PlayState& p, SoundHandle k) { return p.handle < k; });
+    return it != plays_.end() && it->handle == h ? &*it : nullptr;
+}
+
+bool NullAudio::IsPlaying(SoundHandle h) const { return Find(h) != nullptr; }
 
 bool NullAudio::IsSoundPlaying(const std::string& name) const {
-    for (auto& [h, p] : plays_) if (p.name == name) return true;
+    for (auto& p : plays_) if (p.name == name) return true;
     return false;
 }
 
+void NullAudio::Stop(SoundHandle h) {
+    if (PlayState* p = Find(h)) plays_.erase(plays_.begin() + (p - plays_.data()));
+}
+
 void NullAudio::StopSound(const std::string& name) {
-    for (auto it = plays_.begin(); it != plays_.end();)
-        it = it->second.name == name ? plays_.erase(it) : std::next(it);
+    std::erase_if(plays_, [&](const PlayState& p) { return p.name == name; });
 }
 
 void NullAudio::FadeGain(SoundHandle h, double gain, int ms) {
-    auto it = plays_.find(h);
-    if (it == plays_.end()) return;
+    PlayState* p = Find(h);
+    if (!p) return;
     double frames = ms * 60.0 / 1000.0;
-    it->second.fadeTo = gain;
+    p->fadeTo = gain;
     if (frames <= 0) {
-        it->second.gain = gain;
-        it->second.fadeStep = 0;
+        p->gain = gain;
+        p->fadeStep = 0;
     } else {
-        it->second.fadeStep = (gain - it->second.gain) / frames;
+        p->fadeStep = (gain - p->gain) / frames;
     }
 }
 
 double NullAudio::Gain(SoundHandle h) const {
-    auto it = plays_.find(h);
-    return it == plays_.end() ? 0 : it->second.gain;
+    const PlayState* p = Find(h);
+    return p ? p->gain : 0;
 }
 
 void NullAudio::Tick() {
-    for (auto it = plays_.begin(); it != plays_.end();) {
-        PlayState& p = it->second;
+    for (PlayState& p : plays_) {
         if (p.fadeStep != 0) {
             p.gain += p.fadeStep;
             if ((p.fadeStep > 0 && p.gain >= p.fadeTo) || (p.fadeStep < 0 && p.gain <= p.fadeTo)) {
@@ -58,6 +66,6 @@ void NullAudio::Tick() {
             }
         }
         if (!p.loop) p.framesLeft -= 1;
-        it = (!p.loop && p.framesLeft <= 0) ? plays_.erase(it) : std::next(it);
     }
+    std::erase_if(plays_, [](const PlayState& p) { return !p.loop && p.framesLeft <= 0; });
 }

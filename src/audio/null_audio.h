@@ -1,5 +1,7 @@
 #pragma once
-#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/audio.h"
 
@@ -10,7 +12,7 @@ class NullAudio final : public Audio {
 public:
     bool IsPlaying(SoundHandle h) const override;
     bool IsSoundPlaying(const std::string& name) const override;
-    void Stop(SoundHandle h) override { plays_.erase(h); }
+    void Stop(SoundHandle h) override;
     void StopSound(const std::string& name) override;
     void StopAll() override { plays_.clear(); }
     void FadeGain(SoundHandle h, double gain, int ms) override;
@@ -23,11 +25,16 @@ protected:
 
 private:
     struct PlayState {
+        SoundHandle handle = kNoSound;
         std::string name;
         double framesLeft = 0;
         bool loop = false;
         double gain = 1, fadeTo = 1, fadeStep = 0;
     };
-    std::map<SoundHandle, PlayState> plays_;
+    // In the order of their handles (the order they started): a vector that
+    // keeps its room, so that a play costs no heap allocation.
+    std::vector<PlayState> plays_;
+    const PlayState* Find(SoundHandle h) const;
+    PlayState* Find(SoundHandle h) { return const_cast<PlayState*>(std::as_const(*this).Find(h)); }
     SoundHandle next_ = 1;
 };

@@ -33,6 +33,11 @@ public:
         out.swap(started_);
         return out;
     }
+    // The same into `out`, whose room is kept for the next frames.
+    void TakeStarted(std::vector<std::string>& out) {
+        out.clear();
+        out.swap(started_);
+    }
 
 protected:
     virtual SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,

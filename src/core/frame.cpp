@@ -1,17 +1,21 @@
 #include "core/frame.h"
 
-#include <utility>
-
 #include "core/runtime.h"
 
-FrameReport RunFrame(Runtime& rt) {
+void RunFrame(Runtime& rt, FrameReport& report) {
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.gfx->BeginFrame();
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();
     rt.gfx->EndFrame();
     rt.audio->Tick();
-    FrameReport report{rt.audio->TakeStarted(), std::move(rt.log)};
-    rt.log.clear();
+    rt.audio->TakeStarted(report.sounds);
+    report.log.clear();
+    report.log.swap(rt.log);
+}
+
+FrameReport RunFrame(Runtime& rt) {
+    FrameReport report;
+    RunFrame(rt, report);
     return report;
 }

@@ -22,3 +22,6 @@ struct FrameReport {
 // of the sound clock. Events for the frame (keys, pointer, focus) are fed to
 // `rt.input` before the call.
 FrameReport RunFrame(Runtime& rt);
+// The same, filling `report`: a report kept from frame to frame keeps its
+// room, so that a frame costs no heap allocation.
+void RunFrame(Runtime& rt, FrameReport& report);

@@ -1,6 +1,7 @@
 #include "core/object.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/runtime.h"
 #include "core/sprites.h"
@@ -74,9 +75,30 @@ void Object::SetSprite(int sprite) {
     if (sprite >= 0) image_speed = Sprites().Get(sprite).speed;
 }
 
-int Object::FrameCount() const {
-    return sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
+const Object::ImageFacts& Object::Facts() const {
+    ImageFacts& f = facts_;
+    if (f.sprite == sprite_index && f.mask == mask_index && f.xscale == image_xscale &&
+        f.yscale == image_yscale)
+        return f;
+    f.sprite = sprite_index;
+    f.mask = mask_index;
+    f.xscale = image_xscale;
+    f.yscale = image_yscale;
+    f.frames = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
+    f.box = {};
+    int m = mask_index >= 0 ? mask_index : sprite_index;
+    if (m >= 0) {
+        const SpriteInfo& s = Sprites().Get(m);
+        double x1 = (s.bl - s.xorig) * image_xscale, x2 = (s.br - s.xorig) * image_xscale;
+        double y1 = (s.bt - s.yorig) * image_yscale, y2 = (s.bb - s.yorig) * image_yscale;
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+        f.box = {x1, y1, x2, y2};
+    }
+    return f;
 }
+
+int Object::FrameCount() const { return Facts().frames; }
 
 int Object::Frame() const {
     int n = FrameCount();
@@ -90,14 +112,9 @@ double Object::Width() const {
 }
 
 Box Object::BoxAt(double px, double py) const {
-    int m = mask_index >= 0 ? mask_index : sprite_index;
-    if (m < 0) return {};
-    const SpriteInfo& s = Sprites().Get(m);
-    double x1 = px + (s.bl - s.xorig) * image_xscale, x2 = px + (s.br - s.xorig) * image_xscale;
-    double y1 = py + (s.bt - s.yorig) * image_yscale, y2 = py + (s.bb - s.yorig) * image_yscale;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    return {x1, y1, x2, y2};
+    if ((mask_index >= 0 ? mask_index : sprite_index) < 0) return {};
+    const Box& b = Facts().box;
+    return {px + b.l, py + b.t, px + b.r, py + b.b};
 }
 
 void Object::DrawSelf() {

@@ -77,6 +77,7 @@ struct Object {
     double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
     Color image_blend = Color::White();
     bool pointerInside = false;
+    bool inDepthOrder = false;  // held in the world's list of visible objects by depth
 
     virtual ~Object() = default;
     virtual void Create() {}
@@ -101,6 +102,19 @@ struct Object {
     Box BoxAt(double px, double py) const;
     Box BBox() const { return BoxAt(x, y); }
     double Width() const;  // the image's width times the horizontal scale
+
+private:
+    // What the image table says of the current image and mask, looked up
+    // again only when they or the scales change (collision tests and the
+    // animation run through these for every object, every frame).
+    struct ImageFacts {
+        int sprite = -1, mask = -1;
+        double xscale = 1, yscale = 1;
+        int frames = 0;
+        Box box;  // the collision box around the origin; empty without an image
+    };
+    const ImageFacts& Facts() const;
+    mutable ImageFacts facts_{-2, -2, 0, 0, 0, {}};
 };
 
 // A reference to an object that is checked on use: it yields nothing once the

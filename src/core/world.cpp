@@ -5,18 +5,37 @@
 
 #include "core/runtime.h"
 
-World::~World() = default;
+World::~World() {
+    ClearAll();
+    for (auto& list : spare_)
+        for (void* m : list) ::operator delete(m);
+}
 
-void World::Adopt(std::unique_ptr<Object> o, Cls c, double x, double y, double depth) {
+void* World::Storage(Cls c, size_t size) {
+    size_t& known = classSize_[size_t(c)];
+    if (known == 0) known = size;
+    auto& list = spare_[size_t(c)];
+    if (list.empty() || known != size) return ::operator new(size);
+    void* m = list.back();
+    list.pop_back();
+    return m;
+}
+
+void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->rt = rt_;
     o->cls = c;
     o->id = nextId_++;
     o->x = o->xstart = x;
     o->y = o->ystart = y;
     o->depth = depth;
-    byClass_[size_t(c)].push_back(o.get());
-    byId_[o->id] = o.get();
-    objects_.push_back(std::move(o));
+    byClass_[size_t(c)].push_back(o);
+    objects_.push_back(o);
+}
+
+void World::Release(Object* o) {
+    Cls c = o->cls;
+    o->~Object();
+    spare_[size_t(c)].push_back(o);
 }
 
 void World::Destroy(Object* o) {
@@ -27,8 +46,10 @@ void World::Destroy(Object* o) {
 
 Object* World::Get(Handle h) const {
     if (!h) return nullptr;
-    auto it = byId_.find(h.id);
-    return (it != byId_.end() && it->second->alive) ? it->second : nullptr;
+    // Ids grow with creation, and the objects are kept in creation order.
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), h.id,
+                               [](const Object* o, uint64_t id) { return o->id < id; });
+    return (it != objects_.end() && (*it)->id == h.id && (*it)->alive) ? *it : nullptr;
 }
 
 Object* World::CollideAt(const Object& self, double px, double py, Cls c) {
@@ -60,10 +81,13 @@ bool World::HasRoom(const std::string& name) const {
 }
 
 void World::ClearAll() {
-    objects_.clear();
+    // Taken out of the world first: a destructor may still look at it.
+    std::vector<Object*> gone;
+    gone.swap(objects_);
     for (auto& l : byClass_) l.clear();
-    byId_.clear();
+    order_.clear();
     anyDead_ = false;
+    for (Object* o : gone) Release(o);
 }
 
 void World::EnterRoom(const std::string& name) {
@@ -82,7 +106,7 @@ void World::EnterRoom(const std::string& name) {
 
 int World::ObjectCount() const {
     int n = 0;
-    for (auto& o : objects_) n += o->alive ? 1 : 0;
+    for (const Object* o : objects_) n += o->alive ? 1 : 0;
     return n;
 }
 
@@ -96,7 +120,7 @@ void World::PointerEvents() {
     bool press = rt_->input.MousePressed(0);
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
-        Object* o = objects_[i].get();
+        Object* o = objects_[i];
         if (!o->alive || !o->WantsPointer()) continue;
         Box b = o->BBox();
         bool inside = mx >= b.l && mx < b.r && my >= b.t && my < b.b;
@@ -108,14 +132,44 @@ void World::PointerEvents() {
 
 void World::Compact() {
     if (!anyDead_) return;
-    for (auto& l : byClass_)
-        l.erase(std::remove_if(l.begin(), l.end(), [](Object* o) { return !o->alive; }), l.end());
-    for (auto& o : objects_)
-        if (!o->alive) byId_.erase(o->id);
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<Object>& o) { return !o->alive; }),
-                   objects_.end());
+    auto dead = [](const Object* o) { return !o->alive; };
+    for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
+    order_.erase(std::remove_if(order_.begin(), order_.end(), dead), order_.end());
+    size_t keep = 0;
+    for (Object* o : objects_) {
+        if (o->alive) objects_[keep++] = o;
+        else Release(o);
+    }
+    objects_.resize(keep);
     anyDead_ = false;
+}
+
+void World::SortByDepth() {
+    // Deepest first; among equal depths, older first (the order of creation).
+    // With the ids as a tie-break the order is total, so it is the order a
+    // stable sort of the objects in creation order gives.
+    auto before = [](const Object* a, const Object* b) {
+        return a->depth > b->depth || (a->depth == b->depth && a->id < b->id);
+    };
+    auto kept = std::remove_if(order_.begin(), order_.end(), [](Object* o) {
+        if (o->alive && o->visible) return false;
+        o->inDepthOrder = false;
+        return true;
+    });
+    order_.erase(kept, order_.end());
+    for (Object* o : objects_) {
+        if (o->alive && o->visible && !o->inDepthOrder) {
+            o->inDepthOrder = true;
+            order_.push_back(o);
+        }
+    }
+    // Insertion sort: next to nothing to do for a list that is nearly in order.
+    for (size_t i = 1; i < order_.size(); ++i) {
+        Object* o = order_[i];
+        size_t j = i;
+        for (; j > 0 && before(o, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = o;
+    }
 }
 
 void World::Step() {
@@ -134,7 +188,7 @@ void World::Step() {
         if (objects_[i]->alive) objects_[i]->AfterUpdate();
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).
-    for (auto& o : objects_)
+    for (Object* o : objects_)
         if (o->alive) o->image_index += o->image_speed;
 
     // Drawing cannot change the game: the gameplay random source is locked
@@ -143,26 +197,23 @@ void World::Step() {
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
-    std::vector<Object*> order;
-    order.reserve(objects_.size());
-    for (auto& o : objects_)
-        if (o->alive && o->visible) order.push_back(o.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Object* a, const Object* b) { return a->depth > b->depth; });
+    SortByDepth();
     g.SetSpace(Space::World);
     g.SetBlend(Blend::Normal);
-    for (Object* o : order)
-        if (o->alive) o->Draw();
+    // Objects created by a draw are drawn from the next frame on.
+    const size_t drawn = order_.size();
+    for (size_t i = 0; i < drawn; ++i)
+        if (order_[i]->alive) order_[i]->Draw();
     g.SetSpace(Space::Screen);
     g.SetBlend(Blend::Normal);
-    for (Object* o : order)
-        if (o->alive && o->visible) o->DrawGui();
-    for (Object* o : order)
-        if (o->alive && o->visible) o->DrawGuiEnd();
+    for (size_t i = 0; i < drawn; ++i)
+        if (order_[i]->alive && order_[i]->visible) order_[i]->DrawGui();
+    for (size_t i = 0; i < drawn; ++i)
+        if (order_[i]->alive && order_[i]->visible) order_[i]->DrawGuiEnd();
     g.SetSpace(Space::World);
     rt_->rng.SetLocked(false);
 
-    for (auto& o : objects_) {
+    for (Object* o : objects_) {
         int fc = o->FrameCount();
         if (fc > 0 && (o->image_index >= fc || o->image_index < 0)) {
             o->image_index = std::fmod(o->image_index, double(fc));

@@ -1,9 +1,8 @@
 #pragma once
 #include <array>
 #include <functional>
-#include <memory>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/object.h"
@@ -28,11 +27,14 @@ public:
     explicit World(Runtime* rt) : rt_(rt) {}
     ~World();
 
+    // A new object of class T. Its memory is that of a removed object of the
+    // same class when there is one, so that effects made every frame cost no
+    // heap allocation; it starts as a freshly constructed T all the same.
     template <class T>
     T* Create(double x, double y, double depth = 0) {
-        auto obj = std::make_unique<T>();
-        T* p = obj.get();
-        Adopt(std::move(obj), T::kClass, x, y, depth);
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        T* p = new (Storage(T::kClass, sizeof(T))) T();
+        Adopt(p, T::kClass, x, y, depth);
         p->Create();
         return p;
     }
@@ -121,15 +123,27 @@ public:
     double MouseGuiY() const;
 
 private:
-    void Adopt(std::unique_ptr<Object> o, Cls c, double x, double y, double depth);
+    void* Storage(Cls c, size_t size);
+    void Adopt(Object* o, Cls c, double x, double y, double depth);
+    // Runs the object's destructor and keeps its memory for the next of its class.
+    void Release(Object* o);
     void ClearAll();
     void Compact();
+    // Brings the depth list up to date: the objects alive and visible now,
+    // deepest first, older first among equals.
+    void SortByDepth();
     void PointerEvents();
 
     Runtime* rt_;
-    std::vector<std::unique_ptr<Object>> objects_;
+    // Live objects in creation order, which is also the order of their ids.
+    std::vector<Object*> objects_;
     std::array<std::vector<Object*>, size_t(Cls::Count)> byClass_;
-    std::unordered_map<uint64_t, Object*> byId_;
+    // Memory of removed objects, by class (every object of a class has one type).
+    std::array<std::vector<void*>, size_t(Cls::Count)> spare_;
+    std::array<size_t, size_t(Cls::Count)> classSize_{};
+    // The visible objects by depth, kept from frame to frame: depths rarely
+    // change, so it is nearly sorted already.
+    std::vector<Object*> order_;
     uint64_t nextId_ = 1;
     uint64_t frame_ = 0;
     std::vector<RoomDef> rooms_;

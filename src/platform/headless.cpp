@@ -93,6 +93,7 @@ int RunHeadless(const Options& o) {
     std::unique_ptr<Offscreen> off;
 
     Bot bot;
+    FrameReport report;
     rt.world.EnterRoom(o.room);
     for (long f = 0; f < o.frames && !rt.quit; ++f) {
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
@@ -108,7 +109,7 @@ int RunHeadless(const Options& o) {
             }
             rt.gfx = off->renderer.get();
         }
-        FrameReport report = RunFrame(rt);
+        RunFrame(rt, report);
         if (shot != shots.end()) {
             if (!off->renderer->LoadError().empty()) {
                 std::fprintf(stderr, "tiltfeather: %s\n", off->renderer->LoadError().c_str());
