@@ -2,14 +2,14 @@
 
 void Input::KeyDown(int key) {
     if (key < 0 || key >= vk::Count) return;
-    if (!phys_[key]) physPressed_[key] = true;
-    phys_[key] = true;
+    if (!phys_[size_t(key)]) physPressed_[size_t(key)] = true;
+    phys_[size_t(key)] = true;
 }
 
 void Input::KeyUp(int key) {
     if (key < 0 || key >= vk::Count) return;
-    if (phys_[key]) physReleased_[key] = true;
-    phys_[key] = false;
+    if (phys_[size_t(key)]) physReleased_[size_t(key)] = true;
+    phys_[size_t(key)] = false;
 }
 
 void Input::MouseDown(int b) {
@@ -24,15 +24,12 @@ void Input::MouseUp(int b) {
     mouseReleasedEv_[b] = true;
 }
 
-bool Input::AnyKeyPressed() const {
-    for (bool p : pressed_) if (p) return true;
-    return false;
-}
+bool Input::AnyKeyPressed() const { return pressed_.any(); }
 
 void Input::BeginFrame(double screenW, double screenH) {
     screenW_ = screenW;
     screenH_ = screenH;
-    std::array<bool, vk::Count> before = held_;
+    const Keys before = held_;
     held_ = phys_;
     for (int b = 0; b < 3; ++b) {
         mousePressed_[b] = mousePressedEv_[b];
@@ -41,13 +38,11 @@ void Input::BeginFrame(double screenW, double screenH) {
     double mx = px_ * screenW_, my = py_ * screenH_;
     for (auto& k : vkeys_) {
         k.down = mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
-        if (k.down) held_[k.key] = true;
+        if (k.down) held_[size_t(k.key)] = true;
     }
-    for (int i = 0; i < vk::Count; ++i) {
-        pressed_[i] = physPressed_[i] || (held_[i] && !before[i] && !phys_[i]);
-        released_[i] = physReleased_[i] || (!held_[i] && before[i]);
-    }
-    physPressed_.fill(false);
-    physReleased_.fill(false);
+    pressed_ = physPressed_ | (held_ & ~before & ~phys_);
+    released_ = physReleased_ | (~held_ & before);
+    physPressed_.reset();
+    physReleased_.reset();
     for (int b = 0; b < 3; ++b) mousePressedEv_[b] = mouseReleasedEv_[b] = false;
 }

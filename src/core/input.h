@@ -1,5 +1,5 @@
 #pragma once
-#include <array>
+#include <bitset>
 #include <vector>
 
 #include "core/vk.h"
@@ -26,9 +26,9 @@ public:
     void MoveTo(double fx, double fy) { px_ = fx; py_ = fy; }
     void SetFocus(bool f) { focus_ = f; }
 
-    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
-    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
-    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[key]; }
+    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[size_t(key)]; }
+    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[size_t(key)]; }
+    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[size_t(key)]; }
     bool AnyKeyPressed() const;
     bool MouseHeld(int b = 0) const { return mouseHeld_[b]; }
     bool MousePressed(int b = 0) const { return mousePressed_[b]; }
@@ -44,8 +44,10 @@ public:
     const std::vector<VirtualKey>& VirtualKeys() const { return vkeys_; }
 
 private:
-    std::array<bool, vk::Count> phys_{}, held_{}, pressed_{}, released_{};
-    std::array<bool, vk::Count> physPressed_{}, physReleased_{};
+    // Bit sets: a frame's start works on whole words, not key by key.
+    using Keys = std::bitset<vk::Count>;
+    Keys phys_, held_, pressed_, released_;
+    Keys physPressed_, physReleased_;
     bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleasedEv_[3] = {}, mousePressedEv_[3] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;

@@ -26,7 +26,8 @@ inline double PointDistance(double x1, double y1, double x2, double y2) {
     return std::hypot(x2 - x1, y2 - y1);
 }
 // Remainder by 360 with the sign of v.
-inline double Mod360(double v) { return std::fmod(v, 360.0); }
+// Inside one turn either way fmod gives the angle itself; the shortcut is exact.
+inline double Mod360(double v) { return (v > -360.0 && v < 360.0) ? v : std::fmod(v, 360.0); }
 inline double Dsin(double d) { return std::sin(DegToRad(d)); }
 inline double Dcos(double d) { return std::cos(DegToRad(d)); }
 }  // namespace mathx

@@ -1,5 +1,6 @@
 #include "core/object.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -47,26 +48,28 @@ constexpr ClassEntry kClasses[] = {
     {"oMenuBG", Cls::Count},
 };
 static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == size_t(Cls::Count));
-}  // namespace
 
-Cls ParentOf(Cls c) { return c == Cls::Count ? Cls::Count : kClasses[int(c)].parent; }
+constexpr Cls Parent(Cls c) { return c == Cls::Count ? Cls::Count : kClasses[int(c)].parent; }
 
-bool IsA(Cls c, Cls base) {
-    for (Cls k = c; k != Cls::Count; k = ParentOf(k))
+constexpr bool Descends(Cls c, Cls base) {
+    for (Cls k = c; k != Cls::Count; k = Parent(k))
         if (k == base) return true;
     return false;
 }
 
-const std::vector<int>& ClassAndChildren(Cls c) {
-    static const auto table = [] {
-        std::vector<std::vector<int>> t(size_t(Cls::Count));
-        for (int base = 0; base < int(Cls::Count); ++base)
-            for (int k = 0; k < int(Cls::Count); ++k)
-                if (IsA(Cls(k), Cls(base))) t[size_t(base)].push_back(k);
-        return t;
-    }();
-    return table[size_t(c)];
-}
+// Worked out by the compiler: the queries run through it many times a frame.
+constexpr auto kFamilies = [] {
+    std::array<ClassList, size_t(Cls::Count)> t{};
+    for (int base = 0; base < int(Cls::Count); ++base)
+        for (int k = 0; k < int(Cls::Count); ++k)
+            if (Descends(Cls(k), Cls(base))) t[size_t(base)].ids[t[size_t(base)].count++] = k;
+    return t;
+}();
+}  // namespace
+
+Cls ParentOf(Cls c) { return Parent(c); }
+bool IsA(Cls c, Cls base) { return Descends(c, base); }
+const ClassList& ClassAndChildren(Cls c) { return kFamilies[size_t(c)]; }
 
 const char* ClassName(Cls c) { return c == Cls::Count ? "?" : kClasses[int(c)].name; }
 
@@ -75,11 +78,8 @@ void Object::SetSprite(int sprite) {
     if (sprite >= 0) image_speed = Sprites().Get(sprite).speed;
 }
 
-const Object::ImageFacts& Object::Facts() const {
+const Object::ImageFacts& Object::LookUpFacts() const {
     ImageFacts& f = facts_;
-    if (f.sprite == sprite_index && f.mask == mask_index && f.xscale == image_xscale &&
-        f.yscale == image_yscale)
-        return f;
     f.sprite = sprite_index;
     f.mask = mask_index;
     f.xscale = image_xscale;
@@ -87,6 +87,7 @@ const Object::ImageFacts& Object::Facts() const {
     f.frames = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
     f.box = {};
     int m = mask_index >= 0 ? mask_index : sprite_index;
+    f.hasBox = m >= 0;
     if (m >= 0) {
         const SpriteInfo& s = Sprites().Get(m);
         double x1 = (s.bl - s.xorig) * image_xscale, x2 = (s.br - s.xorig) * image_xscale;
@@ -98,7 +99,7 @@ const Object::ImageFacts& Object::Facts() const {
     return f;
 }
 
-int Object::FrameCount() const { return Facts().frames; }
+
 
 int Object::Frame() const {
     int n = FrameCount();
@@ -111,11 +112,7 @@ double Object::Width() const {
     return sprite_index >= 0 ? Sprites().Get(sprite_index).w * image_xscale : 0;
 }
 
-Box Object::BoxAt(double px, double py) const {
-    if ((mask_index >= 0 ? mask_index : sprite_index) < 0) return {};
-    const Box& b = Facts().box;
-    return {px + b.l, py + b.t, px + b.r, py + b.b};
-}
+
 
 void Object::DrawSelf() {
     if (sprite_index < 0 || !rt->gfx->Active()) return;

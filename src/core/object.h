@@ -46,8 +46,14 @@ enum class Cls : int {
 };
 
 Cls ParentOf(Cls c);  // Cls::Count when the class has no parent
-// The class itself and every class that descends from it.
-const std::vector<int>& ClassAndChildren(Cls c);
+// A class and every class that descends from it.
+struct ClassList {
+    int ids[size_t(Cls::Count)] = {};
+    int count = 0;
+    const int* begin() const { return ids; }
+    const int* end() const { return ids + count; }
+};
+const ClassList& ClassAndChildren(Cls c);
 bool IsA(Cls c, Cls base);
 const char* ClassName(Cls c);
 
@@ -97,9 +103,13 @@ struct Object {
 
     void DrawSelf();
     void SetSprite(int sprite);  // also takes the image's own animation speed
-    int FrameCount() const;
+    int FrameCount() const { return Facts().frames; }
     int Frame() const;  // the whole frame shown now
-    Box BoxAt(double px, double py) const;
+    Box BoxAt(double px, double py) const {
+        const ImageFacts& f = Facts();
+        if (!f.hasBox) return {};
+        return {px + f.box.l, py + f.box.t, px + f.box.r, py + f.box.b};
+    }
     Box BBox() const { return BoxAt(x, y); }
     double Width() const;  // the image's width times the horizontal scale
 
@@ -111,10 +121,18 @@ private:
         int sprite = -1, mask = -1;
         double xscale = 1, yscale = 1;
         int frames = 0;
-        Box box;  // the collision box around the origin; empty without an image
+        bool hasBox = false;  // false without an image or mask
+        Box box;              // the collision box around the origin
     };
-    const ImageFacts& Facts() const;
-    mutable ImageFacts facts_{-2, -2, 0, 0, 0, {}};
+    const ImageFacts& Facts() const {
+        const ImageFacts& f = facts_;
+        if (f.sprite == sprite_index && f.mask == mask_index && f.xscale == image_xscale &&
+            f.yscale == image_yscale)
+            return f;
+        return LookUpFacts();
+    }
+    const ImageFacts& LookUpFacts() const;
+    mutable ImageFacts facts_{-2, -2, 0, 0, 0, false, {}};
 };
 
 // A reference to an object that is checked on use: it yields nothing once the

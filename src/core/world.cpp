@@ -28,6 +28,7 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->x = o->xstart = x;
     o->y = o->ystart = y;
     o->depth = depth;
+    wantsPointer_[size_t(c)] = o->WantsPointer();
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
 }
@@ -121,7 +122,7 @@ void World::PointerEvents() {
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         Object* o = objects_[i];
-        if (!o->alive || !o->WantsPointer()) continue;
+        if (!o->alive || !wantsPointer_[size_t(o->cls)]) continue;
         Box b = o->BBox();
         bool inside = mx >= b.l && mx < b.r && my >= b.t && my < b.b;
         if (inside && !o->pointerInside) { o->pointerInside = true; o->PointerEnter(); }
@@ -185,7 +186,7 @@ void World::Step() {
     }
     n = objects_.size();
     for (size_t i = 0; i < n; ++i)
-        if (objects_[i]->alive) objects_[i]->AfterUpdate();
+        if (objects_[i]->alive && Has(objects_[i], kAfterUpdate)) objects_[i]->AfterUpdate();
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).
     for (Object* o : objects_)
@@ -207,17 +208,24 @@ void World::Step() {
     g.SetSpace(Space::Screen);
     g.SetBlend(Blend::Normal);
     for (size_t i = 0; i < drawn; ++i)
-        if (order_[i]->alive && order_[i]->visible) order_[i]->DrawGui();
+        if (order_[i]->alive && order_[i]->visible && Has(order_[i], kDrawGui)) order_[i]->DrawGui();
     for (size_t i = 0; i < drawn; ++i)
-        if (order_[i]->alive && order_[i]->visible) order_[i]->DrawGuiEnd();
+        if (order_[i]->alive && order_[i]->visible && Has(order_[i], kDrawGuiEnd)) order_[i]->DrawGuiEnd();
     g.SetSpace(Space::World);
     rt_->rng.SetLocked(false);
 
     for (Object* o : objects_) {
         int fc = o->FrameCount();
         if (fc > 0 && (o->image_index >= fc || o->image_index < 0)) {
-            o->image_index = std::fmod(o->image_index, double(fc));
-            if (o->image_index < 0) o->image_index += fc;
+            // Mostly just past one end: there the wrap is one exact subtraction
+            // or addition, the very number fmod gives, without its cost.
+            double i = o->image_index;
+            if (i >= fc && i < 2.0 * fc) o->image_index = i - fc;
+            else if (i < 0 && i > -double(fc)) o->image_index = i + fc;
+            else {
+                o->image_index = std::fmod(i, double(fc));
+                if (o->image_index < 0) o->image_index += fc;
+            }
         }
     }
     Compact();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/object.h"
@@ -34,6 +35,7 @@ public:
     T* Create(double x, double y, double depth = 0) {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         T* p = new (Storage(T::kClass, sizeof(T))) T();
+        hooks_[size_t(T::kClass)] = HooksOf<T>();
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
         return p;
@@ -123,6 +125,19 @@ public:
     double MouseGuiY() const;
 
 private:
+    // The callbacks a class has of its own: the frame loop calls no empty ones.
+    enum Hook : uint8_t { kAfterUpdate = 1, kDrawGui = 2, kDrawGuiEnd = 4 };
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        using Plain = void (Object::*)();
+        uint8_t h = 0;
+        if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) h |= kAfterUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
+        if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
+        return h;
+    }
+    bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
+
     void* Storage(Cls c, size_t size);
     void Adopt(Object* o, Cls c, double x, double y, double depth);
     // Runs the object's destructor and keeps its memory for the next of its class.
@@ -141,6 +156,10 @@ private:
     // Memory of removed objects, by class (every object of a class has one type).
     std::array<std::vector<void*>, size_t(Cls::Count)> spare_;
     std::array<size_t, size_t(Cls::Count)> classSize_{};
+    // Whether the objects of each class ask for pointer callbacks (a fixed
+    // answer of the class), noted as the first of them is made.
+    std::array<bool, size_t(Cls::Count)> wantsPointer_{};
+    std::array<uint8_t, size_t(Cls::Count)> hooks_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Object*> order_;

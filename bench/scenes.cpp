@@ -1,0 +1,91 @@
+#include "scenes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "app/prepare_run.h"
+#include "core/vk.h"
+#include "enemy/enemy.h"
+#include "match/game.h"
+#include "player/player.h"
+
+Scene::Scene(uint64_t seed) {
+    rt.audio = &audio;
+    rt.gfx = &nullGfx;
+    rt.window = &window;
+    rt.files = &files;
+    RunSettings o;
+    o.seed = seed;
+    std::string err;
+    if (!PrepareRun(rt, o, err)) std::fprintf(stderr, "%s\n", err.c_str());
+    rt.g.choosecharacter = 0;
+    rt.world.EnterRoom("Room1");
+}
+
+void Scene::FlyFrame() {
+    Input& in = rt.input;
+    long f = frame;
+    if (f % 20 == 0) in.KeyDown(vk::Letter('W'));
+    if (f % 20 == 1) in.KeyUp(vk::Letter('W'));
+    if (f % 240 == 0) { in.KeyUp(vk::Letter('A')); in.KeyDown(vk::Letter('D')); }
+    if (f % 240 == 120) { in.KeyUp(vk::Letter('D')); in.KeyDown(vk::Letter('A')); }
+    Frame();
+}
+
+void SetUpFinalFight(Scene& s) {
+    s.Frame();
+    oGame* g = Game(s.rt);
+    g->wave = 18;
+    g->teamsbeaten = 9;
+    g->knightlives[55] = 2;
+    for (int i = 0; i < 4; ++i) {
+        auto* e = s.rt.world.Create<oEnemy>(400.0 + 400 * i, 300, 1);
+        e->insidebounds = true;
+        e->ghost = i > 0;
+        e->enemynumber = i == 0 ? 55 : -30;
+        e->special = i == 0 ? "boss" : "none";
+        e->personality = "elite";
+    }
+}
+
+bool TournamentFrame(Scene& s) {
+    oGame* g = Game(s.rt);
+    if (!g || g->win) return false;
+    s.rt.world.With<oEnemy>([&](oEnemy& e) {
+        if (!e.insidebounds) return;
+        if (!e.ghost) DropEgg(s.rt, e.x, e.y, e.enemynumber, e.Boss());
+        s.rt.world.Destroy(&e);
+    });
+    oPlayer* p = s.rt.world.First<oPlayer>();
+    if (!p) return false;
+    p->egglives = 5;
+    if (oEgg* egg = s.rt.world.First<oEgg>()) {
+        p->x = egg->x;
+        p->y = egg->y;
+    }
+    s.Frame();
+    return true;
+}
+
+double CpuSeconds(const std::function<void()>& f) {
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+}
+
+double WallSeconds(const std::function<void()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}

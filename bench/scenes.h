@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "audio/null_audio.h"
+#include "core/frame.h"
+#include "core/headless_window.h"
+#include "core/memory_store.h"
+#include "core/runtime.h"
+
+// A headless game in the arena, as the harness runs it: null audio, a
+// window that is not there, the save file in memory, the null renderer
+// unless a test puts another in `rt.gfx`.
+struct Scene {
+    Runtime rt;
+    NullAudio audio;
+    NullRenderer nullGfx;
+    HeadlessWindow window;
+    MemoryFileStore files;
+    FrameReport report;
+    long frame = 0;
+
+    explicit Scene(uint64_t seed = 1);
+    // One frame, with the scripted minute of flight (flaps, steering left and right).
+    void FlyFrame();
+    void Frame() { RunFrame(rt, report); ++frame; }
+};
+
+// The heaviest fight of a tournament: the last team's champion and three
+// ghosts, the confetti drizzle of the final fight.
+void SetUpFinalFight(Scene& s);
+// One frame of a tournament played by rule: every enemy inside the arena
+// drops its egg at once and the knight takes it. False once it is over.
+bool TournamentFrame(Scene& s);
+
+// Seconds of this thread's processor time that `f` takes.
+double CpuSeconds(const std::function<void()>& f);
+double WallSeconds(const std::function<void()>& f);
+double Median(std::vector<double> v);

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+struct Scene;
+
+struct AllocStats {
+    uint64_t total = 0;
+    long framesAllocating = 0;
+    double perFrame = 0;
+};
+AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& frame);
+
+void SimulationBench();
+void PeakOnce();  // the peak load alone, once: for a profiler
+void DrawingBench();     // software and GL drawing: frame cost, allocations
+void ScreenshotBench();
+void StartBench();

@@ -1,0 +1,76 @@
+// The simulation's rate in the headless harness (updates with the null
+// renderer) and the heap allocations of its steady frames.
+#include "sections.h"
+
+#include <cstdio>
+#include <string>
+
+#include "alloc_count.h"
+#include "report.h"
+#include "scenes.h"
+
+namespace {
+constexpr long kMinute = 3600;            // frames
+constexpr int kRuns = 7;                  // the median of these many runs is reported
+constexpr double kPeakGoal = 300000;      // updates/s at peak load
+constexpr long kWarmFrames = 600;         // before allocations are counted
+constexpr long kCountedFrames = 1800;
+
+// Updates per second of processor time, the median of several runs.
+double Rate(const std::function<void(Scene&)>& setUp, const std::function<bool(Scene&)>& frame) {
+    std::vector<double> rates;
+    for (int r = 0; r < kRuns; ++r) {
+        Scene s;
+        setUp(s);
+        long frames = 0;
+        double sec = CpuSeconds([&] {
+            while (frames < kMinute && frame(s)) ++frames;
+        });
+        rates.push_back(frames / sec);
+    }
+    return Median(rates);
+}
+}  // namespace
+
+// Heap allocations over steady frames: the number of frames that allocate
+// and the allocations per frame on average.
+AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& frame) {
+    AllocStats st;
+    for (long f = 0; f < frames; ++f) {
+        uint64_t before = AllocationCount();
+        frame();
+        uint64_t n = AllocationCount() - before;
+        st.total += n;
+        if (n) ++st.framesAllocating;
+    }
+    st.perFrame = double(st.total) / double(frames);
+    (void)s;
+    return st;
+}
+
+void PeakOnce() {
+    Scene s;
+    SetUpFinalFight(s);
+    double sec = CpuSeconds([&] {
+        for (long f = 0; f < kMinute; ++f) s.FlyFrame();
+    });
+    Figure("peak load, one run", kMinute / sec, "updates/s");
+}
+
+void SimulationBench() {
+    Section("Headless simulation (updates + draws into the null renderer, per second of processor time)");
+    auto fly = [](Scene& s) { s.FlyFrame(); return true; };
+    Figure("a minute of flight", Rate([](Scene&) {}, fly), "updates/s");
+    Figure("peak load: final fight, champion + 3 ghosts + confetti", Rate(SetUpFinalFight, fly), "updates/s",
+           Goal::AtLeast, kPeakGoal);
+    Figure("a whole tournament by rule", Rate([](Scene&) {}, TournamentFrame), "updates/s");
+
+    Section("Heap allocations per steady frame, headless (operator new, every thread)");
+    Scene s;
+    SetUpFinalFight(s);
+    for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
+    AllocStats st = CountAllocations(s, kCountedFrames, [&] { s.FlyFrame(); });
+    Figure("final fight: allocations per frame", st.perFrame, "");
+    Figure("final fight: frames that allocate, of " + std::to_string(kCountedFrames), double(st.framesAllocating),
+           "frames", Goal::AtMost, 0);
+}

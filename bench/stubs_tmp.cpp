@@ -1,0 +1,4 @@
+#include "sections.h"
+void DrawingBench() {}
+void ScreenshotBench() {}
+void StartBench() {}
