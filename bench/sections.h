@@ -7,6 +7,7 @@ struct Scene;
 struct AllocStats {
     uint64_t total = 0;
     long framesAllocating = 0;
+    long saveFrames = 0;
     double perFrame = 0;
 };
 AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& frame);

@@ -33,21 +33,39 @@ double Rate(const std::function<void(Scene&)>& setUp, const std::function<bool(S
 }  // namespace
 
 // Heap allocations over steady frames: the number of frames that allocate
-// and the allocations per frame on average.
+// and the allocations per frame on average. A frame that writes the save
+// file (the knight lost a life) is an event, not steady play: it is left out
+// and counted apart.
 AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& frame) {
     AllocStats st;
+    long counted = 0;
     for (long f = 0; f < frames; ++f) {
         uint64_t before = AllocationCount();
         frame();
         uint64_t n = AllocationCount() - before;
+        bool saved = false;
+        for (auto& line : s.report.log) saved = saved || line == "saving...";
+        if (saved) {
+            ++st.saveFrames;
+            continue;
+        }
+        ++counted;
         st.total += n;
         if (n) ++st.framesAllocating;
     }
-    st.perFrame = double(st.total) / double(frames);
-    (void)s;
+    st.perFrame = counted ? double(st.total) / double(counted) : 0;
     return st;
 }
 
+extern bool gTraceAlloc;
+void AllocWhere() {
+    Scene s;
+    SetUpFinalFight(s);
+    for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
+    gTraceAlloc = true;
+    for (long f = 0; f < 1800; ++f) s.FlyFrame();
+    gTraceAlloc = false;
+}
 void PeakOnce() {
     Scene s;
     SetUpFinalFight(s);
@@ -70,7 +88,8 @@ void SimulationBench() {
     SetUpFinalFight(s);
     for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
     AllocStats st = CountAllocations(s, kCountedFrames, [&] { s.FlyFrame(); });
-    Figure("final fight: allocations per frame", st.perFrame, "");
+    Figure("final fight: allocations per frame (" + std::to_string(st.saveFrames) + " frames saving left out)",
+           st.perFrame, "");
     Figure("final fight: frames that allocate, of " + std::to_string(kCountedFrames), double(st.framesAllocating),
            "frames", Goal::AtMost, 0);
 }

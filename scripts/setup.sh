@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libpng-dev
   nlohmann-json3-dev libgtest-dev
   fonts-dejavu-core fonts-league-spartan
 )

@@ -20,9 +20,15 @@ struct Ledge {
 constexpr Ledge kLedges[] = {
     {150, 340, 0}, {1008, 250, 1}, {1866, 340, 2}, {350, 720, 2}, {1666, 720, 0},
 };
+// Room for the effects alive at once in a busy fight (dust, feathers, the
+// final fight's confetti) and for the trail, made before the match starts.
+constexpr size_t kEffectsAtOnce = 600;
+constexpr size_t kTrailDotsAtOnce = 64;
 
 void BuildArena(Runtime& rt) {
     World& w = rt.world;
+    w.Reserve<oGenericFadeoutEffect>(kEffectsAtOnce);
+    w.Reserve<oTrail>(kTrailDotsAtOnce);
     w.Create<oFondoBg>(0, 0, 1000);
     PlaceDressing(rt);
     for (const Ledge& l : kLedges) {

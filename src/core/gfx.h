@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The drawing interface every object draws through. The platform layer
@@ -75,7 +76,7 @@ public:
     // A filled ring segment from angle a0 to a1 (degrees, counterclockwise).
     virtual void Ring(double x, double y, double rOuter, double rInner, double a0, double a1,
                       Color c, double alpha) = 0;
-    virtual void Text(double x, double y, const std::string& text, const TextParams& p) = 0;
+    virtual void Text(double x, double y, std::string_view text, const TextParams& p) = 0;
     // Each pixel drawn so far is multiplied by one minus the image tinted by
     // the grey `level`, stretched over the rectangle.
     virtual void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
@@ -108,7 +109,7 @@ public:
     void Circle(double, double, double, Color, double) override {}
     void Fan(const std::vector<Point>&, Color, double) override {}
     void Ring(double, double, double, double, double, double, Color, double) override {}
-    void Text(double, double, const std::string&, const TextParams&) override {}
+    void Text(double, double, std::string_view, const TextParams&) override {}
     void MultiplyInverse(int, int, double, double, double, double, double) override {}
     int CanvasCreate(int, int) override { return 1; }
     void CanvasTarget(int) override {}

@@ -21,6 +21,19 @@ void* World::Storage(Cls c, size_t size) {
     return m;
 }
 
+void World::ReserveStorage(Cls c, size_t size, size_t n) {
+    size_t& known = classSize_[size_t(c)];
+    if (known == 0) known = size;
+    if (known != size) return;
+    auto& spare = spare_[size_t(c)];
+    auto& live = byClass_[size_t(c)];
+    spare.reserve(n);
+    live.reserve(n);
+    objects_.reserve(objects_.size() + n);
+    order_.reserve(objects_.capacity());
+    while (spare.size() + live.size() < n) spare.push_back(::operator new(size));
+}
+
 void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->rt = rt_;
     o->cls = c;

@@ -40,6 +40,14 @@ public:
         p->Create();
         return p;
     }
+    // Sets memory aside for `n` objects of class T at once, for the classes
+    // made and removed in bursts (effects), so that a burst later in the room
+    // needs no heap allocation.
+    template <class T>
+    void Reserve(size_t n) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        ReserveStorage(T::kClass, sizeof(T), n);
+    }
     // Marks an object removed; it is skipped from now on and freed after the frame.
     void Destroy(Object* o);
 
@@ -139,6 +147,7 @@ private:
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
 
     void* Storage(Cls c, size_t size);
+    void ReserveStorage(Cls c, size_t size, size_t n);
     void Adopt(Object* o, Cls c, double x, double y, double depth);
     // Runs the object's destructor and keeps its memory for the next of its class.
     void Release(Object* o);

@@ -8,6 +8,8 @@
 
 #include "core/mathx.h"
 #include "core/sprites.h"
+#include "platform/png_writer.h"
+#include "platform/raster_pool.h"
 
 namespace {
 struct FontFace {
@@ -22,42 +24,6 @@ const FontFace kFaces[] = {
     {"opentype/league-spartan/LeagueSpartan-Black.otf", 62},
 };
 
-SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error) {
-    int w = std::max(1, int(std::lround(s.w * scale)));
-    int h = std::max(1, int(std::lround(s.h * scale)));
-    if (s.placeholder || s.files.empty()) {
-        // A clearly marked stand-in: a violet box with a cross.
-        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surf) return nullptr;
-        SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 200, 60, 200, 90));
-        auto* px = static_cast<uint32_t*>(surf->pixels);
-        uint32_t edge = SDL_MapRGBA(surf->format, 255, 80, 255, 230);
-        int pitch = surf->pitch / 4;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                bool border = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
-                bool cross = std::abs(x * h - y * w) < 2 * std::max(w, h) ||
-                             std::abs((w - 1 - x) * h - y * w) < 2 * std::max(w, h);
-                if (border || cross) px[y * pitch + x] = edge;
-            }
-        return surf;
-    }
-    const std::string& file = s.files[size_t(frame) % s.files.size()];
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
-        error = "missing image file " + file;
-        return nullptr;
-    }
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    if (!surf) {
-        error = "broken image file " + file + ": " + IMG_GetError();
-        return nullptr;
-    }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surf);
-    return conv;
-}
 }  // namespace
 
 std::string FontPath(Font f) {
@@ -69,15 +35,25 @@ std::string FontPath(Font f) {
     return std::string("/usr/share/fonts/") + kFaces[int(f)].file;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale) : r_(r), rasterScale_(rasterScale) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
+    : r_(r), rasterScale_(rasterScale), drawLess_(drawLess) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_GetRendererOutputSize(r_, &outW_, &outH_);
+    // The software renderer rounds each copy to whole pixels and scales on
+    // its own pixel grid: a frame cut to its visible part would land a pixel
+    // off here and there. Its pictures (screenshots) keep whole frames.
+    SDL_RendererInfo info{};
+    bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    trim_ = drawLess_ && !software;
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& f : frames_) {
-        for (auto* t : f.tex) if (t) SDL_DestroyTexture(t);
-        for (auto* t : f.silhouette) if (t) SDL_DestroyTexture(t);
-    }
+    pool_.reset();
+    for (auto& f : frames_)
+        for (auto& t : f.tex) {
+            if (t.tex) SDL_DestroyTexture(t.tex);
+            if (t.silhouette) SDL_DestroyTexture(t.silhouette);
+        }
     for (auto& [k, t] : textCache_) if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : nightCache_) SDL_DestroyTexture(t);
     for (auto& [k, t] : canvases_) SDL_DestroyTexture(t);
@@ -98,29 +74,96 @@ bool SdlRenderer::OpenFonts(std::string& error) {
     return true;
 }
 
-SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
+SdlRenderer::Frames& SdlRenderer::Slot(int sprite) {
     if (int(frames_.size()) <= sprite) frames_.resize(size_t(Sprites().Count()) + 1);
     if (int(frames_.size()) <= sprite) frames_.resize(size_t(sprite) + 1);
-    Frames& fr = frames_[size_t(sprite)];
-    if (fr.loaded) return fr;
-    fr.loaded = true;
-    const SpriteInfo& s = Sprites().Get(sprite);
+    return frames_[size_t(sprite)];
+}
+
+double SdlRenderer::ScaleFor(const SpriteInfo& s) const {
     // Very large images (the sky) stay at their nominal resolution.
-    fr.scale = (s.w * s.h * rasterScale_ * rasterScale_ > 4.0e6) ? 1.0 : rasterScale_;
+    return (s.w * s.h * rasterScale_ * rasterScale_ > 4.0e6) ? 1.0 : rasterScale_;
+}
+
+void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err) {
+    if (!r.surface) {
+        if (loadError_.empty()) loadError_ = err.empty() ? "cannot rasterise " + s.name : err;
+        return;
+    }
+    t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    t.x = r.x;
+    t.y = r.y;
+    t.w = r.surface->w;
+    t.h = r.surface->h;
+    t.fullW = r.fullW;
+    t.fullH = r.fullH;
+    t.opaque = r.opaque;
+    SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+}
+
+SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
+    Frames& fr = Slot(sprite);
+    if (fr.loaded) return fr;
+    const SpriteInfo& s = Sprites().Get(sprite);
+    if (fr.jobs.empty()) fr.scale = ScaleFor(s);
+    fr.tex.resize(size_t(s.frames));
     for (int i = 0; i < s.frames; ++i) {
         std::string err;
-        SDL_Surface* surf = RasterFrame(s, i, fr.scale, err);
-        if (!surf) {
-            if (loadError_.empty()) loadError_ = err.empty() ? "cannot rasterise " + s.name : err;
-            fr.tex.push_back(nullptr);
-            continue;
-        }
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surf);
-        SDL_FreeSurface(surf);
-        fr.tex.push_back(t);
+        Raster r = fr.jobs.empty() ? RasterFrame(s, i, fr.scale, trim_, err) : pool_->Take(fr.jobs[size_t(i)], err);
+        Upload(s, fr.tex[size_t(i)], r, err);
     }
-    fr.silhouette.assign(fr.tex.size(), nullptr);
+    fr.jobs.clear();
+    fr.loaded = true;
     return fr;
+}
+
+void SdlRenderer::StartLoading(const std::vector<int>& first) {
+    if (pool_) return;
+    pool_ = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
+    std::vector<char> queued(size_t(Sprites().Count()), 0);
+    auto queue = [&](int id) {
+        if (id < 0 || id >= Sprites().Count() || queued[size_t(id)]) return;
+        queued[size_t(id)] = 1;
+        Frames& fr = Slot(id);
+        if (fr.loaded) return;
+        const SpriteInfo& s = Sprites().Get(id);
+        fr.scale = ScaleFor(s);
+        for (int i = 0; i < s.frames; ++i) fr.jobs.push_back(pool_->Add(s, i, fr.scale, trim_));
+        uploadOrder_.push_back(id);
+    };
+    for (int id : first) queue(id);
+    for (int id = 0; id < Sprites().Count(); ++id) queue(id);
+}
+
+int SdlRenderer::UploadReady(double seconds) {
+    if (!pool_) return 0;
+    Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
+    while (uploadNext_ < uploadOrder_.size()) {
+        Frames& fr = Slot(uploadOrder_[uploadNext_]);
+        if (!fr.loaded) {
+            bool ready = true;
+            for (int j : fr.jobs) ready = ready && pool_->Done(j);
+            if (!ready) break;
+            Load(uploadOrder_[uploadNext_]);
+        }
+        ++uploadNext_;
+        if (double(SDL_GetPerformanceCounter() - start) / double(freq) > seconds) break;
+    }
+    int left = 0;
+    for (size_t i = uploadNext_; i < uploadOrder_.size(); ++i)
+        left += int(Slot(uploadOrder_[i]).jobs.size());
+    return left;
+}
+
+bool SdlRenderer::LoadNow(const std::vector<int>& sprites, std::string& error) {
+    for (int id : sprites)
+        if (id >= 0 && id < Sprites().Count()) Load(id);
+    if (!loadError_.empty()) {
+        error = loadError_;
+        return false;
+    }
+    return true;
 }
 
 bool SdlRenderer::Preload(std::string& error) {
@@ -135,21 +178,28 @@ bool SdlRenderer::Preload(std::string& error) {
 SDL_Texture* SdlRenderer::Silhouette(int sprite, int frame) {
     Frames& fr = Load(sprite);
     if (fr.tex.empty()) return nullptr;
-    size_t i = size_t(frame) % fr.tex.size();
-    if (fr.silhouette[i]) return fr.silhouette[i];
+    Tex& t = fr.tex[size_t(frame) % fr.tex.size()];
+    if (t.silhouette || !t.tex) return t.silhouette;
     std::string err;
-    SDL_Surface* surf = RasterFrame(Sprites().Get(sprite), int(i), fr.scale, err);
-    if (!surf) return nullptr;
-    SDL_LockSurface(surf);
-    auto* px = static_cast<uint8_t*>(surf->pixels);
-    for (int y = 0; y < surf->h; ++y) {
-        uint8_t* row = px + y * surf->pitch;
-        for (int x = 0; x < surf->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-    }
-    SDL_UnlockSurface(surf);
-    fr.silhouette[i] = SDL_CreateTextureFromSurface(r_, surf);
-    SDL_FreeSurface(surf);
-    return fr.silhouette[i];
+    // Rasterised again the same way, so the kept part is the same.
+    Raster r = RasterFrame(Sprites().Get(sprite), int(size_t(frame) % fr.tex.size()), fr.scale, trim_, err);
+    if (!r.surface) return nullptr;
+    SDL_LockSurface(r.surface);
+    MakeSilhouette(r.surface);
+    SDL_UnlockSurface(r.surface);
+    t.silhouette = SDL_CreateTextureFromSurface(r_, r.surface);
+    SDL_FreeSurface(r.surface);
+    return t.silhouette;
+}
+
+const SdlRenderer::Tex* SdlRenderer::FrameTex(int sprite, int frame, bool silhouette, SDL_Texture*& tex) {
+    Frames& fr = Load(sprite);
+    if (fr.tex.empty()) return nullptr;
+    int n = int(fr.tex.size());
+    int fi = ((frame % n) + n) % n;
+    const Tex& t = fr.tex[size_t(fi)];
+    tex = silhouette ? Silhouette(sprite, fi) : t.tex;
+    return tex ? &t : nullptr;
 }
 
 int SdlRenderer::OutputWidth() const {
@@ -165,12 +215,12 @@ int SdlRenderer::OutputHeight() const {
 
 double SdlRenderer::Sx() const {
     if (target_) return 1.0;
-    double ow = OutputWidth();
+    double ow = outW_;
     return space_ == Space::World ? ow / viewW_ : ow / screenW_;
 }
 double SdlRenderer::Sy() const {
     if (target_) return 1.0;
-    double oh = OutputHeight();
+    double oh = outH_;
     return space_ == Space::World ? oh / viewH_ : oh / screenH_;
 }
 double SdlRenderer::Ox(double x) const {
@@ -193,6 +243,7 @@ SDL_BlendMode SdlRenderer::Mode() const {
 void SdlRenderer::BeginFrame() {
     ++frameNo_;
     blend_ = Blend::Normal;
+    SDL_GetRendererOutputSize(r_, &outW_, &outH_);
 }
 
 void SdlRenderer::EndFrame() {
@@ -213,13 +264,49 @@ void SdlRenderer::Clear(Color c) {
     SDL_RenderClear(r_);
 }
 
+bool SdlRenderer::OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const {
+    double w = outW_, h = outH_;
+    if (target_) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
+        w = tw;
+        h = th;
+    }
+    double l = r.x, t = r.y, rr = r.x + r.w, b = r.y + r.h;
+    if (angle != 0 && centre) {
+        // Turned about the centre: whatever it covers lies within the circle
+        // through the rectangle's farthest corner.
+        double cx = r.x + centre->x, cy = r.y + centre->y;
+        double dx = std::max(std::fabs(centre->x), std::fabs(r.w - centre->x));
+        double dy = std::max(std::fabs(centre->y), std::fabs(r.h - centre->y));
+        double rad = std::hypot(dx, dy);
+        l = cx - rad; rr = cx + rad; t = cy - rad; b = cy + rad;
+    }
+    return rr <= 0 || b <= 0 || l >= w || t >= h;
+}
+
+void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle,
+                       const SDL_FPoint* centre, int flip, bool fullOpacity) {
+    // The kept part's place inside the whole frame's rectangle (mirrored when flipped).
+    double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
+    double px = (flip & SDL_FLIP_HORIZONTAL) ? t.fullW - t.x - t.w : t.x;
+    double py = (flip & SDL_FLIP_VERTICAL) ? t.fullH - t.y - t.h : t.y;
+    SDL_FRect dst{float(whole.x + px * kx), float(whole.y + py * ky), float(t.w * kx), float(t.h * ky)};
+    SDL_FPoint c{0, 0};
+    if (centre) c = {float(centre->x - px * kx), float(centre->y - py * ky)};
+    if (drawLess_ && OffPicture(dst, angle, centre ? &c : nullptr)) return;
+    // An opaque image at full opacity covers what is under it whatever the
+    // blending: copying it without blending gives the same picture for less.
+    SDL_BlendMode mode = Mode();
+    if (drawLess_ && fullOpacity && t.opaque && blend_ == Blend::Normal && tex == t.tex) mode = SDL_BLENDMODE_NONE;
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, centre ? &c : nullptr, SDL_RendererFlip(flip));
+}
+
 void SdlRenderer::Sprite(int sprite, int frame, double x, double y, const DrawParams& p) {
     if (sprite < 0 || p.alpha <= 0) return;
-    Frames& fr = Load(sprite);
-    if (fr.tex.empty()) return;
-    int n = int(fr.tex.size());
-    int fi = ((frame % n) + n) % n;
-    SDL_Texture* t = p.silhouette ? Silhouette(sprite, fi) : fr.tex[size_t(fi)];
+    SDL_Texture* tex = nullptr;
+    const Tex* t = FrameTex(sprite, frame, p.silhouette, tex);
     if (!t) return;
     const SpriteInfo& s = Sprites().Get(sprite);
     double kx = Sx(), ky = Sy();
@@ -229,30 +316,27 @@ void SdlRenderer::Sprite(int sprite, int frame, double x, double y, const DrawPa
     SDL_FRect dst{float(Ox(x) - ox), float(Oy(y) - oy), float(s.w * ax * kx), float(s.h * ay * ky)};
     SDL_FPoint c{float(ox), float(oy)};
     int flip = (p.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureBlendMode(t, Mode());
-    SDL_SetTextureColorMod(t, p.tint.r, p.tint.g, p.tint.b);
-    SDL_SetTextureAlphaMod(t, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
-    SDL_RenderCopyExF(r_, t, nullptr, &dst, -p.angle, &c, SDL_RendererFlip(flip));
+    uint8_t alpha = uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255));
+    SDL_SetTextureColorMod(tex, p.tint.r, p.tint.g, p.tint.b);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    Copy(*t, tex, dst, -p.angle, &c, flip, alpha == 255);
 }
 
 void SdlRenderer::SpriteStretched(int sprite, int frame, double x, double y, double w, double h,
                                   const DrawParams& p) {
     if (sprite < 0 || p.alpha <= 0) return;
-    Frames& fr = Load(sprite);
-    if (fr.tex.empty()) return;
-    int n = int(fr.tex.size());
-    int fi = ((frame % n) + n) % n;
-    SDL_Texture* t = p.silhouette ? Silhouette(sprite, fi) : fr.tex[size_t(fi)];
+    SDL_Texture* tex = nullptr;
+    const Tex* t = FrameTex(sprite, frame, p.silhouette, tex);
     if (!t) return;
     double x1 = Ox(x), y1 = Oy(y), x2 = Ox(x + w), y2 = Oy(y + h);
     int flip = 0;
     if (x2 < x1) { std::swap(x1, x2); flip |= SDL_FLIP_HORIZONTAL; }
     if (y2 < y1) { std::swap(y1, y2); flip |= SDL_FLIP_VERTICAL; }
     SDL_FRect dst{float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
-    SDL_SetTextureBlendMode(t, Mode());
-    SDL_SetTextureColorMod(t, p.tint.r, p.tint.g, p.tint.b);
-    SDL_SetTextureAlphaMod(t, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
-    SDL_RenderCopyExF(r_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    uint8_t alpha = uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255));
+    SDL_SetTextureColorMod(tex, p.tint.r, p.tint.g, p.tint.b);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    Copy(*t, tex, dst, 0, nullptr, flip, alpha == 255);
 }
 
 void SdlRenderer::Rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
@@ -265,32 +349,38 @@ void SdlRenderer::Rect(double x1, double y1, double x2, double y2, Color c, doub
     SDL_RenderFillRectF(r_, &rect);
 }
 
-void SdlRenderer::Geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
+void SdlRenderer::Geometry() {
     // Geometry is drawn with the blend mode of the texture slot; with no
     // texture the renderer's draw blend mode applies.
     SDL_SetRenderDrawBlendMode(r_, Mode());
-    SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
 }
 
 void SdlRenderer::Fan(const std::vector<Point>& pts, Color c, double alpha) {
     if (pts.size() < 3 || alpha <= 0) return;
     SDL_Color col{c.r, c.g, c.b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255))};
-    std::vector<SDL_Vertex> v;
-    for (auto& p : pts) v.push_back({{float(Ox(p.x)), float(Oy(p.y))}, col, {0, 0}});
-    std::vector<int> idx;
+    verts_.clear();
+    idx_.clear();
+    for (auto& p : pts) verts_.push_back({{float(Ox(p.x)), float(Oy(p.y))}, col, {0, 0}});
     for (size_t i = 1; i + 1 < pts.size(); ++i) {
-        idx.push_back(0);
-        idx.push_back(int(i));
-        idx.push_back(int(i + 1));
+        idx_.push_back(0);
+        idx_.push_back(int(i));
+        idx_.push_back(int(i + 1));
     }
-    Geometry(v, idx);
+    Geometry();
 }
 
 void SdlRenderer::Circle(double x, double y, double r, Color c, double alpha) {
-    std::vector<Point> pts{{x, y}};
+    if (alpha <= 0) return;
+    if (drawLess_) {
+        SDL_FRect box{float(Ox(x - r)), float(Oy(y - r)), float(2 * r * Sx()), float(2 * r * Sy())};
+        if (OffPicture(box, 0, nullptr)) return;
+    }
+    pts_.clear();
+    pts_.push_back({x, y});
     for (int i = 0; i <= 48; ++i)
-        pts.push_back({x + mathx::LengthdirX(r, i * 7.5), y + mathx::LengthdirY(r, i * 7.5)});
-    Fan(pts, c, alpha);
+        pts_.push_back({x + mathx::LengthdirX(r, i * 7.5), y + mathx::LengthdirY(r, i * 7.5)});
+    Fan(pts_, c, alpha);
 }
 
 void SdlRenderer::Ring(double x, double y, double ro, double ri, double a0, double a1, Color c,
@@ -298,18 +388,18 @@ void SdlRenderer::Ring(double x, double y, double ro, double ri, double a0, doub
     if (alpha <= 0 || a1 <= a0) return;
     SDL_Color col{c.r, c.g, c.b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255))};
     int steps = std::max(1, int(std::ceil((a1 - a0) / 6.0)));
-    std::vector<SDL_Vertex> v;
-    std::vector<int> idx;
+    verts_.clear();
+    idx_.clear();
     for (int i = 0; i <= steps; ++i) {
         double a = a0 + (a1 - a0) * i / steps;
-        v.push_back({{float(Ox(x + mathx::LengthdirX(ro, a))), float(Oy(y + mathx::LengthdirY(ro, a)))}, col, {0, 0}});
-        v.push_back({{float(Ox(x + mathx::LengthdirX(ri, a))), float(Oy(y + mathx::LengthdirY(ri, a)))}, col, {0, 0}});
+        verts_.push_back({{float(Ox(x + mathx::LengthdirX(ro, a))), float(Oy(y + mathx::LengthdirY(ro, a)))}, col, {0, 0}});
+        verts_.push_back({{float(Ox(x + mathx::LengthdirX(ri, a))), float(Oy(y + mathx::LengthdirY(ri, a)))}, col, {0, 0}});
         if (i > 0) {
             int k = 2 * i;
-            idx.insert(idx.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+            idx_.insert(idx_.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
         }
     }
-    Geometry(v, idx);
+    Geometry();
 }
 
 TTF_Font* SdlRenderer::FontAt(Font f, int px) {
@@ -322,14 +412,22 @@ TTF_Font* SdlRenderer::FontAt(Font f, int px) {
     return font;
 }
 
-SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, const std::string& line) {
-    std::string key = std::to_string(int(f)) + ":" + std::to_string(px) + ":" + line;
-    TextTex& tt = textCache_[key];
+SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, std::string_view line) {
+    key_.clear();
+    key_ += char('0' + int(f));
+    key_ += ':';
+    key_ += std::to_string(px);
+    key_ += ':';
+    key_.append(line);
+    auto it = textCache_.find(key_);
+    if (it == textCache_.end()) it = textCache_.emplace(key_, TextTex{}).first;
+    TextTex& tt = it->second;
     tt.lastUsed = frameNo_;
     if (tt.tex || line.empty()) return tt;
     TTF_Font* font = FontAt(f, px);
     if (!font) return tt;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    scratch_.assign(line);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, scratch_.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return tt;
     tt.tex = SDL_CreateTextureFromSurface(r_, s);
     tt.w = s->w;
@@ -338,51 +436,58 @@ SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, const std::string
     return tt;
 }
 
-void SdlRenderer::Text(double x, double y, const std::string& text, const TextParams& p) {
+void SdlRenderer::Text(double x, double y, std::string_view text, const TextParams& p) {
     if (p.alpha <= 0 || text.empty()) return;
     double k = Sx();
     int px = int(std::lround(kFaces[int(p.font)].size * k));
     TTF_Font* font = FontAt(p.font, px);
     if (!font) return;
     // Break into lines: at line breaks, and at spaces to fit the wrap width.
-    std::vector<std::string> lines;
+    // A line is a stretch of the text (words keep the spaces between them).
+    lines_.clear();
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        size_t paraEnd = nl == std::string_view::npos ? text.size() : nl;
         if (p.wrap > 0) {
-            std::string cur;
-            size_t i = 0;
-            while (i <= para.size()) {
-                size_t sp = para.find(' ', i);
-                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-                std::string trial = cur.empty() ? word : cur + " " + word;
+            // The line so far is [lineStart, lineEnd), or nothing yet; a word
+            // joins it with the one space that stood between them.
+            size_t lineStart = start, lineEnd = start;
+            bool none = true;
+            size_t i = start;
+            for (;;) {
+                size_t sp = text.find(' ', i);
+                size_t wordEnd = (sp == std::string_view::npos || sp > paraEnd) ? paraEnd : sp;
+                size_t trialStart = none ? i : lineStart;
+                scratch_.assign(text.substr(trialStart, wordEnd - trialStart));
                 int tw = 0, th = 0;
-                TTF_SizeUTF8(font, trial.c_str(), &tw, &th);
-                if (tw > p.wrap * k && !cur.empty()) {
-                    lines.push_back(cur);
-                    cur = word;
+                TTF_SizeUTF8(font, scratch_.c_str(), &tw, &th);
+                if (tw > p.wrap * k && !none) {
+                    lines_.push_back({lineStart, lineEnd});
+                    lineStart = i;
                 } else {
-                    cur = trial;
+                    lineStart = trialStart;
                 }
-                if (sp == std::string::npos) break;
-                i = sp + 1;
+                lineEnd = wordEnd;
+                none = lineEnd == lineStart;
+                if (wordEnd == paraEnd) break;
+                i = wordEnd + 1;
             }
-            lines.push_back(cur);
+            lines_.push_back({lineStart, lineEnd});
         } else {
-            lines.push_back(para);
+            lines_.push_back({start, paraEnd});
         }
-        if (nl == std::string::npos) break;
+        if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
     double lh = p.linesep > 0 ? p.linesep * k : TTF_FontLineSkip(font);
-    double total = lh * double(lines.size());
+    double total = lh * double(lines_.size());
     double top = Oy(y);
     if (p.valign == VAlign::Middle) top -= total / 2;
     if (p.valign == VAlign::Bottom) top -= total;
     double ox = Ox(x);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        TextTex& tt = LineTexture(p.font, px, lines[i]);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        TextTex& tt = LineTexture(p.font, px, text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
         if (!tt.tex) continue;
         double lx = ox;
         if (p.halign == HAlign::Center) lx -= tt.w / 2.0;
@@ -417,7 +522,8 @@ void SdlRenderer::MultiplyInverse(int sprite, int frame, double x, double y, dou
             else ++jt;
         }
         std::string err;
-        SDL_Surface* surf = RasterFrame(Sprites().Get(sprite), frame, 1.0, err);
+        Raster r = RasterFrame(Sprites().Get(sprite), frame, 1.0, false, err);
+        SDL_Surface* surf = r.surface;
         if (!surf) return;
         SDL_LockSurface(surf);
         auto* px = static_cast<uint8_t*>(surf->pixels);
@@ -484,10 +590,12 @@ void SdlRenderer::CanvasFree(int canvas) {
 
 bool SdlRenderer::SavePng(const std::string& path) {
     int w = OutputWidth(), h = OutputHeight();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return false;
+    if (pngWriter_) {
+        pngWriter_->Write(path, std::move(pixels), w, h);
+        return true;
+    }
+    std::string error;
+    return WritePng(path, pixels.data(), w, h, w * 4, error);
 }

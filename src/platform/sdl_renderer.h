@@ -3,11 +3,16 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/gfx.h"
+#include "platform/raster.h"
+
+class PngWriter;
+class RasterPool;
 
 // The renderer on SDL_Renderer: either a window's renderer or a software
 // renderer on an off-screen surface (screenshots without a display).
@@ -15,10 +20,23 @@ class SdlRenderer final : public Renderer {
 public:
     // Takes an existing SDL_Renderer (not owned). `rasterScale` is the
     // resolution at which SVG images are rasterised (1 = their nominal size).
-    SdlRenderer(SDL_Renderer* r, double rasterScale);
+    // `drawLess` leaves out what does not show: images entirely off the
+    // picture, the clear margins of large images, blending of opaque images
+    // drawn at full opacity (off only to measure what it saves).
+    SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess = true);
     ~SdlRenderer() override;
-    // Loads every image now (otherwise each is loaded on first use). On
-    // failure returns false with a message naming the file.
+    // Starts rasterising every image on worker threads, the images of
+    // `first` before the others. Without it each image is rasterised on
+    // first use; with it a first use waits for that image only.
+    void StartLoading(const std::vector<int>& first);
+    // Makes textures of the frames rasterised so far, for at most `seconds`
+    // (render thread; the start-up and the title call it between frames).
+    // Returns how many frames are still to come.
+    int UploadReady(double seconds);
+    // Waits for these images and makes their textures. On failure returns
+    // false with a message naming the file.
+    bool LoadNow(const std::vector<int>& sprites, std::string& error);
+    // Loads every image now. On failure returns false with a message naming the file.
     bool Preload(std::string& error);
     // Opens the fonts; false with a message when a font file is missing.
     bool OpenFonts(std::string& error);
@@ -38,7 +56,7 @@ public:
     void Fan(const std::vector<Point>& pts, Color c, double alpha) override;
     void Ring(double x, double y, double rOuter, double rInner, double a0, double a1, Color c,
               double alpha) override;
-    void Text(double x, double y, const std::string& text, const TextParams& p) override;
+    void Text(double x, double y, std::string_view text, const TextParams& p) override;
     void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
                          double level) override;
     int CanvasCreate(int w, int h) override;
@@ -46,16 +64,27 @@ public:
     void CanvasDraw(int canvas, double x, double y, double alpha) override;
     void CanvasFree(int canvas) override;
     bool SavePng(const std::string& path) override;
+    // Hands screenshots to a writer thread instead of writing them at once:
+    // SavePng then reports only what is known at once (the picture was read).
+    void SetPngWriter(PngWriter* w) { pngWriter_ = w; }
 
     // The fatal error met while loading an image on first use, if any.
     const std::string& LoadError() const { return loadError_; }
 
 private:
+    // A frame's texture: the part of the whole frame that shows.
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        SDL_Texture* silhouette = nullptr;  // made on first use
+        int x = 0, y = 0, w = 0, h = 0;     // the part, in the whole frame's texture pixels
+        int fullW = 1, fullH = 1;
+        bool opaque = false;
+    };
     struct Frames {
-        std::vector<SDL_Texture*> tex;
-        std::vector<SDL_Texture*> silhouette;
+        std::vector<Tex> tex;
         double scale = 1;  // texture pixels per image pixel
         bool loaded = false;
+        std::vector<int> jobs;  // the frames' jobs in the raster pool, while queued
     };
     struct TextTex {
         SDL_Texture* tex = nullptr;
@@ -64,7 +93,16 @@ private:
     };
 
     Frames& Load(int sprite);
+    Frames& Slot(int sprite);
+    double ScaleFor(const SpriteInfo& s) const;
+    // Makes a frame's texture from its raster (render thread).
+    void Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err);
+    const Tex* FrameTex(int sprite, int frame, bool silhouette, SDL_Texture*& t);
     SDL_Texture* Silhouette(int sprite, int frame);
+    // Draws the visible part of a frame into the rectangle the whole frame covers.
+    void Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle, const SDL_FPoint* centre,
+              int flip, bool fullOpacity);
+    bool OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const;
     // Arena or screen coordinates to output pixels, for the current space.
     double Sx() const;
     double Sy() const;
@@ -72,11 +110,25 @@ private:
     double Oy(double y) const;
     SDL_BlendMode Mode() const;
     TTF_Font* FontAt(Font f, int px);
-    TextTex& LineTexture(Font f, int px, const std::string& line);
-    void Geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx);
+    TextTex& LineTexture(Font f, int px, std::string_view line);
+    void Geometry();
 
     SDL_Renderer* r_;
     double rasterScale_;
+    bool drawLess_;
+    bool trim_;  // frames are cut to their visible part
+    int outW_ = 1, outH_ = 1;  // the output's size, as of the frame's start
+    std::unique_ptr<RasterPool> pool_;
+    std::vector<int> uploadOrder_;  // sprites in the order their frames were queued
+    size_t uploadNext_ = 0;
+    // Kept from call to call, so that drawing shapes and text allocates nothing.
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+    std::vector<Point> pts_;
+    struct Span { size_t begin, end; };
+    std::vector<Span> lines_;
+    std::string scratch_, key_;
+    PngWriter* pngWriter_ = nullptr;
     Blend blend_ = Blend::Normal;
     std::vector<Frames> frames_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;

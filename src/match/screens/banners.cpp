@@ -14,10 +14,21 @@
 #include "roster/skins.h"
 
 namespace {
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// A banner's lines are made in one kept string, drawn at once: a banner
+// drawn every frame costs no heap allocation.
+std::string& Line() {
+    static std::string line;
+    line.clear();
+    return line;
 }
+
+const std::string& Upper(const std::string& s) {
+    std::string& u = Line();
+    for (char c : s) u += char(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+const std::string& Framed(const std::string& name) { return Line().append("@- ").append(name).append(" -@"); }
 
 bool HiddenHair(int sprite) {
     return sprite == SPR(sBlank) || sprite == SPR(sChickKnightHair15) || sprite == SPR(sChickKnightHair20);
@@ -109,17 +120,18 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + s(), Hs - 50, plate);
         t.font = Font::Normal;
         t.alpha = a;
-        g.Text(xc + s(), Hs - 100, "@- " + e.enemybeaten + " -@", t);
+        g.Text(xc + s(), Hs - 100, Framed(e.enemybeaten), t);
         t.font = Font::Small;
         t.color = Color::FromBgr(8421504);
-        g.Text(xc + s(), Hs - 75, "has been beaten!", t);
+        static const std::string kBeaten = "has been beaten!";
+        g.Text(xc + s(), Hs - 75, kBeaten, t);
     } else if (e.teambeaten != "noone") {
         DrawParams plate;
         plate.alpha = a;
         g.Sprite(SPR(sGUITeamDefeated), 0, xc + s(), 170, plate);
         t.font = Font::Big;
         t.alpha = a;
-        g.Text(xc + s(), 155, "@- " + e.teambeaten + " -@", t);
+        g.Text(xc + s(), 155, Framed(e.teambeaten), t);
         t.font = Font::Small;
         t.alpha = std::min(1.0, 1.5 * a);
         g.Text(xc + s(), 180, "have been defeated!", t);
@@ -208,7 +220,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         t.alpha = a;
         g.Text(xc, yU + 15, "YOU LOST", t);
         t.font = Font::Normal;
-        g.Text(xc, yU + 90, "You bested " + std::to_string(tb) + " teams, but it wasn't enough", t);
+        g.Text(xc, yU + 90, Line().append("You bested ").append(std::to_string(tb)).append(" teams, but it wasn't enough"), t);
         g.Sprite(SPR(sGUIWaves), 0, xc, yU + 130, DrawParams{});
         for (int n = 0; n <= tb; ++n) {
             g.Sprite(SPR(sGUIWavesDot), 0, xc - 146 + 33.0 * n, yU + 130, DrawParams{});

@@ -1,5 +1,7 @@
 #include "match/screens/overlays.h"
 
+#include <span>
+
 #include "core/runtime.h"
 #include "match/game.h"
 #include "match/ways_out.h"
@@ -16,13 +18,11 @@ void OverlayButtons(oGame& g) {
     const bool defeat = !paused && g.lost;
     double yb = Hs * (paused ? 0.625 : (defeat ? 0.55 : 0.75));
     struct Button { double cx; int* state; int action; };
-    std::vector<Button> buttons;
-    if (defeat) {
-        buttons = {{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}};
-    } else {
-        buttons = {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}};
-    }
-    for (auto& b : buttons) {
+    // A fixed array: the buttons are tested every frame a screen is up.
+    const Button all[] = {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}};
+    const Button pair[] = {{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}};
+    const std::span<const Button> buttons = defeat ? std::span<const Button>(pair) : std::span<const Button>(all);
+    for (const Button& b : buttons) {
         bool inside = mx > b.cx - 130 && mx < b.cx + 130 && my > yb - 130 && my < yb + 130;
         if (!inside) {
             *b.state = 0;

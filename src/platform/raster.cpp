@@ -1,0 +1,112 @@
+#include "platform/raster.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+// Margins are cut only where it pays: frames of this many pixels or more
+// whose visible part is at most this share of the whole.
+constexpr long kTrimMinPixels = 128 * 128;
+constexpr double kTrimMaxShare = 0.8;
+
+SDL_Surface* Placeholder(int w, int h) {
+    // A clearly marked stand-in: a violet box with a cross.
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return nullptr;
+    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 200, 60, 200, 90));
+    auto* px = static_cast<uint32_t*>(surf->pixels);
+    uint32_t edge = SDL_MapRGBA(surf->format, 255, 80, 255, 230);
+    int pitch = surf->pitch / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool border = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            bool cross = std::abs(x * h - y * w) < 2 * std::max(w, h) ||
+                         std::abs((w - 1 - x) * h - y * w) < 2 * std::max(w, h);
+            if (border || cross) px[y * pitch + x] = edge;
+        }
+    return surf;
+}
+
+// The smallest rectangle holding every pixel that is not fully clear, and
+// whether every pixel is fully opaque.
+void Coverage(const SDL_Surface* s, SDL_Rect& box, bool& opaque) {
+    int l = s->w, t = s->h, r = -1, b = -1;
+    opaque = true;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t a = row[x * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        l = std::min(l, first);
+        r = std::max(r, last);
+        t = std::min(t, y);
+        b = y;
+    }
+    box = r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
+}
+}  // namespace
+
+Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std::string& error) {
+    Raster out;
+    int w = std::max(1, int(std::lround(s.w * scale)));
+    int h = std::max(1, int(std::lround(s.h * scale)));
+    out.fullW = w;
+    out.fullH = h;
+    if (s.placeholder || s.files.empty()) {
+        out.surface = Placeholder(w, h);
+        return out;
+    }
+    const std::string& file = s.files[size_t(frame) % s.files.size()];
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = "missing image file " + file;
+        return out;
+    }
+    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!surf) {
+        error = "broken image file " + file + ": " + IMG_GetError();
+        return out;
+    }
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surf);
+    if (!conv) {
+        error = "cannot convert image file " + file + ": " + SDL_GetError();
+        return out;
+    }
+    out.surface = conv;
+    SDL_Rect box;
+    Coverage(conv, box, out.opaque);
+    if (!trim || long(w) * h < kTrimMinPixels || box.w == 0) return out;
+    SDL_Rect keep{std::max(0, box.x - 1), std::max(0, box.y - 1), 0, 0};
+    keep.w = std::min(w, box.x + box.w + 1) - keep.x;
+    keep.h = std::min(h, box.y + box.h + 1) - keep.y;
+    if (double(keep.w) * keep.h > kTrimMaxShare * double(w) * h) return out;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!part) return out;
+    for (int y = 0; y < keep.h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(conv->pixels) + (keep.y + y) * conv->pitch + keep.x * 4,
+                    size_t(keep.w) * 4, static_cast<uint8_t*>(part->pixels) + y * part->pitch);
+    SDL_FreeSurface(conv);
+    out.surface = part;
+    out.x = keep.x;
+    out.y = keep.y;
+    return out;
+}
+
+void MakeSilhouette(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+    }
+}
