@@ -1,4 +1,3 @@
 #include "sections.h"
-void DrawingBench() {}
 void ScreenshotBench() {}
 void StartBench() {}

@@ -12,6 +12,12 @@ namespace {
 // whose visible part is at most this share of the whole.
 constexpr long kTrimMinPixels = 128 * 128;
 constexpr double kTrimMaxShare = 0.8;
+// Frames this large are cut into cells of this size (texture pixels), and
+// only the cells holding anything are drawn, when they are at most this
+// share of the frame.
+constexpr long kPartsMinPixels = 512 * 512;
+constexpr int kCell = 32;
+constexpr double kPartsMaxShare = 0.7;
 
 SDL_Surface* Placeholder(int w, int h) {
     // A clearly marked stand-in: a violet box with a cross.
@@ -54,6 +60,40 @@ void Coverage(const SDL_Surface* s, SDL_Rect& box, bool& opaque) {
     }
     box = r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
 }
+
+// The cells that hold a pixel not fully clear, within one pixel of the cell
+// (smooth scaling at a cell's edge reads its neighbour), joined along each
+// row of cells.
+std::vector<SDL_Rect> Parts(const SDL_Surface* s) {
+    int cols = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
+    std::vector<char> used(size_t(cols) * size_t(rows), 0);
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            for (int cy = std::max(0, (y - 1) / kCell); cy <= std::min(rows - 1, (y + 1) / kCell); ++cy)
+                for (int cx = std::max(0, (x - 1) / kCell); cx <= std::min(cols - 1, (x + 1) / kCell); ++cx)
+                    used[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
+        }
+    }
+    std::vector<SDL_Rect> parts;
+    long area = 0;
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < cols;) {
+            if (!used[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
+            int end = cx;
+            while (end < cols && used[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
+            SDL_Rect r{cx * kCell, cy * kCell, 0, 0};
+            r.w = std::min(s->w, end * kCell) - r.x;
+            r.h = std::min(s->h, (cy + 1) * kCell) - r.y;
+            parts.push_back(r);
+            area += long(r.w) * r.h;
+            cx = end;
+        }
+    }
+    if (double(area) > kPartsMaxShare * double(s->w) * s->h) parts.clear();
+    return parts;
+}
 }  // namespace
 
 Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std::string& error) {
@@ -88,6 +128,10 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
     SDL_Rect box;
     Coverage(conv, box, out.opaque);
     if (!trim || long(w) * h < kTrimMinPixels || box.w == 0) return out;
+    if (!out.opaque && long(w) * h >= kPartsMinPixels) {
+        out.parts = Parts(conv);
+        if (!out.parts.empty()) return out;
+    }
     SDL_Rect keep{std::max(0, box.x - 1), std::max(0, box.y - 1), 0, 0};
     keep.w = std::min(w, box.x + box.w + 1) - keep.x;
     keep.h = std::min(h, box.y + box.h + 1) - keep.y;

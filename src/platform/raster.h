@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "core/sprites.h"
 
@@ -14,6 +15,10 @@ struct Raster {
     int fullW = 0, fullH = 0;        // the whole frame, texture pixels
     int x = 0, y = 0;                // where `surface` sits in the whole frame
     bool opaque = false;             // every pixel fully opaque
+    // For a large frame that is mostly clear (clouds on a clear sky): the
+    // rectangles of `surface` that hold anything, row by row of cells;
+    // drawing only these fills a fraction of the frame. Empty: draw it whole.
+    std::vector<SDL_Rect> parts;
 };
 
 // Rasterises a frame at `scale` texture pixels per image pixel (any thread:

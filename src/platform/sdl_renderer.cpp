@@ -98,6 +98,7 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
     t.fullW = r.fullW;
     t.fullH = r.fullH;
     t.opaque = r.opaque;
+    t.parts = std::move(r.parts);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
 }
@@ -289,6 +290,21 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
                        const SDL_FPoint* centre, int flip, bool fullOpacity) {
     // The kept part's place inside the whole frame's rectangle (mirrored when flipped).
     double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
+    if (!t.parts.empty() && angle == 0) {
+        SDL_SetTextureBlendMode(tex, Mode());
+        for (const SDL_Rect& part : t.parts) {
+            double fx = t.x + part.x, fy = t.y + part.y;
+            if (flip & SDL_FLIP_HORIZONTAL) fx = t.fullW - fx - part.w;
+            if (flip & SDL_FLIP_VERTICAL) fy = t.fullH - fy - part.h;
+            // Edges computed from the cell grid alone, so neighbouring parts meet exactly.
+            float l = float(whole.x + fx * kx), r = float(whole.x + (fx + part.w) * kx);
+            float tp = float(whole.y + fy * ky), b = float(whole.y + (fy + part.h) * ky);
+            SDL_FRect dst{l, tp, r - l, b - tp};
+            if (OffPicture(dst, 0, nullptr)) continue;
+            SDL_RenderCopyExF(r_, tex, &part, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        }
+        return;
+    }
     double px = (flip & SDL_FLIP_HORIZONTAL) ? t.fullW - t.x - t.w : t.x;
     double py = (flip & SDL_FLIP_VERTICAL) ? t.fullH - t.y - t.h : t.y;
     SDL_FRect dst{float(whole.x + px * kx), float(whole.y + py * ky), float(t.w * kx), float(t.h * ky)};

@@ -79,6 +79,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;     // the part, in the whole frame's texture pixels
         int fullW = 1, fullH = 1;
         bool opaque = false;
+        std::vector<SDL_Rect> parts;  // the parts that hold anything; empty: the whole
     };
     struct Frames {
         std::vector<Tex> tex;
