@@ -44,7 +44,7 @@ struct Drawn {
         gfx = std::make_unique<SdlRenderer>(r, 1.0, drawLess);
         std::string err;
         gfx->OpenFonts(err);
-        gfx->StartLoading({});
+        gfx->StartLoading(std::vector<int>{});
         if (!gfx->Preload(err)) std::fprintf(stderr, "%s\n", err.c_str());
         scene.rt.gfx = gfx.get();
         SetUpFinalFight(scene);

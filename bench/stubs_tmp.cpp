@@ -1,3 +1,2 @@
 #include "sections.h"
 void ScreenshotBench() {}
-void StartBench() {}

@@ -57,9 +57,14 @@ bool SetGlobal(Runtime& rt, const std::string& name, const std::string& value, s
     return true;
 }
 
+bool LoadImageTable(const RunSettings& o, std::string& error) {
+    std::string assets = o.assets.empty() ? TF_ASSET_DIR : o.assets;
+    return Sprites().Loaded() || Sprites().Load(assets + "/sprites", error);
+}
+
 bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
     std::string assets = o.assets.empty() ? TF_ASSET_DIR : o.assets;
-    if (!Sprites().Loaded() && !Sprites().Load(assets + "/sprites", error)) return false;
+    if (!LoadImageTable(o, error)) return false;
     if (Sounds().All().empty() && !Sounds().Load(assets + "/sounds", error)) return false;
     StartGame(rt.g);
     for (auto& [k, v] : o.sets)

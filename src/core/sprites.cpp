@@ -1,10 +1,12 @@
 #include "core/sprites.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -24,6 +26,51 @@ bool ReadFile(const fs::path& p, std::string& out) {
     return true;
 }
 
+// The start of a file, up to the end of its root element's opening tag:
+// all that the image table needs of an SVG file (its size), read without
+// the rest (the start-up reads every image's head).
+bool ReadSvgHead(const fs::path& p, std::string& out) {
+    constexpr size_t kChunk = 1024;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out.clear();
+    char buf[kChunk];
+    for (;;) {
+        in.read(buf, kChunk);
+        out.append(buf, size_t(in.gcount()));
+        size_t svg = out.find("<svg");
+        if (svg != std::string::npos && out.find('>', svg) != std::string::npos) return true;
+        if (!in) return true;  // the whole file, without a complete <svg ...> tag
+    }
+}
+
+// The number an attribute of the tag is set to ("123" or "123.5px"); false
+// when the attribute is missing or is not such a number.
+bool Attribute(const std::string& tag, const char* name, double& value) {
+    const size_t n = std::strlen(name);
+    for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
+        // The name must stand alone: after white space, followed by '='.
+        if (pos == 0 || !std::isspace(static_cast<unsigned char>(tag[pos - 1]))) continue;
+        size_t i = pos + n;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        char quote = tag[i++];
+        size_t start = i;
+        while (i < tag.size() && (std::isdigit(static_cast<unsigned char>(tag[i])) || tag[i] == '.')) ++i;
+        if (i == start) return false;
+        std::string digits = tag.substr(start, i - start);
+        if (tag.compare(i, 2, "px") == 0) i += 2;
+        if (i >= tag.size() || tag[i] != quote) return false;
+        char* end = nullptr;
+        value = std::strtod(digits.c_str(), &end);
+        return end && *end == 0;
+    }
+    return false;
+}
+
 // The width and height of an SVG file, from its root element.
 bool SvgSize(const std::string& text, double& w, double& h) {
     auto svgPos = text.find("<svg");
@@ -31,13 +78,7 @@ bool SvgSize(const std::string& text, double& w, double& h) {
     auto end = text.find('>', svgPos);
     if (end == std::string::npos) return false;
     std::string head = text.substr(svgPos, end - svgPos);
-    static const std::regex wr(R"(\swidth\s*=\s*["']([0-9.]+)(px)?["'])");
-    static const std::regex hr(R"(\sheight\s*=\s*["']([0-9.]+)(px)?["'])");
-    std::smatch m;
-    if (!std::regex_search(head, m, wr)) return false;
-    w = std::stod(m[1]);
-    if (!std::regex_search(head, m, hr)) return false;
-    h = std::stod(m[1]);
+    if (!Attribute(head, "width", w) || !Attribute(head, "height", h)) return false;
     return w > 0 && h > 0;
 }
 }  // namespace
@@ -67,6 +108,7 @@ bool SpriteBank::Load(const std::string& dir, std::string& error) {
         for (auto& [name, def] : j.items()) {
             SpriteInfo s;
             s.name = name;
+            s.manifest = mp.stem().string();
             try {
                 if (def.contains("placeholder")) {
                     s.placeholder = true;
@@ -77,7 +119,7 @@ bool SpriteBank::Load(const std::string& dir, std::string& error) {
                     for (auto& f : def.at("frames")) {
                         fs::path fp = fs::path(dir) / f.get<std::string>();
                         std::string svg;
-                        if (!ReadFile(fp, svg)) {
+                        if (!ReadSvgHead(fp, svg)) {
                             error = "missing image file " + fp.string() + " (image " + name + ")";
                             return false;
                         }

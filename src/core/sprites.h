@@ -7,6 +7,7 @@
 // and default animation speed, read from the manifests in assets/sprites.
 struct SpriteInfo {
     std::string name;
+    std::string manifest;            // the manifest it comes from ("title", "arena", ...)
     std::vector<std::string> files;  // one per frame, full paths; empty for a placeholder
     int frames = 1;
     double w = 64, h = 64;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
@@ -54,6 +55,7 @@ OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback) {
 }
 
 OpenAlAudio::~OpenAlAudio() {
+    StopLoading();
     if (context_) {
         for (auto& v : voices_) {
             alSourceStop(v.source);
@@ -85,6 +87,103 @@ bool OpenAlAudio::LoadSounds(std::string& error) {
     return true;
 }
 
+namespace {
+// Music and other long sounds are rendered last: the short ones are wanted at once.
+constexpr double kLongSound = 5;  // seconds
+constexpr int kMaxRenderThreads = 4;
+
+std::vector<int16_t> Pcm(const synth::Sound& s) {
+    std::vector<int16_t> pcm(s.samples.size());
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(std::lround(std::clamp(s.samples[i], -1.0f, 1.0f) * 32767.0f));
+    return pcm;
+}
+}  // namespace
+
+void OpenAlAudio::StartLoading() {
+    const auto& all = Sounds().All();
+    rendered_.assign(all.size(), Rendered{});
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < all.size(); ++i)
+            if ((all[i].duration >= kLongSound) == (pass == 1)) renderOrder_.push_back(i);
+    int n = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, kMaxRenderThreads);
+    for (int t = 0; t < n; ++t)
+        renderers_.emplace_back([this] {
+            const auto& defs = Sounds().All();
+            for (;;) {
+                size_t k = renderNext_.fetch_add(1);
+                if (k >= renderOrder_.size() || renderStop_) return;
+                size_t i = renderOrder_[k];
+                synth::Sound s;
+                std::string err;
+                Rendered r;
+                if (synth::Render(defs[i].text, s, err)) {
+                    r.pcm = Pcm(s);
+                    r.rate = s.rate;
+                } else {
+                    r.error = "broken sound file " + defs[i].path + ": " + err;
+                }
+                std::lock_guard<std::mutex> lock(renderMutex_);
+                r.done = true;
+                rendered_[i] = std::move(r);
+            }
+        });
+}
+
+void OpenAlAudio::StopLoading() {
+    renderStop_ = true;
+    for (auto& t : renderers_) t.join();
+    renderers_.clear();
+}
+
+void OpenAlAudio::HandOver() {
+    if (handedOver_ == rendered_.size()) return;
+    const auto& defs = Sounds().All();
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> lock(renderMutex_);
+        for (size_t i = 0; i < rendered_.size(); ++i) {
+            Rendered& r = rendered_[i];
+            if (!r.done || r.handedOver) continue;
+            r.handedOver = true;
+            ++handedOver_;
+            any = true;
+            if (!r.error.empty()) {
+                std::fprintf(stderr, "tiltfeather: %s\n", r.error.c_str());
+                continue;
+            }
+            ALuint b = 0;
+            alGenBuffers(1, &b);
+            alBufferData(b, AL_FORMAT_MONO16, r.pcm.data(), ALsizei(r.pcm.size() * 2), r.rate);
+            buffers_[defs[i].name] = b;
+            r.pcm = {};
+        }
+    }
+    if (!any) return;
+    for (Voice& v : voices_) {
+        if (!v.waiting || !v.handle) continue;
+        auto it = buffers_.find(v.name);
+        if (it == buffers_.end()) continue;
+        v.waiting = false;
+        // Where the sound would be by now, had it started when it was played.
+        double elapsed = std::chrono::duration<double>(Clock::now() - v.playedAt).count();
+        double at = elapsed * v.pitch;
+        const SoundDef* d = Sounds().Find(v.name);
+        double len = d ? d->duration : 0;
+        if (v.loop && len > 0) at = std::fmod(at, len);
+        else if (at >= len) {
+            v.handle = 0;
+            continue;
+        }
+        alSourcei(v.source, AL_BUFFER, ALint(it->second));
+        alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+        alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain)));
+        alSourcef(v.source, AL_PITCH, float(v.pitch));
+        alSourcef(v.source, AL_SEC_OFFSET, float(at));
+        alSourcePlay(v.source);
+    }
+}
+
 std::vector<int16_t> OpenAlAudio::RenderLoopback(int frames) {
     std::vector<int16_t> out(size_t(frames) * 2);
     if (loopback_ && pRenderSamples && device_) pRenderSamples(device_, out.data(), frames);
@@ -93,6 +192,8 @@ std::vector<int16_t> OpenAlAudio::RenderLoopback(int frames) {
 
 bool OpenAlAudio::VoicePlaying(const Voice& v) const {
     if (!v.handle) return false;
+    if (v.waiting)
+        return v.loop || std::chrono::duration<double>(Clock::now() - v.playedAt).count() < v.length;
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -109,7 +210,12 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
                                 double pitch) {
     if (!ok_) return kNoSound;
     auto it = buffers_.find(name);
-    if (it == buffers_.end()) return kNoSound;
+    const SoundDef* def = nullptr;
+    if (it == buffers_.end()) {
+        // Not rendered yet (or not a sound at all): a sound on its way waits in a voice.
+        def = Sounds().Find(name);
+        if (!def || rendered_.empty()) return kNoSound;
+    }
     int pick = -1;
     for (size_t i = 0; i < voices_.size(); ++i)
         if (!VoicePlaying(voices_[i])) { pick = int(i); break; }
@@ -123,11 +229,19 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     }
     Voice& v = voices_[size_t(pick)];
     alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, ALint(it->second));
-    alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(v.source, AL_GAIN, float(std::max(0.0, gain)));
-    alSourcef(v.source, AL_PITCH, float(std::clamp(pitch, 0.1, 4.0)));
-    alSourcePlay(v.source);
+    v.waiting = def != nullptr;
+    v.loop = loop;
+    v.pitch = std::clamp(pitch, 0.1, 4.0);
+    if (v.waiting) {
+        v.playedAt = Clock::now();
+        v.length = def->duration / v.pitch;
+    } else {
+        alSourcei(v.source, AL_BUFFER, ALint(it->second));
+        alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcef(v.source, AL_GAIN, float(std::max(0.0, gain)));
+        alSourcef(v.source, AL_PITCH, float(v.pitch));
+        alSourcePlay(v.source);
+    }
     v.handle = next_++;
     v.name = name;
     v.priority = priority;
@@ -185,6 +299,7 @@ double OpenAlAudio::Gain(SoundHandle h) const {
 }
 
 void OpenAlAudio::Tick() {
+    HandOver();
     for (auto& v : voices_) {
         if (!v.handle) continue;
         if (!VoicePlaying(v)) { v.handle = 0; continue; }

@@ -2,7 +2,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +24,13 @@ public:
     const std::string& Error() const { return error_; }
     // Renders every sound of the sound bank into buffers.
     bool LoadSounds(std::string& error);
+    // Renders the sounds on worker threads instead, the short ones first
+    // and the music loops last; each is handed to OpenAL by Tick once ready.
+    // A sound played before it is ready starts when it is, at the place it
+    // would have reached; until then it counts as playing for as long as it
+    // lasts, so that the game's "is it still playing" does not depend on
+    // how long the rendering takes.
+    void StartLoading();
     // Loopback only: renders `frames` samples of stereo 16-bit output.
     std::vector<int16_t> RenderLoopback(int frames);
 
@@ -37,15 +48,31 @@ protected:
                        double pitch) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Voice {
         ALuint source = 0;
         SoundHandle handle = 0;
         std::string name;
         int priority = 0;
         double gain = 1, fadeTo = 1, fadeStep = 0;
+        // Waiting for its sound to be rendered: when it was played and how.
+        bool waiting = false;
+        Clock::time_point playedAt;
+        double length = 0;  // seconds, at the pitch it plays at
+        double pitch = 1;
+        bool loop = false;
+    };
+    struct Rendered {
+        std::vector<int16_t> pcm;
+        int rate = 0;
+        std::string error;
+        bool done = false;
+        bool handedOver = false;
     };
     int VoiceOf(SoundHandle h) const;
     bool VoicePlaying(const Voice& v) const;
+    void HandOver();       // rendered sounds to OpenAL buffers, waiting voices started
+    void StopLoading();
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
@@ -55,4 +82,12 @@ private:
     std::unordered_map<std::string, ALuint> buffers_;
     std::vector<Voice> voices_;
     SoundHandle next_ = 1;
+    // The sounds being rendered, in the sound bank's order.
+    std::mutex renderMutex_;
+    std::vector<Rendered> rendered_;
+    std::vector<size_t> renderOrder_;
+    std::atomic<size_t> renderNext_{0};
+    std::atomic<bool> renderStop_{false};
+    std::vector<std::thread> renderers_;
+    size_t handedOver_ = 0;
 };

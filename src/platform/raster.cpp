@@ -67,13 +67,24 @@ void Coverage(const SDL_Surface* s, SDL_Rect& box, bool& opaque) {
 std::vector<SDL_Rect> Parts(const SDL_Surface* s) {
     int cols = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
     std::vector<char> used(size_t(cols) * size_t(rows), 0);
+    auto mark = [&](int cx, int cy) {
+        if (cx >= 0 && cy >= 0 && cx < cols && cy < rows) used[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
+    };
     for (int y = 0; y < s->h; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const int cy = y / kCell, ry = y % kCell;
+        const int dy = ry == 0 ? -1 : (ry == kCell - 1 ? 1 : 0);  // the cell row a border pixel also reaches
+        char* cells = &used[size_t(cy) * size_t(cols)];
         for (int x = 0; x < s->w; ++x) {
             if (row[x * 4 + 3] == 0) continue;
-            for (int cy = std::max(0, (y - 1) / kCell); cy <= std::min(rows - 1, (y + 1) / kCell); ++cy)
-                for (int cx = std::max(0, (x - 1) / kCell); cx <= std::min(cols - 1, (x + 1) / kCell); ++cx)
-                    used[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
+            const int cx = x / kCell, rx = x % kCell;
+            cells[cx] = 1;
+            const int dx = rx == 0 ? -1 : (rx == kCell - 1 ? 1 : 0);
+            if (dx) mark(cx + dx, cy);
+            if (dy) {
+                mark(cx, cy + dy);
+                if (dx) mark(cx + dx, cy + dy);
+            }
         }
     }
     std::vector<SDL_Rect> parts;

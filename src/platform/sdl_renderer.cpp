@@ -80,9 +80,33 @@ SdlRenderer::Frames& SdlRenderer::Slot(int sprite) {
     return frames_[size_t(sprite)];
 }
 
-double SdlRenderer::ScaleFor(const SpriteInfo& s) const {
-    // Very large images (the sky) stay at their nominal resolution.
-    return (s.w * s.h * rasterScale_ * rasterScale_ > 4.0e6) ? 1.0 : rasterScale_;
+double SdlRenderer::ScaleFor(const SpriteInfo& s, double rasterScale) {
+    return (s.w * s.h * rasterScale * rasterScale > 4.0e6) ? 1.0 : rasterScale;
+}
+
+QueuedArt::QueuedArt() = default;
+QueuedArt::~QueuedArt() = default;
+
+std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const std::vector<int>& first) {
+    auto art = std::make_unique<QueuedArt>();
+    art->pool = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
+    art->trim = trim;
+    const int n = Sprites().Count();
+    art->jobs.resize(size_t(n));
+    art->scales.assign(size_t(n), 1.0);
+    std::vector<char> queued(size_t(n), 0);
+    auto queue = [&](int id) {
+        if (id < 0 || id >= n || queued[size_t(id)]) return;
+        queued[size_t(id)] = 1;
+        const SpriteInfo& s = Sprites().Get(id);
+        double scale = SdlRenderer::ScaleFor(s, rasterScale);
+        art->scales[size_t(id)] = scale;
+        for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim));
+        art->order.push_back(id);
+    };
+    for (int id : first) queue(id);
+    for (int id = 0; id < n; ++id) queue(id);
+    return art;
 }
 
 void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err) {
@@ -107,7 +131,7 @@ SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
     Frames& fr = Slot(sprite);
     if (fr.loaded) return fr;
     const SpriteInfo& s = Sprites().Get(sprite);
-    if (fr.jobs.empty()) fr.scale = ScaleFor(s);
+    if (fr.jobs.empty()) fr.scale = ScaleFor(s, rasterScale_);
     fr.tex.resize(size_t(s.frames));
     for (int i = 0; i < s.frames; ++i) {
         std::string err;
@@ -120,21 +144,23 @@ SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
 }
 
 void SdlRenderer::StartLoading(const std::vector<int>& first) {
-    if (pool_) return;
-    pool_ = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
-    std::vector<char> queued(size_t(Sprites().Count()), 0);
-    auto queue = [&](int id) {
-        if (id < 0 || id >= Sprites().Count() || queued[size_t(id)]) return;
-        queued[size_t(id)] = 1;
+    if (!pool_) StartLoading(QueuedArt::Start(rasterScale_, trim_, first));
+}
+
+void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
+    if (pool_ || !art) return;
+    // Frames cut for another kind of renderer are rasterised again here on use.
+    const bool usable = art->trim == trim_;
+    for (int id : art->order) {
         Frames& fr = Slot(id);
-        if (fr.loaded) return;
-        const SpriteInfo& s = Sprites().Get(id);
-        fr.scale = ScaleFor(s);
-        for (int i = 0; i < s.frames; ++i) fr.jobs.push_back(pool_->Add(s, i, fr.scale, trim_));
+        if (fr.loaded) continue;
+        if (usable) {
+            fr.scale = art->scales[size_t(id)];
+            fr.jobs = std::move(art->jobs[size_t(id)]);
+        }
         uploadOrder_.push_back(id);
-    };
-    for (int id : first) queue(id);
-    for (int id = 0; id < Sprites().Count(); ++id) queue(id);
+    }
+    pool_ = std::move(art->pool);
 }
 
 int SdlRenderer::UploadReady(double seconds) {

@@ -14,6 +14,20 @@
 class PngWriter;
 class RasterPool;
 
+// Image frames queued on the worker pool, possibly before the renderer that
+// takes them exists (a window takes a while to open).
+struct QueuedArt {
+    std::unique_ptr<RasterPool> pool;
+    std::vector<std::vector<int>> jobs;  // per image: its frames' jobs
+    std::vector<double> scales;          // per image: texture pixels per image pixel
+    std::vector<int> order;              // images in the order they were queued
+    bool trim = true;
+    QueuedArt();
+    ~QueuedArt();
+    // Every image, those of `first` before the others; `trim` as for a GL renderer.
+    static std::unique_ptr<QueuedArt> Start(double rasterScale, bool trim, const std::vector<int>& first);
+};
+
 // The renderer on SDL_Renderer: either a window's renderer or a software
 // renderer on an off-screen surface (screenshots without a display).
 class SdlRenderer final : public Renderer {
@@ -29,6 +43,10 @@ public:
     // `first` before the others. Without it each image is rasterised on
     // first use; with it a first use waits for that image only.
     void StartLoading(const std::vector<int>& first);
+    // The same with frames queued already (their trimming is this renderer's).
+    void StartLoading(std::unique_ptr<QueuedArt> art);
+    // Very large images (the sky) stay at their nominal resolution.
+    static double ScaleFor(const SpriteInfo& s, double rasterScale);
     // Makes textures of the frames rasterised so far, for at most `seconds`
     // (render thread; the start-up and the title call it between frames).
     // Returns how many frames are still to come.
@@ -95,7 +113,7 @@ private:
 
     Frames& Load(int sprite);
     Frames& Slot(int sprite);
-    double ScaleFor(const SpriteInfo& s) const;
+
     // Makes a frame's texture from its raster (render thread).
     void Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err);
     const Tex* FrameTex(int sprite, int frame, bool silhouette, SDL_Texture*& t);

@@ -15,6 +15,7 @@
 #include "platform/openal_audio.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
+#include "platform/startup.h"
 
 int RunWindowed(const Options& o) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -39,6 +40,17 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", TTF_GetError());
         return 1;
     }
+    // The images start rasterising before the window opens, at the
+    // resolution of the display the window opens on.
+    std::string error;
+    if (!LoadImageTable(o, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    SDL_DisplayMode mode;
+    const int dh = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 768;
+    const double raster = std::clamp(dh / 768.0, 1.0, 2.0);
+    std::unique_ptr<QueuedArt> art = QueueArt(raster, o.room);
     SDL_Window* win = SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366, 768,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
@@ -52,9 +64,6 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SdlWindow window(win);
-    int dw = 1366, dh = 768;
-    window.DisplaySize(dw, dh);
-    double raster = std::clamp(dh / 768.0, 1.0, 2.0);
     SdlRenderer gfx(sdl, raster);
 
     Runtime rt;
@@ -70,14 +79,19 @@ int RunWindowed(const Options& o) {
     rt.window = &window;
     rt.files = &files;
 
-    std::string error;
-    if (!PrepareRun(rt, o, error) || !gfx.OpenFonts(error) || !gfx.Preload(error)) {
+    if (!PrepareRun(rt, o, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    StartLoader loader(gfx, o.room, std::move(art));
     std::unique_ptr<Audio> audio;
     auto al = std::make_unique<OpenAlAudio>();
-    if (al->Ok() && al->LoadSounds(error)) {
+    if (al->Ok()) al->StartLoading();
+    if (!gfx.OpenFonts(error) || !loader.FirstRoomReady(error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    if (al->Ok()) {
         audio = std::move(al);
     } else {
         if (!error.empty()) {
@@ -90,6 +104,7 @@ int RunWindowed(const Options& o) {
     rt.audio = audio.get();
 
     rt.world.EnterRoom(o.room);
+    FrameReport report;
     const double freq = double(SDL_GetPerformanceFrequency());
     const double step = freq / 60.0;
     double next = double(SDL_GetPerformanceCounter());
@@ -130,9 +145,14 @@ int RunWindowed(const Options& o) {
         }
         next += step;
         if (now - next > step * 10) next = now + step;  // after a stall, do not race to catch up
+        if (!loader.BetweenFrames(rt, error)) {
+            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            return 1;
+        }
         double t0 = double(SDL_GetPerformanceCounter());
-        RunFrame(rt);
+        RunFrame(rt, report);
         SDL_RenderPresent(sdl);
+        ReportFirstFrame();
         double t1 = double(SDL_GetPerformanceCounter());
         workSum += (t1 - t0) / freq;
         ++frames;
