@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "audio/null_audio.h"
+#include "core/design_size.h"
 #include "core/frame.h"
 #include "core/headless_window.h"
 #include "core/memory_store.h"
@@ -22,14 +23,14 @@
 #include "platform/sdl_renderer.h"
 
 namespace {
-// The off-screen 1366 x 768 picture for screenshots: SDL's software renderer
+// The off-screen picture of the design size for screenshots: SDL's software renderer
 // on a surface, which needs no display.
 struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     bool Open(std::string& error) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (!sdl) {
             error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/prepare_run.h"
+#include "core/design_size.h"
 
 // The command line: what the run starts from (`--assets`, `--set`,
 // `--windowed`, `--seed`) and how it is run.
@@ -16,7 +17,7 @@ struct Options : RunSettings {
     std::vector<std::pair<long, std::string>> screenshots;
     bool bot = false;
     bool reportArt = false;  // list the images that have no art yet
-    int displayW = 1366, displayH = 768;
+    int displayW = kDesignWidth, displayH = kDesignHeight;
 };
 
 // Parses the arguments; false with a message on a mistake.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/design_size.h"
 #include "core/vk.h"
 
 bool SdlWindow::Fullscreen() const {
@@ -17,8 +18,8 @@ void SdlWindow::DisplaySize(int& w, int& h) const {
         w = m.w;
         h = m.h;
     } else {
-        w = 1366;
-        h = 768;
+        w = kDesignWidth;
+        h = kDesignHeight;
     }
 }
 

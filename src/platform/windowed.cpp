@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audio/null_audio.h"
+#include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "platform/openal_audio.h"
@@ -39,7 +40,7 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", TTF_GetError());
         return 1;
     }
-    SDL_Window* win = SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366, 768,
+    SDL_Window* win = SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth, kDesignHeight,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
@@ -52,9 +53,9 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SdlWindow window(win);
-    int dw = 1366, dh = 768;
+    int dw = kDesignWidth, dh = kDesignHeight;
     window.DisplaySize(dw, dh);
-    double raster = std::clamp(dh / 768.0, 1.0, 2.0);
+    double raster = std::clamp(dh / double(kDesignHeight), 1.0, 2.0);
     SdlRenderer gfx(sdl, raster);
 
     Runtime rt;

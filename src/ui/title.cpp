@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "scene/camera.h"
-#include "fx/effects.h"
 #include "fx/shake.h"
 #include "roster/save.h"
+#include "scene/camera.h"
 
 namespace {
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
@@ -21,9 +21,9 @@ bool MenuUp(Runtime& rt) {
 
 void oIntro::Create() {
     Runtime& r = *rt;
-    int dw = 1366, dh = 768;
+    int dw = kDesignWidth, dh = kDesignHeight;
     r.window->DisplaySize(dw, dh);
-    scale_canvas(r, 1366, 768, std::min(1366, dw), std::min(768, dh), true);
+    scale_canvas(r, kDesignWidth, kDesignHeight, std::min(kDesignWidth, dw), std::min(kDesignHeight, dh), true);
     r.audio->StopAll();
     FullscreenCheck(r);
     SetSprite(SPR(sTitleArt));
@@ -113,14 +113,14 @@ void oIntro::Draw() {
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;
-    auto s = [&]() { return j.Range(-rumblevalue, rumblevalue); };
+    auto shake = [&]() { return j.Range(-rumblevalue, rumblevalue); };
     if (animdone) {
         // The menu's panel stands between the picture's middle and front layers
         // (the back layer is opaque, so the panel must come after it).
-        g.Sprite(SPR(sParallax), 0, xxx + s(), yyy + s(), DrawParams{});
-        g.Sprite(SPR(sParallax), 1, xx + s(), yy + s(), DrawParams{});
+        g.Sprite(SPR(sParallax), 0, xxx + shake(), yyy + shake(), DrawParams{});
+        g.Sprite(SPR(sParallax), 1, xx + shake(), yy + shake(), DrawParams{});
         g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
-        g.Sprite(SPR(sParallax), 2, x + s(), y + s(), DrawParams{});
+        g.Sprite(SPR(sParallax), 2, x + shake(), y + shake(), DrawParams{});
         g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
         g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
     } else if (state == 1) {
