@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/data_dir.h"
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/windowed.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         std::printf("tiltfeather %s\n", VersionText());
         return 0;
     }
+    o.assets = FindAssets(o.assets);
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

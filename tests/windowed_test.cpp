@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr double kStartSeconds = 90;  // generous: the machine may be busy with other builds
+// OpenAL Soft's silent output: the runs make no noise on a machine with speakers.
+const std::string kSilent = "ALSOFT_DRIVERS=null";
 const std::string kFirstSave =
     "1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
     "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
@@ -36,6 +38,16 @@ std::string Slurp(const fs::path& p) {
 }
 
 bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
 
 struct GameRun {
     fs::path dir;
@@ -64,7 +76,8 @@ TEST(Windowed, EveryWayOutEndsCleanlyWithTheSaveFileWhole) {
     for (const Way& w : ways) {
         std::vector<std::string> args;
         if (!w.signal) args = {"--frames", "420"};
-        runs.push_back(std::make_unique<GameRun>(w.name, args, std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"}));
+        runs.push_back(
+            std::make_unique<GameRun>(w.name, args, std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", kSilent}));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(ways[i].name);
@@ -93,7 +106,7 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     progress[2 * 5] = '1';  // character 5 unlocked
     fs::path dir = TempDir("progress");
     std::ofstream(dir / "savegametiltfeather.txt", std::ios::binary) << progress;
-    Child c({TF_BINARY, "--frames", "420", "--data-dir", dir.string()}, {"SDL_VIDEODRIVER=offscreen"},
+    Child c({TF_BINARY, "--frames", "420", "--data-dir", dir.string()}, {"SDL_VIDEODRIVER=offscreen", kSilent},
             (dir / "out.txt").string(), (dir / "err.txt").string());
     EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
     EXPECT_EQ(Slurp(dir / "out.txt"), "savegame found!\n");
@@ -125,8 +138,14 @@ TEST(Windowed, QuitButtonUnderX) {
         },
         30));
     display = ":" + display.substr(0, display.find('\n'));
-    GameRun r("quitbutton", {}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
+    GameRun r("quitbutton", {}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", kSilent});
     ASSERT_TRUE(r.WaitForSave()) << Slurp(r.dir / "err.txt");
+    // The window shows the game's icon.
+    if (OnPath("xprop")) {
+        std::string icon = Output("DISPLAY=" + display + " xprop -id \"$(DISPLAY=" + display +
+                                  " xdotool search --name '^Tiltfeather$' | head -n 1)\" _NET_WM_ICON | head -c 100");
+        EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon;
+    }
     // The game fills the 1366 x 768 screen; QUIT is the third menu button.
     // Clicks before the menu has come up do nothing, so keep clicking.
     std::string click = "DISPLAY=" + display + " xdotool mousemove 1100 570 click 1 >/dev/null 2>&1";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,19 @@ namespace {
 constexpr int kWindowW = 1366, kWindowH = 768;  // px, the game's own screen size
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+
+#ifndef TF_APP_ID
+#define TF_APP_ID "tiltfeather"
+#endif
+
+// The desktop matches the window to its .desktop file (icon, name in the
+// task bar) by this class on X11 and app id on Wayland; the user's own
+// setting wins.
+void NameTheWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", TF_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TF_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tiltfeather");
+}
 
 int NoDisplay(const std::string& why) {
     std::fprintf(stderr,
@@ -115,6 +129,7 @@ private:
 
 int RunWindowed(const Options& o) {
     CatchQuitSignals();
+    NameTheWindowClass();
     std::string error;
     // Everything below is released in the reverse order of these lines.
     SdlLibrary sdlLibrary;
@@ -131,6 +146,9 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    if (!SetWindowIconFromSvg(win.get(), o.assets + "/icon/tiltfeather.svg", error))
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+    error.clear();
     RendererPtr sdl(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
     if (!sdl) sdl.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!sdl) {
