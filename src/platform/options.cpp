@@ -74,6 +74,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (o.headless && o.frames <= 0) {
+        error = "--headless needs --frames N";
+        return false;
+    }
     if (o.room != "start" && o.room != "Room1") {
         error = "--room takes start or Room1";
         return false;

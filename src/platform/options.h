@@ -9,7 +9,7 @@ struct Runtime;
 // The command line.
 struct Options {
     bool headless = false;
-    long frames = 600;
+    long frames = 0;  // frames to run; 0 in a window: until quit
     uint64_t seed = 1;
     std::string room = "start";
     std::vector<std::pair<std::string, std::string>> sets;
