@@ -116,10 +116,17 @@ int RunHeadless(const Options& o) {
                 return 1;
             }
             for (auto& path : shot->second)
-                if (!rt.gfx->SavePng(path)) std::fprintf(stderr, "tiltfeather: cannot write %s\n", path.c_str());
+                if (!rt.gfx->SavePng(path)) {
+                    std::fprintf(stderr, "tiltfeather: cannot write the screenshot %s\n", path.c_str());
+                    return 1;
+                }
             rt.gfx = &nullGfx;
         }
         if (trace) *trace << TraceLine(rt, report) << '\n';
+    }
+    if (trace && !trace->flush()) {
+        std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
+        return 1;
     }
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.

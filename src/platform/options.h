@@ -11,15 +11,19 @@
 // `--windowed`, `--seed`) and how it is run.
 struct Options : RunSettings {
     bool headless = false;
-    long frames = 600;
+    long frames = 0;  // frames to run; 0 in a window: until quit
     std::string room = "start";
     std::string script, trace, dataDir;
     std::vector<std::pair<long, std::string>> screenshots;
     bool bot = false;
     bool reportArt = false;  // list the images that have no art yet
     int displayW = kDesignWidth, displayH = kDesignHeight;
+    bool help = false, version = false;
 };
 
-// Parses the arguments; false with a message on a mistake.
+// Parses the arguments; false with a one-line message naming the option on a mistake.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
+// The --help text.
 std::string UsageText();
+// The game's version, from the build.
+const char* VersionText();
