@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/loudness.h"
+#include "audio/loudness.h"
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/loudness.h"
+#include "audio/loudness.h"
 #include "audio/synth.h"
 
 namespace fs = std::filesystem;

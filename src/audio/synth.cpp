@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "core/loudness.h"
+#include "audio/loudness.h"
 #include "synth_model.h"
 
 namespace synth {

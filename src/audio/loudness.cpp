@@ -1,4 +1,4 @@
-#include "core/loudness.h"
+#include "audio/loudness.h"
 
 #include <algorithm>
 #include <cmath>
