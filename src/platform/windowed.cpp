@@ -19,7 +19,6 @@
 #include "platform/sdl_window.h"
 
 namespace {
-constexpr int kWindowW = kDesignWidth, kWindowH = kDesignHeight;  // px, the game's own screen size
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
 
@@ -142,8 +141,8 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", error.c_str());
         return 1;
     }
-    WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW,
-                                   kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
+                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -158,9 +157,9 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SdlWindow window(win.get());
-    int dw = kWindowW, dh = kWindowH;
+    int dw = kDesignWidth, dh = kDesignHeight;
     window.DisplaySize(dw, dh);
-    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kWindowH), 1.0, 2.0));
+    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kDesignHeight), 1.0, 2.0));
 
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
