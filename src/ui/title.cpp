@@ -113,14 +113,14 @@ void oIntro::Draw() {
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;
-    auto shake = [&]() { return j.Range(-rumblevalue, rumblevalue); };
+    auto s = [&]() { return j.Range(-rumblevalue, rumblevalue); };
     if (animdone) {
         // The menu's panel stands between the picture's middle and front layers
         // (the back layer is opaque, so the panel must come after it).
-        g.Sprite(SPR(sParallax), 0, xxx + shake(), yyy + shake(), DrawParams{});
-        g.Sprite(SPR(sParallax), 1, xx + shake(), yy + shake(), DrawParams{});
+        g.Sprite(SPR(sParallax), 0, xxx + s(), yyy + s(), DrawParams{});
+        g.Sprite(SPR(sParallax), 1, xx + s(), yy + s(), DrawParams{});
         g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
-        g.Sprite(SPR(sParallax), 2, x + shake(), y + shake(), DrawParams{});
+        g.Sprite(SPR(sParallax), 2, x + s(), y + s(), DrawParams{});
         g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
         g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
     } else if (state == 1) {
