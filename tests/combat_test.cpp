@@ -9,7 +9,6 @@
 #include "player/heal_egg.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "fx/effects.h"
 #include "sim.h"
 
 namespace {

@@ -111,7 +111,7 @@ void World::EnterRoom(const std::string& name) {
         room_ = name;
         roomW_ = r.w;
         roomH_ = r.h;
-        view = View{0, 0, 1366, 768};
+        view = View{0, 0, kDesignWidth, kDesignHeight};
         rt_->input.ClearVirtualKeys();
         r.build(*rt_);
         return;

@@ -6,12 +6,12 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "player/heal_egg.h"
 #include "player/player.h"
 #include "roster/ability_keys.h"
 #include "scene/camera.h"
-#include "fx/effects.h"
 
 using nlohmann::json;
 

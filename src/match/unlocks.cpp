@@ -1,10 +1,10 @@
 #include "match/unlocks.h"
 
 #include "core/runtime.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "player/player.h"
 #include "roster/skins.h"
-#include "fx/effects.h"
 
 void UnlockSkin(Runtime& rt, const Object* caller, int index) {
     if (index < 0 || index >= Globals::kRosterSize) return;

@@ -4,9 +4,9 @@
 
 #include "core/runtime.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "player/player.h"
 #include "roster/skins.h"
-#include "fx/effects.h"
 
 void AddActive(oPlayer& p, Active key) {
     p.active = key;

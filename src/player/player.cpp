@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "arena/blocks.h"
+#include "core/match_state.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/vk.h"
+#include "fx/effects.h"
 #include "player/abilities.h"
 #include "player/circle_bar.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "fx/effects.h"
-#include "core/match_state.h"
 #include "player/set_skin.h"
 #include "roster/skins.h"
 

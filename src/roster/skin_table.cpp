@@ -1,7 +1,6 @@
 #include <array>
 #include <unordered_map>
 
-#include "core/sprites.h"
 #include "roster/skins.h"
 
 namespace {

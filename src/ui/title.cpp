@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "scene/camera.h"
-#include "fx/effects.h"
 #include "fx/shake.h"
 #include "roster/save.h"
+#include "scene/camera.h"
 
 namespace {
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
@@ -21,9 +21,9 @@ bool MenuUp(Runtime& rt) {
 
 void oIntro::Create() {
     Runtime& r = *rt;
-    int dw = 1366, dh = 768;
+    int dw = kDesignWidth, dh = kDesignHeight;
     r.window->DisplaySize(dw, dh);
-    scale_canvas(r, 1366, 768, std::min(1366, dw), std::min(768, dh), true);
+    scale_canvas(r, kDesignWidth, kDesignHeight, std::min(kDesignWidth, dw), std::min(kDesignHeight, dh), true);
     r.audio->StopAll();
     FullscreenCheck(r);
     SetSprite(SPR(sTitleArt));

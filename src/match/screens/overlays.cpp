@@ -3,9 +3,9 @@
 #include <span>
 
 #include "core/runtime.h"
+#include "core/sprites.h"
 #include "match/game.h"
 #include "match/ways_out.h"
-#include "core/sprites.h"
 #include "player/player.h"
 
 void OverlayButtons(oGame& g) {
