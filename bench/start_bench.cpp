@@ -151,6 +151,19 @@ void StartBench() {
         Skipped("windowed: command to the first presented frame", why);
         return;
     }
-    Windowed("windowed, images on 1 thread", {"TF_RASTER_THREADS=1"}, false);
-    Windowed("windowed, images on " + std::to_string(RasterPool::DefaultThreads()) + " threads", {}, true);
+    // A cache folder of the run's own: empty for the first start, filled by it for the next.
+    char dir[] = "/tmp/tf_bench_cacheXXXXXX";
+    if (!mkdtemp(dir)) {
+        Skipped("windowed: command to the first presented frame", "no temporary folder");
+        return;
+    }
+    const std::string cache = std::string("XDG_CACHE_HOME=") + dir;
+    const std::string threads = std::to_string(RasterPool::DefaultThreads());
+    Windowed("windowed, images on 1 thread, no frame cache", {"TF_RASTER_THREADS=1", "TF_NO_CACHE=1"}, false);
+    Windowed("windowed, images on " + threads + " threads, no frame cache", {"TF_NO_CACHE=1"}, false);
+    double primed = 0;
+    WindowedStart({cache}, primed);  // the first start fills the cache
+    Windowed("windowed, " + threads + " threads, frames from the cache", {cache}, true);
+    std::string rm = std::string("rm -rf ") + dir;
+    if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir);
 }

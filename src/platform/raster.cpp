@@ -19,9 +19,9 @@ constexpr long kPartsMinPixels = 512 * 512;
 constexpr int kCell = 32;
 constexpr double kPartsMaxShare = 0.7;
 
-SDL_Surface* Placeholder(int w, int h) {
+SDL_Surface* Placeholder(int w, int h, Uint32 format) {
     // A clearly marked stand-in: a violet box with a cross.
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!surf) return nullptr;
     SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 200, 60, 200, 90));
     auto* px = static_cast<uint32_t*>(surf->pixels);
@@ -108,13 +108,17 @@ std::vector<SDL_Rect> Parts(const SDL_Surface* s) {
 }  // namespace
 
 Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std::string& error) {
+    // Frames for the GL renderer come in its own layout, uploaded as they
+    // are; the software renderer's stay RGBA, whose blending it rounds as
+    // it always has.
+    const Uint32 format = trim ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
     Raster out;
     int w = std::max(1, int(std::lround(s.w * scale)));
     int h = std::max(1, int(std::lround(s.h * scale)));
     out.fullW = w;
     out.fullH = h;
     if (s.placeholder || s.files.empty()) {
-        out.surface = Placeholder(w, h);
+        out.surface = Placeholder(w, h, format);
         return out;
     }
     const std::string& file = s.files[size_t(frame) % s.files.size()];
@@ -129,7 +133,7 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
         error = "broken image file " + file + ": " + IMG_GetError();
         return out;
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, format, 0);
     SDL_FreeSurface(surf);
     if (!conv) {
         error = "cannot convert image file " + file + ": " + SDL_GetError();
@@ -147,7 +151,7 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
     keep.w = std::min(w, box.x + box.w + 1) - keep.x;
     keep.h = std::min(h, box.y + box.h + 1) - keep.y;
     if (double(keep.w) * keep.h > kTrimMaxShare * double(w) * h) return out;
-    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, format);
     if (!part) return out;
     for (int y = 0; y < keep.h; ++y)
         std::copy_n(static_cast<const uint8_t*>(conv->pixels) + (keep.y + y) * conv->pitch + keep.x * 4,

@@ -1,5 +1,7 @@
 #include "platform/raster_pool.h"
 
+#include "platform/raster_cache.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -39,7 +41,7 @@ int RasterPool::Add(const SpriteInfo& s, int frame, double scale, bool trim) {
     return id;
 }
 
-void RasterPool::Run(Job& j) { j.result = RasterFrame(*j.info, j.frame, j.scale, j.trim, j.error); }
+void RasterPool::Run(Job& j) { j.result = RasterCache::Frame(*j.info, j.frame, j.scale, j.trim, j.error); }
 
 void RasterPool::Work() {
     std::unique_lock<std::mutex> lock(m_);

@@ -1,0 +1,165 @@
+#include "platform/raster_cache.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint32_t kMagic = 0x58504654;  // "TFPX"
+constexpr uint32_t kVersion = 2;
+constexpr int kLevel = 1;           // zlib's fastest: the pixels are read back far more often than written
+constexpr int kMaxSide = 1 << 14;   // px: larger sizes in an entry mean a damaged entry
+constexpr uint32_t kMaxParts = 1 << 16;
+
+struct Header {
+    uint32_t magic, version;
+    uint64_t key;
+    int32_t fullW, fullH, x, y, w, h;
+    uint32_t opaque, parts, packed;  // packed: compressed pixel bytes
+    uint32_t crc;                    // of the parts and the pixels
+};
+
+uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ULL) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    return h;
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+uint64_t KeyOf(const std::string& svg, double scale, bool trim) {
+    uint64_t h = Fnv(svg.data(), svg.size());
+    h = Fnv(&scale, sizeof scale, h);
+    char t = trim ? 1 : 0;
+    h = Fnv(&t, 1, h);
+    return Fnv(&kVersion, sizeof kVersion, h);
+}
+
+std::string EntryPath(uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.px", static_cast<unsigned long long>(key));
+    return RasterCache::Folder() + "/" + name;
+}
+
+uint32_t Crc(const std::vector<SDL_Rect>& parts, const uint8_t* px, size_t n) {
+    uLong c = crc32(0L, Z_NULL, 0);
+    if (!parts.empty()) c = crc32(c, reinterpret_cast<const Bytef*>(parts.data()), uInt(parts.size() * sizeof(SDL_Rect)));
+    return uint32_t(crc32(c, px, uInt(n)));
+}
+
+bool Load(uint64_t key, bool trim, Raster& out) {
+    std::string data;
+    if (!ReadAll(EntryPath(key), data) || data.size() < sizeof(Header)) return false;
+    Header h;
+    std::memcpy(&h, data.data(), sizeof h);
+    if (h.magic != kMagic || h.version != kVersion || h.key != key) return false;
+    if (h.w <= 0 || h.h <= 0 || h.w > kMaxSide || h.h > kMaxSide || h.fullW < h.w || h.fullH < h.h ||
+        h.fullW > kMaxSide || h.fullH > kMaxSide || h.parts > kMaxParts)
+        return false;
+    size_t partsBytes = size_t(h.parts) * sizeof(SDL_Rect);
+    if (data.size() != sizeof h + partsBytes + h.packed) return false;
+    std::vector<SDL_Rect> parts(h.parts);
+    if (partsBytes) std::memcpy(parts.data(), data.data() + sizeof h, partsBytes);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, trim ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    uLongf size = uLongf(size_t(h.w) * size_t(h.h) * 4);
+    bool ok = s->pitch == h.w * 4 &&
+              uncompress(static_cast<Bytef*>(s->pixels), &size,
+                         reinterpret_cast<const Bytef*>(data.data() + sizeof h + partsBytes), uLong(h.packed)) == Z_OK &&
+              size == uLongf(size_t(h.w) * size_t(h.h) * 4) &&
+              Crc(parts, static_cast<const uint8_t*>(s->pixels), size) == h.crc;
+    if (!ok) {
+        SDL_FreeSurface(s);
+        return false;
+    }
+    out.surface = s;
+    out.fullW = h.fullW;
+    out.fullH = h.fullH;
+    out.x = h.x;
+    out.y = h.y;
+    out.opaque = h.opaque != 0;
+    out.parts = std::move(parts);
+    return true;
+}
+
+void Store(uint64_t key, const Raster& r) {
+    const SDL_Surface* s = r.surface;
+    if (!s || s->pitch != s->w * 4) return;
+    size_t n = size_t(s->w) * size_t(s->h) * 4;
+    std::vector<Bytef> packed(compressBound(uLong(n)));
+    uLongf packedSize = uLongf(packed.size());
+    if (compress2(packed.data(), &packedSize, static_cast<const Bytef*>(s->pixels), uLong(n), kLevel) != Z_OK) return;
+    Header h{kMagic, kVersion, key, r.fullW, r.fullH, r.x, r.y, s->w, s->h, r.opaque ? 1u : 0u,
+             uint32_t(r.parts.size()), uint32_t(packedSize), Crc(r.parts, static_cast<const uint8_t*>(s->pixels), n)};
+    // Written under a name of its own, then renamed: a reader never meets half an entry.
+    static std::atomic<unsigned> serial{0};
+    std::ostringstream tmpName;
+    tmpName << EntryPath(key) << ".tmp" << std::this_thread::get_id() << '.' << serial++;
+    std::string tmp = tmpName.str();
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        if (!r.parts.empty())
+            out.write(reinterpret_cast<const char*>(r.parts.data()), std::streamsize(r.parts.size() * sizeof(SDL_Rect)));
+        out.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packedSize));
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, EntryPath(key), ec);
+    if (ec) fs::remove(tmp, ec);
+}
+}  // namespace
+
+const std::string& RasterCache::Folder() {
+    static const std::string folder = [] {
+        const char* off = std::getenv("TF_NO_CACHE");
+        if (off && *off && std::strcmp(off, "0") != 0) return std::string();
+        std::string base;
+        if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') base = x;
+        else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.cache";
+        else return std::string();
+        std::string dir = base + "/tiltfeather/frames";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        return ec ? std::string() : dir;
+    }();
+    return folder;
+}
+
+Raster RasterCache::Frame(const SpriteInfo& s, int frame, double scale, bool trim, std::string& error) {
+    if (Folder().empty() || s.placeholder || s.files.empty()) return RasterFrame(s, frame, scale, trim, error);
+    std::string svg;
+    const std::string& file = s.files[size_t(frame) % s.files.size()];
+    if (!ReadAll(file, svg)) return RasterFrame(s, frame, scale, trim, error);
+    uint64_t key = KeyOf(svg, scale, trim);
+    Raster r;
+    if (Load(key, trim, r)) return r;
+    r = RasterFrame(s, frame, scale, trim, error);
+    if (r.surface) Store(key, r);
+    return r;
+}
