@@ -20,6 +20,7 @@
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
+#include "platform/png_writer.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
@@ -29,6 +30,8 @@ struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    // The pictures are written while the run goes on; all of them before it ends.
+    PngWriter writer;
     bool Open(std::string& error) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
@@ -37,6 +40,7 @@ struct Offscreen {
             return false;
         }
         renderer = std::make_unique<SdlRenderer>(sdl, 1.0);
+        renderer->SetPngWriter(&writer);
         return renderer->OpenFonts(error);
     }
     ~Offscreen() {
@@ -124,6 +128,14 @@ int RunHeadless(const Options& o) {
             rt.gfx = &nullGfx;
         }
         if (trace) *trace << TraceLine(rt, report) << '\n';
+    }
+    if (off) {
+        bool failed = false;
+        for (const std::string& path : off->writer.Finish()) {
+            std::fprintf(stderr, "tiltfeather: cannot write the screenshot %s\n", path.c_str());
+            failed = true;
+        }
+        if (failed) return 1;
     }
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());

@@ -93,7 +93,7 @@ void PngWriter::Work() {
         std::string error;
         bool ok = WritePng(p.path, p.pixels.data(), p.w, p.h, p.w * 4, error);
         lock.lock();
-        if (!ok) errors_.push_back(error);
+        if (!ok) errors_.push_back(p.path);
         --busy_;
         cv_.notify_all();
     }

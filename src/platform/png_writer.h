@@ -24,7 +24,7 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
     void Write(std::string path, std::vector<uint8_t> pixels, int w, int h);
-    // Waits for every picture; the messages of those that could not be written.
+    // Waits for every picture; the paths of those that could not be written.
     std::vector<std::string> Finish();
 
 private:

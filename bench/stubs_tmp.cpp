@@ -1,2 +1,0 @@
-#include "sections.h"
-void ScreenshotBench() {}
