@@ -1,27 +1,40 @@
 #include "core/input.h"
 
-void Input::KeyDown(int key) {
-    if (key < 0 || key >= vk::Count) return;
-    if (!phys_[key]) physPressed_[key] = true;
-    phys_[key] = true;
-}
-
-void Input::KeyUp(int key) {
-    if (key < 0 || key >= vk::Count) return;
-    if (phys_[key]) physReleased_[key] = true;
-    phys_[key] = false;
-}
-
-void Input::MouseDown(int b) {
-    if (b < 0 || b > 2) return;
-    if (!mouseHeld_[b]) mousePressedEv_[b] = true;
-    mouseHeld_[b] = true;
-}
-
-void Input::MouseUp(int b) {
-    if (b < 0 || b > 2) return;
-    mouseHeld_[b] = false;
-    mouseReleasedEv_[b] = true;
+bool Input::Feed(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::KeyDown:
+            if (e.code < 0 || e.code >= vk::Count || phys_[e.code]) return false;
+            phys_[e.code] = physPressed_[e.code] = true;
+            break;
+        case K::KeyUp:
+            if (e.code < 0 || e.code >= vk::Count || !phys_[e.code]) return false;
+            phys_[e.code] = false;
+            physReleased_[e.code] = true;
+            break;
+        case K::MouseDown:
+            if (e.code < 0 || e.code >= kButtons || mouseHeld_[e.code]) return false;
+            mouseHeld_[e.code] = mousePressedEv_[e.code] = true;
+            break;
+        case K::MouseUp:
+            if (e.code < 0 || e.code >= kButtons || !mouseHeld_[e.code]) return false;
+            mouseHeld_[e.code] = false;
+            break;
+        case K::Pointer:
+            if (e.x == px_ && e.y == py_) return false;
+            px_ = e.x;
+            py_ = e.y;
+            break;
+        case K::Focus:
+        case K::Blur:
+            if (focus_ == (e.kind == K::Focus)) return false;
+            focus_ = e.kind == K::Focus;
+            break;
+    }
+    // Only the last pointer position of a frame matters to the game.
+    if (e.kind == K::Pointer && !pending_.empty() && pending_.back().kind == K::Pointer) pending_.back() = e;
+    else pending_.push_back(e);
+    return true;
 }
 
 bool Input::AnyKeyPressed() const {
@@ -30,11 +43,13 @@ bool Input::AnyKeyPressed() const {
 }
 
 void Input::BeginFrame(double screenW, double screenH) {
+    frameEvents_.swap(pending_);
+    pending_.clear();
     screenW_ = screenW;
     screenH_ = screenH;
     std::array<bool, vk::Count> before = held_;
     held_ = phys_;
-    for (int b = 0; b < 3; ++b) {
+    for (int b = 0; b < kButtons; ++b) {
         mousePressed_[b] = mousePressedEv_[b];
     }
     // On-screen keys count as their key held while touched or clicked.
@@ -49,5 +64,5 @@ void Input::BeginFrame(double screenW, double screenH) {
     }
     physPressed_.fill(false);
     physReleased_.fill(false);
-    for (int b = 0; b < 3; ++b) mousePressedEv_[b] = mouseReleasedEv_[b] = false;
+    for (int b = 0; b < kButtons; ++b) mousePressedEv_[b] = false;
 }

@@ -1,7 +1,5 @@
 #include "debug/trace.h"
 
-#include <nlohmann/json.hpp>
-
 #include "arena/blocks.h"
 #include "core/frame.h"
 #include "core/runtime.h"
@@ -61,7 +59,9 @@ json GameFields(const oGame& g) {
 }
 }  // namespace
 
-std::string TraceLine(Runtime& rt, const FrameReport& frame) {
+std::string TraceLine(Runtime& rt, const FrameReport& frame) { return TraceState(rt, frame).dump(); }
+
+json TraceState(Runtime& rt, const FrameReport& frame) {
     World& w = rt.world;
     json j;
     j["frame"] = w.FrameNumber() - 1;
@@ -120,5 +120,5 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
         spawners.push_back(json{{"timer", s.timer}, {"maxchampenemies", s.maxchampenemies}});
     });
     j["spawners"] = spawners;
-    return j.dump();
+    return j;
 }

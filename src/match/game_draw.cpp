@@ -23,7 +23,7 @@ void oGame::DrawGui() {
     }
     if (!started && screens.select) screens.select->Draw(*this);
     // Losing the window's focus during the joust pauses it.
-    if (started && !r.window->HasFocus() && !win && !lost) {
+    if (started && !r.input.Focus() && !win && !lost) {
         if (!Globals::Set(r.g.pause)) r.audio->Play("beep", 10, false, 1);
         r.g.pause = 1;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 std::string UsageText() {
     return "usage: tiltfeather [--windowed] [--data-dir DIR] [--assets DIR]\n"
@@ -18,13 +19,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
         return argv[++i];
     };
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        given.insert(a);
         const char* v = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--report-missing-art") o.reportArt = true;
+        else if (a == "--verify") o.verify = true;
+        else if (a == "--record") { if (!(v = need(i))) return false; o.record = v; }
+        else if (a == "--replay") { if (!(v = need(i))) return false; o.replay = v; }
         else if (a == "--frames") { if (!(v = need(i))) return false; o.frames = std::atol(v); }
         else if (a == "--seed") { if (!(v = need(i))) return false; o.seed = std::strtoull(v, nullptr, 10); }
         else if (a == "--room") { if (!(v = need(i))) return false; o.room = v; }
@@ -66,6 +72,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.room != "start" && o.room != "Room1") {
         error = "--room takes start or Room1";
+        return false;
+    }
+    if (!o.replay.empty()) {
+        // The replay says how its run started and how long it ran.
+        for (const char* k : {"--seed", "--room", "--set", "--display", "--windowed", "--bot", "--script",
+                              "--data-dir", "--frames", "--record"})
+            if (given.count(k)) {
+                error = std::string(k) + " cannot be used with --replay: the replay holds the run's own";
+                return false;
+            }
+    } else if (o.verify) {
+        error = "--verify checks a replay: it needs --replay FILE";
         return false;
     }
     return true;

@@ -1,0 +1,50 @@
+#include "debug/recorder.h"
+
+#include "core/runtime.h"
+#include "debug/checkpoint.h"
+#include "debug/trace.h"
+
+bool Recorder::Open(const std::string& path, ReplayFile start, std::string& error) {
+    path_ = path;
+    sections_ = checkpoint::Sections();
+    start.sections = sections_;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error = "cannot write the recording " + path;
+        return false;
+    }
+    out_ << ReplayHeaderText(start);
+    out_.flush();
+    return true;
+}
+
+void Recorder::FrameDone(Runtime& rt, const FrameReport& report) {
+    if (!out_.is_open()) return;
+    const long f = frames_++;
+    for (const InputEvent& e : rt.input.FrameEvents()) out_ << ReplayEventLine(f, e);
+    lastChecked_ = checkpoint::Due(f);
+    if (lastChecked_) {
+        out_ << ReplayCheckLine(f, checkpoint::Hashes(TraceState(rt, report), sections_));
+        out_.flush();
+    } else {
+        last_ = report;
+    }
+}
+
+bool Recorder::Finish(Runtime& rt, std::string& error) {
+    if (!out_.is_open()) return true;
+    if (frames_ == 0) {
+        out_.close();
+        error = "the run ended before its first frame: the recording " + path_ + " holds no run";
+        return false;
+    }
+    // Nothing has changed since the last frame, so its state is still there to hash.
+    if (!lastChecked_) out_ << ReplayCheckLine(frames_ - 1, checkpoint::Hashes(TraceState(rt, last_), sections_));
+    out_ << ReplayEndLine(frames_);
+    out_.close();
+    if (out_.fail()) {
+        error = "could not write the whole recording " + path_;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,429 @@
+#include "debug/replay_file.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "core/vk.h"
+#include "debug/checkpoint.h"
+#include "debug/script.h"
+
+namespace {
+constexpr std::string_view kMagic = "tiltfeather-replay";
+// Frames run from 0 to this, as in a script.
+constexpr int64_t kLastFrame = int64_t(1) << 40;
+// A file kept in a replay is at most this long (the save file is far shorter).
+constexpr size_t kMaxFileBytes = 64 * 1024;
+// The display sizes a replay may name, in pixels each way.
+constexpr int kMaxDisplay = 16384;
+// A pointer fraction beyond this is a mistake, not a position off the window.
+constexpr double kMaxPointer = 1000;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < line.size()) {
+        if (blank(line[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < line.size() && !blank(line[j])) ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::optional<uint64_t> Whole(std::string_view s, uint64_t hi) {
+    if (s.empty() || s.size() > 20) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    uint64_t v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<double> Real(std::string_view s) {
+    if (s.empty() || s.size() > 40) return std::nullopt;
+    // Only a decimal real: no "inf", "nan" or hexadecimal.
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))
+            return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string Real(double v) {
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+struct NamedKey {
+    int code;
+    const char* name;
+};
+constexpr NamedKey kNamedKeys[] = {{vk::Left, "LEFT"},     {vk::Right, "RIGHT"},         {vk::Up, "UP"},
+                                   {vk::Down, "DOWN"},     {vk::Escape, "ESCAPE"},       {vk::Backspace, "BACKSPACE"},
+                                   {vk::Enter, "ENTER"},   {vk::Space, "SPACE"}};
+
+// The name a script uses for a key: a letter, a digit, an arrow and so on,
+// or its code with at least two digits (a single digit names a digit key).
+std::string KeyName(int code) {
+    if (code >= vk::KeyA && code < vk::KeyA + 26) return std::string(1, char('A' + (code - vk::KeyA)));
+    if (code >= vk::Key0 && code < vk::Key0 + 10) return std::string(1, char('0' + (code - vk::Key0)));
+    if (code >= vk::F1 && code < vk::F1 + 12) return "F" + std::to_string(code - vk::F1 + 1);
+    for (const NamedKey& k : kNamedKeys)
+        if (k.code == code) return k.name;
+    std::string s = std::to_string(code);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+int KeyOf(std::string_view word) {
+    // A code is at most three digits (below vk::Count); a longer run of
+    // digits would not fit the name lookup's number.
+    bool digits = !word.empty();
+    for (char c : word) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits && word.size() > 3) return -1;
+    return KeyFromName(std::string(word));
+}
+
+bool FileNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+}
+
+std::string Encode(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c > ' ' && c <= '~' && c != '%' && c != '#') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Decode(std::string_view s) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size()) return std::nullopt;
+        int hi = digit(s[i + 1]), lo = digit(s[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += char(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+struct EventName {
+    const char* name;
+    InputEvent::Kind kind;
+    int button;
+};
+constexpr EventName kButtonEvents[] = {
+    {"lmb_down", InputEvent::Kind::MouseDown, 0}, {"lmb_up", InputEvent::Kind::MouseUp, 0},
+    {"rmb_down", InputEvent::Kind::MouseDown, 1}, {"rmb_up", InputEvent::Kind::MouseUp, 1},
+    {"mmb_down", InputEvent::Kind::MouseDown, 2}, {"mmb_up", InputEvent::Kind::MouseUp, 2},
+};
+
+class Parser {
+public:
+    Parser(ReplayFile& out, std::string& error) : r_(out), error_(error) {}
+
+    bool Run(std::string_view text) {
+        r_ = ReplayFile{};
+        r_.sections.clear();
+        std::string_view rest = text;
+        while (!rest.empty() || line_ == 0) {
+            ++line_;
+            size_t nl = rest.find('\n');
+            std::string_view line = rest.substr(0, nl);
+            rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+            if (line_ == 1) {
+                if (!First(line)) return false;
+                continue;
+            }
+            auto hash = line.find('#');
+            if (hash != std::string_view::npos) line = line.substr(0, hash);
+            std::vector<std::string_view> w = Words(line);
+            if (w.empty()) continue;
+            if (ended_) return Fail("nothing may follow the end line");
+            if (std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+                if (!Body(w)) return false;
+            } else if (inBody_) {
+                return Fail("'" + std::string(w[0]) + "': the start of the run comes before the first frame line");
+            } else if (!Header(w)) {
+                return false;
+            }
+        }
+        if (!inBody_ && !HeaderComplete()) return false;
+        if (!ended_) return Fail("no end line: the recording was cut short");
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& why) {
+        error_ = "line " + std::to_string(line_) + ": " + why;
+        return false;
+    }
+
+    bool First(std::string_view line) {
+        std::vector<std::string_view> w = Words(line);
+        if (w.size() != 2 || w[0] != kMagic) return Fail("not a replay (it begins with 'tiltfeather-replay 1')");
+        auto v = Whole(w[1], 1000000);
+        if (!v || *v != uint64_t(ReplayFile::kVersion))
+            return Fail("replay version '" + std::string(w[1]) + "' is not known (this game reads version " +
+                        std::to_string(ReplayFile::kVersion) + ")");
+        return true;
+    }
+
+    bool Once(const std::string& key) {
+        if (!seen_.insert(key).second) return Fail(key + " is given twice");
+        return true;
+    }
+
+    bool Args(const std::vector<std::string_view>& w, size_t n) {
+        if (w.size() < n + 1) return Fail(std::string(w[0]) + " needs " + std::to_string(n) + " value" + (n > 1 ? "s" : ""));
+        if (w.size() > n + 1) return Fail("unexpected '" + std::string(w[n + 1]) + "' after " + std::string(w[0]));
+        return true;
+    }
+
+    bool Flag(std::string_view v, bool& out, const std::string& key) {
+        if (v != "0" && v != "1") return Fail(key + " takes 0 or 1, not '" + std::string(v) + "'");
+        out = v == "1";
+        return true;
+    }
+
+    bool Header(const std::vector<std::string_view>& w) {
+        std::string key(w[0]);
+        if (key == "set") {
+            if (!Args(w, 1)) return false;
+            auto eq = w[1].find('=');
+            if (eq == std::string_view::npos || eq == 0 || eq + 1 == w[1].size())
+                return Fail("set takes GLOBAL=VALUE, not '" + std::string(w[1]) + "'");
+            r_.sets.push_back({std::string(w[1].substr(0, eq)), std::string(w[1].substr(eq + 1))});
+            return true;
+        }
+        if (key == "file") return File(w);
+        if (key == "sections") return Sections(w);
+        if (key != "seed" && key != "room" && key != "display" && key != "windowed" && key != "bot")
+            return Fail("unknown line '" + key + "'");
+        if (!Once(key) || !Args(w, 1)) return false;
+        std::string_view v = w[1];
+        if (key == "seed") {
+            auto s = Whole(v, UINT64_MAX);
+            if (!s) return Fail("seed '" + std::string(v) + "' is not a whole number from 0 to 18446744073709551615");
+            r_.seed = *s;
+        } else if (key == "room") {
+            if (v != "start" && v != "Room1") return Fail("room takes start or Room1, not '" + std::string(v) + "'");
+            r_.room = std::string(v);
+        } else if (key == "display") {
+            auto x = v.find('x');
+            auto dw = x == std::string_view::npos ? std::nullopt : Whole(v.substr(0, x), kMaxDisplay);
+            auto dh = x == std::string_view::npos ? std::nullopt : Whole(v.substr(x + 1), kMaxDisplay);
+            if (!dw || !dh || *dw == 0 || *dh == 0)
+                return Fail("display takes WIDTHxHEIGHT from 1 to " + std::to_string(kMaxDisplay) + ", not '" +
+                            std::string(v) + "'");
+            r_.displayW = int(*dw);
+            r_.displayH = int(*dh);
+        } else if (key == "windowed") {
+            return Flag(v, r_.windowed, key);
+        } else {
+            return Flag(v, r_.bot, key);
+        }
+        return true;
+    }
+
+    bool File(const std::vector<std::string_view>& w) {
+        if (w.size() < 3) return Fail("file takes NAME LENGTH TEXT");
+        std::string name(w[1]);
+        for (char c : name)
+            if (!FileNameChar(c)) return Fail("file name '" + name + "' may hold only letters, digits, '.', '_' and '-'");
+        if (name.empty() || name.size() > 100 || name[0] == '.') return Fail("file name '" + name + "' is not a plain file name");
+        for (auto& f : r_.files)
+            if (f.name == name) return Fail("file " + name + " is given twice");
+        auto len = Whole(w[2], kMaxFileBytes);
+        if (!len) return Fail("file length '" + std::string(w[2]) + "' is not a whole number from 0 to " + std::to_string(kMaxFileBytes));
+        if (w.size() != (*len > 0 ? 4u : 3u)) {
+            if (w.size() > 4 || *len == 0) return Fail("unexpected '" + std::string(w.back()) + "' after the file's text");
+            return Fail("file " + name + " has no text");
+        }
+        std::string text;
+        if (*len > 0) {
+            auto d = Decode(w[3]);
+            if (!d) return Fail("file " + name + ": a '%' must be followed by two hex digits (0-9, A-F)");
+            text = *d;
+        }
+        if (text.size() != *len)
+            return Fail("file " + name + " holds " + std::to_string(text.size()) + " bytes, not the " + std::to_string(*len) + " it says");
+        r_.files.push_back({name, text});
+        return true;
+    }
+
+    bool Sections(const std::vector<std::string_view>& w) {
+        if (!Once("sections")) return false;
+        if (w.size() < 2) return Fail("sections needs at least one section");
+        for (size_t i = 1; i < w.size(); ++i) {
+            std::string s(w[i]);
+            if (!checkpoint::KnownSection(s)) return Fail("unknown section '" + s + "'");
+            for (auto& t : r_.sections)
+                if (t == s) return Fail("section " + s + " is given twice");
+            r_.sections.push_back(s);
+        }
+        return true;
+    }
+
+    bool HeaderComplete() {
+        for (const char* k : {"seed", "room", "display", "sections"})
+            if (!seen_.count(k)) return Fail(std::string("the start of the run has no ") + k + " line");
+        return true;
+    }
+
+    bool Body(const std::vector<std::string_view>& w) {
+        if (!inBody_) {
+            if (!HeaderComplete()) return false;
+            inBody_ = true;
+        }
+        auto f = Whole(w[0], uint64_t(kLastFrame));
+        if (!f) return Fail("frame '" + std::string(w[0]) + "' is not a whole number from 0 to " + std::to_string(kLastFrame));
+        long frame = long(*f);
+        if (frame < lastFrame_)
+            return Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame_));
+        if (w.size() < 2) return Fail("missing event");
+        std::string kind(w[1]);
+        if (kind == "end") {
+            if (w.size() > 2) return Fail("unexpected '" + std::string(w[2]) + "' after end");
+            if (frame == 0) return Fail("a replay runs at least one frame");
+            if (frame <= lastFrame_) return Fail("the end frame " + std::to_string(frame) + " must come after the last frame with events or a hash");
+            r_.frames = frame;
+            ended_ = true;
+            return true;
+        }
+        lastFrame_ = frame;
+        if (kind == "hash") {
+            if (!r_.checks.empty() && r_.checks.back().frame == frame) return Fail("frame " + std::to_string(frame) + " has two hash lines");
+            if (w.size() - 2 != r_.sections.size())
+                return Fail("hash has " + std::to_string(w.size() - 2) + " values for " + std::to_string(r_.sections.size()) + " sections");
+            ReplayFile::Check c{frame, {}};
+            for (size_t i = 2; i < w.size(); ++i) {
+                uint32_t h = 0;
+                if (!checkpoint::FromHex(std::string(w[i]), h)) return Fail("hash '" + std::string(w[i]) + "' is not eight hex digits (0-9, a-f)");
+                c.hashes.push_back(h);
+            }
+            r_.checks.push_back(std::move(c));
+            return true;
+        }
+        InputEvent e;
+        size_t args = 0;
+        if (kind == "down" || kind == "up") {
+            args = 1;
+            if (w.size() < 3) return Fail(kind + " needs a key");
+            e.kind = kind == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.code = KeyOf(w[2]);
+            if (e.code < 0)
+                return Fail("unknown key '" + std::string(w[2]) + "' (a name, or a key code from 0 to " + std::to_string(vk::Count - 1) + ")");
+        } else if (kind == "pointer") {
+            args = 2;
+            if (w.size() < 4) return Fail("pointer needs FX FY");
+            e.kind = InputEvent::Kind::Pointer;
+            for (int k = 0; k < 2; ++k) {
+                auto v = Real(w[size_t(2 + k)]);
+                if (!v || std::fabs(*v) > kMaxPointer)
+                    return Fail("pointer: '" + std::string(w[size_t(2 + k)]) + "' is not a fraction of the output (at most 1000 either way)");
+                (k == 0 ? e.x : e.y) = *v;
+            }
+        } else if (kind == "focus" || kind == "blur") {
+            e.kind = kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Blur;
+        } else {
+            bool found = false;
+            for (const EventName& b : kButtonEvents) {
+                if (kind != b.name) continue;
+                e.kind = b.kind;
+                e.code = b.button;
+                found = true;
+            }
+            if (!found) return Fail("unknown event '" + kind + "'");
+        }
+        if (w.size() > 2 + args) return Fail("unexpected '" + std::string(w[2 + args]) + "' after " + kind);
+        r_.events.push_back({frame, e});
+        return true;
+    }
+
+    ReplayFile& r_;
+    std::string& error_;
+    int line_ = 0;
+    std::set<std::string> seen_;
+    bool inBody_ = false, ended_ = false;
+    long lastFrame_ = 0;
+};
+}  // namespace
+
+bool ParseReplay(std::string_view text, ReplayFile& out, std::string& error) {
+    ReplayFile r;
+    if (!Parser(r, error).Run(text)) return false;
+    out = std::move(r);
+    return true;
+}
+
+std::string ReplayHeaderText(const ReplayFile& r) {
+    std::string s = std::string(kMagic) + " " + std::to_string(ReplayFile::kVersion) + "\n";
+    s += "seed " + std::to_string(r.seed) + "\n";
+    s += "room " + r.room + "\n";
+    s += "display " + std::to_string(r.displayW) + "x" + std::to_string(r.displayH) + "\n";
+    s += std::string("windowed ") + (r.windowed ? "1" : "0") + "\n";
+    s += std::string("bot ") + (r.bot ? "1" : "0") + "\n";
+    for (auto& [k, v] : r.sets) s += "set " + k + "=" + v + "\n";
+    for (auto& f : r.files) {
+        s += "file " + f.name + " " + std::to_string(f.text.size());
+        if (!f.text.empty()) s += " " + Encode(f.text);
+        s += "\n";
+    }
+    s += "sections";
+    for (auto& sec : r.sections) s += " " + sec;
+    s += "\n";
+    return s;
+}
+
+std::string ReplayEventLine(long frame, const InputEvent& e) {
+    std::string s = std::to_string(frame) + " ";
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::KeyDown: return s + "down " + KeyName(e.code) + "\n";
+        case K::KeyUp: return s + "up " + KeyName(e.code) + "\n";
+        case K::Pointer: return s + "pointer " + Real(e.x) + " " + Real(e.y) + "\n";
+        case K::Focus: return s + "focus\n";
+        case K::Blur: return s + "blur\n";
+        case K::MouseDown:
+        case K::MouseUp:
+            for (const EventName& b : kButtonEvents)
+                if (b.kind == e.kind && b.button == e.code) return s + b.name + "\n";
+            break;
+    }
+    return s + "# an event no replay can hold\n";
+}
+
+std::string ReplayCheckLine(long frame, const std::vector<uint32_t>& hashes) {
+    std::string s = std::to_string(frame) + " hash";
+    for (uint32_t h : hashes) s += " " + checkpoint::Hex(h);
+    return s + "\n";
+}
+
+std::string ReplayEndLine(long frames) { return std::to_string(frames) + " end\n"; }

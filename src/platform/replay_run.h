@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/frame.h"
+#include "core/platform_if.h"
+#include "debug/recorder.h"
+#include "debug/replayer.h"
+#include "platform/options.h"
+
+struct Runtime;
+
+// Reads the replay that --replay names and takes the run's start (seed,
+// room, --set values, display, window, frames) from it. False with a message.
+bool LoadReplay(Options& o, std::string& error);
+
+// The files a replay's run reads: those the recording found, in memory.
+std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r);
+
+// What --record and --replay add to a run's frame loop, the same for the
+// window and the headless run.
+class RunTapes {
+public:
+    // Opens the recording or readies the replay. Call once the run is prepared
+    // and before its first frame.
+    bool Start(const Options& o, Runtime& rt, std::string& error);
+    // Before each frame: the replay's events for it.
+    void BeforeFrame(long frame, Runtime& rt);
+    // After each frame: records it; checks it against the replay when asked.
+    // False at the first difference.
+    bool AfterFrame(long frame, Runtime& rt, const FrameReport& report, std::string& error);
+    // After the last frame (framesRun of them): ends the recording; a
+    // verified replay must have run all of its frames.
+    bool End(long framesRun, Runtime& rt, std::string& error);
+    bool Replaying() const { return replayer_ != nullptr; }
+
+private:
+    Recorder recorder_;
+    std::unique_ptr<Replayer> replayer_;
+    const Options* o_ = nullptr;
+};
