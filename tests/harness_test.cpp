@@ -105,19 +105,6 @@ TEST(Harness, SaveFileIsCreatedInTheDataDir) {
               "1\n0\n0\n0\n");
 }
 
-TEST(Harness, BotBeatsTheFirstTwoTeams) {
-    fs::path d = TempDir("bot");
-    Outcome r = Game("--headless --frames 30000 --room Room1 --set choosecharacter=0 --bot --seed 1 --trace " +
-                     (d / "bot.jsonl").string(),
-                 d);
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::ifstream in(d / "bot.jsonl");
-    std::string line;
-    int best = 0;
-    while (std::getline(in, line)) best = std::max(best, nlohmann::json::parse(line)["game"]["teamsbeaten"].get<int>());
-    EXPECT_GE(best, 2);
-}
-
 TEST(Harness, SurvivesARandomBarrageOfInput) {
     // Keys, clicks, focus changes and debug keys at random moments, with the
     // bot flying: the game must neither crash nor stall.

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "core/memory_store.h"
 #include "core/runtime.h"
@@ -26,10 +26,10 @@ bool LoadReplay(Options& o, std::string& error) {
     if (!fs::is_regular_file(o.replay, ec)) return fail(fs::exists(o.replay, ec) ? "not a regular file" : "no such file");
     if (fs::file_size(o.replay, ec) > kMaxReplayBytes || ec) return fail("larger than 64 MB: not a replay");
     std::ifstream in(o.replay, std::ios::binary);
-    std::ostringstream text;
-    if (!(text << in.rdbuf()) && !in.eof()) return fail("cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) return fail("cannot be read");
     std::string why;
-    if (!ParseReplay(text.str(), o.replayed, why)) return fail(why);
+    if (!ParseReplay(text, o.replayed, why)) return fail(why);
     const ReplayFile& r = o.replayed;
     o.seed = r.seed;
     o.room = r.room;
