@@ -86,6 +86,17 @@ TEST(ReplayFile, KeysAreWrittenByNameAndCodesNeverReadAsDigits) {
     // Code 5 has no name; "5" would be the digit key.
     EXPECT_EQ(ReplayEventLine(3, {K::KeyDown, 5}), "3 down 05\n");
     EXPECT_EQ(ReplayEventLine(3, {K::Pointer, 0, 0.5, 0.25}), "3 pointer 0.5 0.25\n");
+    // A key down and up in one frame is a tap; other pairs stay apart.
+    EXPECT_EQ(ReplayEventLines(8, {{K::KeyDown, vk::Up}, {K::KeyUp, vk::Up}, {K::KeyDown, 65}, {K::KeyUp, 68},
+                                   {K::KeyUp, 65}, {K::KeyDown, 65}}),
+              "8 tap UP\n8 down A\n8 up D\n8 up A\n8 down A\n");
+    ReplayFile r;
+    std::string error;
+    ASSERT_TRUE(ParseReplay("tiltfeather-replay 1\nseed 1\nroom start\ndisplay 9x9\nsections room\n8 tap UP\n9 end\n", r, error))
+        << error;
+    ASSERT_EQ(r.events.size(), 2u);
+    EXPECT_TRUE(r.events[0].event == (InputEvent{K::KeyDown, vk::Up}));
+    EXPECT_TRUE(r.events[1].event == (InputEvent{K::KeyUp, vk::Up}));
 }
 
 TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
@@ -128,6 +139,7 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 down 99999999999", "line 12: unknown key '99999999999'"},
         {"0 down ENTER", "0 down 256", "line 12: unknown key '256'"},
         {"0 down ENTER", "0 down", "line 12: down needs a key"},
+        {"0 down ENTER", "0 tap", "line 12: tap needs a key"},
         {"0 down ENTER", "0 down A B", "line 12: unexpected 'B' after down"},
         {"0 down ENTER", "0 lmb_down 1", "line 12: unexpected '1' after lmb_down"},
         {"0 down ENTER", "0 pointer nan 0", "line 12: pointer: 'nan' is not a fraction"},

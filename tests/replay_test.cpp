@@ -120,7 +120,7 @@ TEST(Replay, ADivergenceIsNamedByItsFrameAndSection) {
     long dropped = -1;
     for (size_t i = 0; i < edited.size() && dropped < 0; ++i) {
         std::smatch m;
-        static const std::regex flap(R"((\d+) down W)");
+        static const std::regex flap(R"((\d+) tap W)");
         if (std::regex_match(edited[i], m, flap) && std::stol(m[1]) >= 600) {
             dropped = std::stol(m[1]);
             edited.erase(edited.begin() + long(i));

@@ -21,7 +21,7 @@ bool Recorder::Open(const std::string& path, ReplayFile start, std::string& erro
 void Recorder::FrameDone(Runtime& rt, const FrameReport& report) {
     if (!out_.is_open()) return;
     const long f = frames_++;
-    for (const InputEvent& e : rt.input.FrameEvents()) out_ << ReplayEventLine(f, e);
+    out_ << ReplayEventLines(f, rt.input.FrameEvents());
     lastChecked_ = checkpoint::Due(f);
     if (lastChecked_) {
         out_ << ReplayCheckLine(f, checkpoint::Hashes(TraceState(rt, report), sections_));

@@ -333,10 +333,10 @@ private:
         }
         InputEvent e;
         size_t args = 0;
-        if (kind == "down" || kind == "up") {
+        if (kind == "down" || kind == "up" || kind == "tap") {
             args = 1;
             if (w.size() < 3) return Fail(kind + " needs a key");
-            e.kind = kind == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.kind = kind == "up" ? InputEvent::Kind::KeyUp : InputEvent::Kind::KeyDown;
             e.code = KeyOf(w[2]);
             if (e.code < 0)
                 return Fail("unknown key '" + std::string(w[2]) + "' (a name, or a key code from 0 to " + std::to_string(vk::Count - 1) + ")");
@@ -364,6 +364,7 @@ private:
         }
         if (w.size() > 2 + args) return Fail("unexpected '" + std::string(w[2 + args]) + "' after " + kind);
         r_.events.push_back({frame, e});
+        if (kind == "tap") r_.events.push_back({frame, InputEvent{InputEvent::Kind::KeyUp, e.code}});
         return true;
     }
 
@@ -418,6 +419,21 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
             break;
     }
     return s + "# an event no replay can hold\n";
+}
+
+std::string ReplayEventLines(long frame, const std::vector<InputEvent>& events) {
+    std::string s;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
+        if (e.kind == InputEvent::Kind::KeyDown && i + 1 < events.size() &&
+            events[i + 1] == InputEvent{InputEvent::Kind::KeyUp, e.code}) {
+            s += std::to_string(frame) + " tap " + KeyName(e.code) + "\n";
+            ++i;
+        } else {
+            s += ReplayEventLine(frame, e);
+        }
+    }
+    return s;
 }
 
 std::string ReplayCheckLine(long frame, const std::vector<uint32_t>& hashes) {

@@ -25,9 +25,10 @@
 //   59 hash 1a2b3c4d ...        after frame 59: one hash per section
 //   3000 end                    the run had 3000 frames (the last line)
 //
-// Events: down KEY, up KEY, lmb_down, lmb_up, rmb_down, rmb_up, mmb_down,
-// mmb_up, pointer FX FY (fractions of the output), focus, blur. A file's text
-// is percent-encoded (any byte outside ! to ~, and % and #, as %XX).
+// Events: down KEY, up KEY, tap KEY (down and up in the same frame), lmb_down,
+// lmb_up, rmb_down, rmb_up, mmb_down, mmb_up, pointer FX FY (fractions of the
+// output), focus, blur. A file's text is percent-encoded (any byte outside !
+// to ~, and % and #, as %XX).
 struct ReplayFile {
     static constexpr int kVersion = 1;
 
@@ -62,5 +63,7 @@ bool ParseReplay(std::string_view text, ReplayFile& out, std::string& error);
 // The lines of a replay, each ending in a newline, as the recorder writes them.
 std::string ReplayHeaderText(const ReplayFile& r);
 std::string ReplayEventLine(long frame, const InputEvent& e);
+// A frame's events, a key that goes down and up at once written as one tap.
+std::string ReplayEventLines(long frame, const std::vector<InputEvent>& events);
 std::string ReplayCheckLine(long frame, const std::vector<uint32_t>& hashes);
 std::string ReplayEndLine(long frames);
