@@ -1,7 +1,7 @@
 // The knight's rig and the short-lived effects.
 #include "fx/effects.h"
-#include "fx/shake.h"
 #include "fx/rig.h"
+#include "fx/shake.h"
 #include "sim.h"
 
 TEST(Rig, SettlesAtRest) {

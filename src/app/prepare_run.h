@@ -19,5 +19,6 @@ struct RunSettings {
 // Loads the images and sounds and prepares a run: defaults, the assigned
 // globals, rooms, seed. False with a message naming what is wrong.
 bool PrepareRun(Runtime& rt, const RunSettings& s, std::string& error);
-// Assigns a global by name (skinunlocked[3]=1 style for the flag arrays).
+// Assigns a global by name (skinunlocked[3]=1 style for the flag arrays);
+// false with a message when the name is unknown or the global cannot hold the value.
 bool SetGlobal(Runtime& rt, const std::string& name, const std::string& value, std::string& error);

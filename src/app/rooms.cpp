@@ -1,9 +1,10 @@
 #include "app/rooms.h"
 
 #include "arena/blocks.h"
+#include "core/design_size.h"
 #include "core/runtime.h"
-#include "fx/effects.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "match/screens/banners.h"
 #include "match/screens/screens.h"
@@ -51,6 +52,6 @@ void BuildArena(Runtime& rt) {
 
 void RegisterRooms(World& w) {
     SetBannerDraw(&DrawBanner);
-    w.AddRoom(RoomDef{"start", 1366, 768, BuildTitle});
+    w.AddRoom(RoomDef{"start", kDesignWidth, kDesignHeight, BuildTitle});
     w.AddRoom(RoomDef{"Room1", kArenaWidth, kArenaHeight, BuildArena});
 }

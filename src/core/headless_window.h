@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/design_size.h"
 #include "core/platform_if.h"
 
 // The window of a run without a display (the headless harness and the
@@ -17,11 +18,11 @@ public:
     bool HasFocus() const override { return focus; }
     void OpenUrl(const std::string& url) override { lastUrl = url; }
 
-    int displayW = 1366, displayH = 768;
+    int displayW = kDesignWidth, displayH = kDesignHeight;
     bool focus = true;
     std::string lastUrl;
 
 private:
     bool fullscreen_ = false;
-    int w_ = 1366, h_ = 768;
+    int w_ = kDesignWidth, h_ = kDesignHeight;
 };

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "core/design_size.h"
 #include "core/vk.h"
 
 // One change fed to the input from outside: a key, a mouse button, the
@@ -73,5 +74,5 @@ private:
     bool focus_ = true;
     std::vector<VirtualKey> vkeys_;
     std::vector<InputEvent> pending_, frameEvents_;
-    double screenW_ = 1366, screenH_ = 768;
+    double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
 };

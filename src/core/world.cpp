@@ -73,7 +73,7 @@ void World::EnterRoom(const std::string& name) {
         room_ = name;
         roomW_ = r.w;
         roomH_ = r.h;
-        view = View{0, 0, 1366, 768};
+        view = View{0, 0, kDesignWidth, kDesignHeight};
         rt_->input.ClearVirtualKeys();
         r.build(*rt_);
         return;
@@ -137,6 +137,9 @@ void World::Step() {
     for (auto& o : objects_)
         if (o->alive) o->image_index += o->image_speed;
 
+    // Drawing cannot change the game: the gameplay random source is locked
+    // until the draws are done (draw-time jitter has a source of its own).
+    rt_->rng.SetLocked(true);
     // The draws take their jitter from a copy of the draw-time source, which
     // then moves on by one fresh seed: what they drew (and whether the
     // renderer draws at all: the headless run's does not, a screenshot's or
@@ -165,6 +168,7 @@ void World::Step() {
     g.SetSpace(Space::World);
     rt_->drawRng = beforeDraws;
     rt_->drawRng.Seed(rt_->drawRng.Next());
+    rt_->rng.SetLocked(false);
 
     for (auto& o : objects_) {
         int fc = o->FrameCount();

@@ -64,7 +64,7 @@ Flyer Flyer::Of(const oPlayer& p) {
     f.jumpforce = p.jumpforce;
     f.grav = p.grav;
     f.maxyvel = p.maxyvel;
-    f.superFlaps = p.passive == "chickenhop" || p.passive == "all";
+    f.superFlaps = p.passive == Passive::ChickenHop || p.passive == Passive::All;
     f.active = p.active;
     f.abilityReady = p.activecooldown <= 0;
     return f;
@@ -89,15 +89,15 @@ void Flyer::Step(const Keys& k, const Arena& a) {
     else if (k.dir > 0) xx += xvel;
     if (k.ability && !touchground && abilityReady) {
         abilityReady = false;
-        if (active == "joustsmash") {
+        if (active == Active::JoustSmash) {
             yy += 30;
-        } else if (active == "dashing") {
+        } else if (active == Active::Dashing) {
             forcexx = 13 * (k.dir < 0 ? -1 : 1);
             dashtimer = 15;
             dashsavexxvel = maxxvel;
             maxxvel += 7;
             yy = 0;
-        } else if (active == "valkyriejump") {
+        } else if (active == Active::ValkyrieJump) {
             yy = -jumpforce * 4;
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "roster/ability_keys.h"
 
 struct Runtime;
 struct oPlayer;
@@ -43,7 +44,7 @@ struct Flyer {
     // The knight's constants.
     double xveldefault, xvelground, jumpforce, grav, maxyvel;
     bool superFlaps;
-    std::string active;
+    Active active = Active::JoustSmash;
     bool abilityReady;
 
     static Flyer Of(const oPlayer& p);

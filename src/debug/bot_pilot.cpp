@@ -202,7 +202,7 @@ Keys Pilot::Fly(Runtime& rt, const oPlayer& p) {
         if (!quarry_.rider && !quarry_.egg) quarry_.rider = false;
         double best = -1e18, dummy = 0;
         Plan bestPlan = plan_;
-        const bool abilityOk = me_.abilityReady && !me_.touchground && p.active != "nothing";
+        const bool abilityOk = me_.abilityReady && !me_.touchground && p.active != Active::Nothing;
         for (int steer = 0; steer < 4; ++steer)
             for (int hold = 0; hold < 5; ++hold)
                 for (int ab = 0; ab < (abilityOk ? 2 : 1); ++ab) {

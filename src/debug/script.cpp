@@ -3,8 +3,8 @@
 #include <cctype>
 #include <sstream>
 
-#include "core/input.h"
 #include "core/headless_window.h"
+#include "core/input.h"
 #include "core/vk.h"
 
 int KeyFromName(const std::string& raw) {

@@ -4,11 +4,12 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "player/heal_egg.h"
 #include "player/player.h"
+#include "roster/ability_keys.h"
 #include "scene/camera.h"
-#include "fx/effects.h"
 
 using nlohmann::json;
 
@@ -34,7 +35,7 @@ json Player(const oPlayer& p) {
     return json{{"x", p.x}, {"y", p.y}, {"xx", p.xx}, {"yy", p.yy}, {"forcexx", p.forcexx},
                 {"dir", p.dir}, {"touchground", p.touchground}, {"egglives", p.egglives},
                 {"maxegglives", p.maxegglives}, {"skin", p.skin}, {"playername", p.playername},
-                {"passive", p.passive}, {"active", p.active}, {"activecooldown", p.activecooldown},
+                {"passive", KeyOf(p.passive)}, {"active", KeyOf(p.active)}, {"activecooldown", p.activecooldown},
                 {"activecooldownmax", p.activecooldownmax}, {"respawningoutofbounds", p.respawningoutofbounds},
                 {"springjumptimer", p.springjumptimer}, {"maxxvel", p.maxxvel}, {"jumpforce", p.jumpforce},
                 {"bumpthreshold", p.bumpthreshold}, {"dashtimer", p.dashtimer}, {"dusttrail", p.dusttrail},

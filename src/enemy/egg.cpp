@@ -6,8 +6,8 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "player/heal_egg.h"
 #include "fx/effects.h"
+#include "player/heal_egg.h"
 
 void oEgg::Create() {
     SetSprite(SPR(sEgg));

@@ -72,12 +72,12 @@ void oEnemySpawner::Update() {
     const bool finalTeam = g->teamsbeaten == 9;
     const size_t wv = size_t(g->wave);
     bool champOn = false;
-    int L = 0;
+    int champLives = 0;
     // 1. The final fight: the fewer lives the champion has, the sooner and the more ghosts.
     if (finalTeam) {
         champOn = ChampionOnBoard(r);
-        L = g->knightlives[size_t(g->waveknightstart[wv])];
-        switch (L) {
+        champLives = g->knightlives[size_t(g->waveknightstart[wv])];
+        switch (champLives) {
             case 5: timer -= 1; maxchampenemies = 2; break;
             case 4: timer -= 2; maxchampenemies = 2; break;
             case 3: timer -= 10; maxchampenemies = 3; break;
@@ -118,7 +118,7 @@ void oEnemySpawner::Update() {
             }
         }
         if (!free.empty()) Release(*this, *g, free[size_t(r.rng.IRange(0, int(free.size()) - 1))]);
-    } else if (finalTeam && onBoard < maxchampenemies && L > 0 && L < 6) {
+    } else if (finalTeam && onBoard < maxchampenemies && champLives > 0 && champLives < 6) {
         ReleaseGhost(*this, *g);
         w.With<oEnemySpawner>([&](oEnemySpawner& s) { s.timer = r.rng.Range(22, 28) * 60; });
     }

@@ -39,6 +39,9 @@ bool oGenericFadeoutEffect::CommonUpdate(bool world) {
 
 void oGenericFadeoutEffect::Draw() {
     if (GUI) return;
+    // An effect's world update runs in its draw, on purpose: an effect made
+    // during this frame's updates already moves, counts down and fades in
+    // this frame's draw, and the pause stops only part of it.
     bool keep = CommonUpdate(true);
     if (!keep) rt->world.Destroy(this);
     if (!rt->gfx->Active() || sprite_index < 0) return;
@@ -75,6 +78,8 @@ double oGUISlash::FlashStrength() const {
 }
 
 void oGUISlash::DrawGui() {
+    // The mark ends in its screen draw, once its animation has played through
+    // (the index passes the last frame only until the end of the draws).
     if (image_index > FrameCount() - 1) {
         rt->world.Destroy(this);
         return;

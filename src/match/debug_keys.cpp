@@ -3,8 +3,8 @@
 #include "arena/blocks.h"
 #include "core/runtime.h"
 #include "core/vk.h"
-#include "match/game.h"
 #include "enemy/enemy.h"
+#include "match/game.h"
 #include "match/waves.h"
 #include "roster/save.h"
 

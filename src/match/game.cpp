@@ -96,7 +96,7 @@ void ChecksOnGameStart(oGame& g) {
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);
-        if (p.playername == "Green") CrowdForGreen(r);
+        if (p.skin == kGreen) CrowdForGreen(r);
         CreateVirtualKeys(p);
     });
     if (Globals::Set(r.g.music)) g.bgloop = r.audio->Play("loop", 50, true, 0.06);
@@ -132,6 +132,12 @@ void Win(oGame& g) {
     r.audio->StopSound("loop");
     if (Globals::Set(r.g.music)) r.audio->Play("loop", 40, false, 0.07);
     for (int i = 0; i < 35; ++i) ConfettiBurst(r);
+}
+
+void oGame::AfterUpdate() {
+    // After every update, so that a victory won by a later object's update
+    // still counts this frame.
+    if (win) VictoryStep(*this);
 }
 
 void oGame::Update() {

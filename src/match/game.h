@@ -35,6 +35,7 @@ struct oGame : Object, MatchState {
     // The pause toggle and the overlay buttons work while paused; the update
     // itself holds back its in-match part.
     void PausedUpdate() override { Update(); }
+    void AfterUpdate() override;
     void Draw() override;
     void DrawGui() override;
     void DrawGuiEnd() override;

@@ -1,9 +1,10 @@
 #include "match/unlocks.h"
 
 #include "core/runtime.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "player/player.h"
-#include "fx/effects.h"
+#include "roster/skins.h"
 
 void UnlockSkin(Runtime& rt, const Object* caller, int index) {
     if (index < 0 || index >= Globals::kRosterSize) return;
@@ -22,22 +23,22 @@ void UnlockCharactersCheck(Runtime& rt, const Object* caller, int egg) {
     oGame* g = Game(rt);
     if (!g) return;
     World& w = rt.world;
-    auto forPlayersNamed = [&](const char* name, int index) {
-        w.With<oPlayer>([&](oPlayer& p) { if (p.playername == name) UnlockSkin(rt, caller, index); });
+    auto forPlayersAs = [&](int character, int index) {
+        w.With<oPlayer>([&](oPlayer& p) { if (p.skin == character) UnlockSkin(rt, caller, index); });
     };
     const int t = g->teamsbeaten;
-    if (t == 2) UnlockSkin(rt, caller, 2);
-    if (t == 4) UnlockSkin(rt, caller, 3);
-    if (t == 6) UnlockSkin(rt, caller, 4);
-    if (t == 8 && g->sparduckuslives == 0) UnlockSkin(rt, caller, 12);
-    if (t == 9) UnlockSkin(rt, caller, 7);
-    if (t == 9) forPlayersNamed("Brumhilde", 13);
-    if (t == 7) UnlockSkin(rt, caller, 6);
+    if (t == 2) UnlockSkin(rt, caller, kSireHelmstadt);
+    if (t == 4) UnlockSkin(rt, caller, kSireHogster);
+    if (t == 6) UnlockSkin(rt, caller, kPrincessPink);
+    if (t == 8 && g->sparduckuslives == 0) UnlockSkin(rt, caller, kSashTheFey);
+    if (t == 9) UnlockSkin(rt, caller, kBrumhilde);
+    if (t == 9) forPlayersAs(kBrumhilde, kRimtar);
+    if (t == 7) UnlockSkin(rt, caller, kViking);
     if (g->win) {
-        UnlockSkin(rt, caller, 9);
-        forPlayersNamed("Clancy Bucket", 14);
+        UnlockSkin(rt, caller, kClancyBucket);
+        forPlayersAs(kClancyBucket, kJoustChampion);
         w.With<oPlayer>([&](oPlayer& p) {
-            if (p.skin == 13 || p.playername == "Joust Champion") UnlockSkin(rt, caller, 15);
+            if (p.skin == kRimtar || p.skin == kJoustChampion) UnlockSkin(rt, caller, kOldGlory);
         });
     }
     if (egg >= 0 && egg < oGame::kKnights && g->knightlives[size_t(egg)] == 0) {
@@ -47,9 +48,9 @@ void UnlockCharactersCheck(Runtime& rt, const Object* caller, int egg) {
             return true;
         };
         const std::string& name = g->knightnames[size_t(egg)];
-        if (name == "Lassie, The Cook" && alive(egg + 1, 2)) UnlockSkin(rt, caller, 5);
-        if (name == "The Dark Lord" && alive(egg + 1, 4)) forPlayersNamed("Viking", 8);
-        if (name == "Hunter" && alive(egg + 1, 1)) forPlayersNamed("Sire Hogster", 10);
-        if (name == "Sire Frederick The Swift" && alive(egg + 1, 1)) forPlayersNamed("Princess Pink", 11);
+        if (name == "Lassie, The Cook" && alive(egg + 1, 2)) UnlockSkin(rt, caller, kGreen);
+        if (name == "The Dark Lord" && alive(egg + 1, 4)) forPlayersAs(kViking, kWitchWillow);
+        if (name == "Hunter" && alive(egg + 1, 1)) forPlayersAs(kSireHogster, kSirLothar);
+        if (name == "Sire Frederick The Swift" && alive(egg + 1, 1)) forPlayersAs(kPrincessPink, kSireArthur);
     }
 }

@@ -6,11 +6,11 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "player/player.h"
 #include "fx/effects.h"
-#include "roster/save.h"
+#include "match/game.h"
 #include "match/unlocks.h"
+#include "player/player.h"
+#include "roster/save.h"
 
 void HealPlayer(Runtime& rt, int n) {
     rt.world.With<oPlayer>([&](oPlayer& p) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "audio/null_audio.h"
+#include "core/design_size.h"
 #include "core/frame.h"
 #include "core/headless_window.h"
 #include "core/memory_store.h"
@@ -23,14 +24,14 @@
 #include "platform/sdl_renderer.h"
 
 namespace {
-// The off-screen 1366 x 768 picture for screenshots: SDL's software renderer
+// The off-screen picture of the design size for screenshots: SDL's software renderer
 // on a surface, which needs no display.
 struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     bool Open(std::string& error) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (!sdl) {
             error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
@@ -124,7 +125,10 @@ int RunHeadless(const Options& o) {
                 return 1;
             }
             for (auto& path : shot->second)
-                if (!rt.gfx->SavePng(path)) std::fprintf(stderr, "tiltfeather: cannot write %s\n", path.c_str());
+                if (!rt.gfx->SavePng(path)) {
+                    std::fprintf(stderr, "tiltfeather: cannot write the screenshot %s\n", path.c_str());
+                    return 1;
+                }
             rt.gfx = &nullGfx;
         }
         if (trace) *trace << TraceLine(rt, report) << '\n';
@@ -132,6 +136,10 @@ int RunHeadless(const Options& o) {
             std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (trace && !trace->flush()) {
+        std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
+        return 1;
     }
     if (!tapes.End(f, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());

@@ -1,79 +1,113 @@
 #include "platform/options.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <set>
+#include <string_view>
 
-std::string UsageText() {
-    return "usage: tiltfeather [--windowed] [--data-dir DIR] [--assets DIR]\n"
-           "       tiltfeather --headless --frames N [--seed S] [--room start|Room1] [--set GLOBAL=VALUE]...\n"
-           "                   [--script FILE] [--trace FILE] [--screenshot FRAME:FILE.png]... [--data-dir DIR]\n"
-           "                   [--bot] [--display WxH]\n";
+#include "core/parse_number.h"
+
+namespace {
+constexpr long kMaxFrames = std::numeric_limits<long>::max();
+constexpr int kMaxDisplaySide = 16384;  // px
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool ParseDisplay(std::string_view v, int& w, int& h) {
+    auto x = v.find('x');
+    return x != std::string_view::npos && ParseWhole(v.substr(0, x), 1, kMaxDisplaySide, w) &&
+           ParseWhole(v.substr(x + 1), 1, kMaxDisplaySide, h);
 }
 
+// Options that only the headless harness reads.
+bool HeadlessOnly(const std::string& a) {
+    return a == "--script" || a == "--trace" || a == "--screenshot" || a == "--bot" || a == "--display" ||
+           a == "--report-missing-art";
+}
+}  // namespace
+
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    auto need = [&](int& i) -> const char* {
-        if (i + 1 >= argc) {
-            error = std::string(argv[i]) + " needs a value";
-            return nullptr;
-        }
-        return argv[++i];
-    };
+    std::string headlessOnly;
+    bool framesGiven = false;
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string a = argv[i];
         given.insert(a);
-        const char* v = nullptr;
+        std::string v;
+        // The value of an option; another option in its place is a missing value.
+        auto need = [&]() {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::string_view(argv[i + 1]).substr(0, 2) == "--") {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        auto bad = [&](const std::string& what) {
+            error = a + ": " + Quoted(v) + " is not " + what;
+            return false;
+        };
+        if (HeadlessOnly(a) && headlessOnly.empty()) headlessOnly = a;
         if (a == "--headless") o.headless = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--report-missing-art") o.reportArt = true;
-        else if (a == "--verify") o.verify = true;
-        else if (a == "--record") { if (!(v = need(i))) return false; o.record = v; }
-        else if (a == "--replay") { if (!(v = need(i))) return false; o.replay = v; }
-        else if (a == "--frames") { if (!(v = need(i))) return false; o.frames = std::atol(v); }
-        else if (a == "--seed") { if (!(v = need(i))) return false; o.seed = std::strtoull(v, nullptr, 10); }
-        else if (a == "--room") { if (!(v = need(i))) return false; o.room = v; }
-        else if (a == "--script") { if (!(v = need(i))) return false; o.script = v; }
-        else if (a == "--trace") { if (!(v = need(i))) return false; o.trace = v; }
-        else if (a == "--data-dir") { if (!(v = need(i))) return false; o.dataDir = v; }
-        else if (a == "--assets") { if (!(v = need(i))) return false; o.assets = v; }
-        else if (a == "--display") {
-            if (!(v = need(i))) return false;
-            if (std::sscanf(v, "%dx%d", &o.displayW, &o.displayH) != 2 || o.displayW <= 0 || o.displayH <= 0) {
-                error = "--display takes WIDTHxHEIGHT";
-                return false;
-            }
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames") {
+            if (!need()) return false;
+            if (!ParseWhole(v, 1L, kMaxFrames, o.frames))
+                return bad("a whole number of frames from 1 to " + std::to_string(kMaxFrames));
+            framesGiven = true;
+        } else if (a == "--seed") {
+            if (!need()) return false;
+            if (!ParseWhole(v, uint64_t(0), std::numeric_limits<uint64_t>::max(), o.seed))
+                return bad("a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()));
+        } else if (a == "--room") {
+            if (!need()) return false;
+            if (v != "start" && v != "Room1") return bad("a room: start or Room1");
+            o.room = v;
+        } else if (a == "--script") {
+            if (!need()) return false;
+            o.script = v;
+        } else if (a == "--trace") {
+            if (!need()) return false;
+            o.trace = v;
+        } else if (a == "--data-dir") {
+            if (!need()) return false;
+            o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!need()) return false;
+            o.assets = v;
+        } else if (a == "--display") {
+            if (!need()) return false;
+            if (!ParseDisplay(v, o.displayW, o.displayH))
+                return bad("WIDTHxHEIGHT with each from 1 to " + std::to_string(kMaxDisplaySide));
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--record") {
+            if (!need()) return false;
+            o.record = v;
+        } else if (a == "--replay") {
+            if (!need()) return false;
+            o.replay = v;
         } else if (a == "--set") {
-            if (!(v = need(i))) return false;
-            std::string s = v;
-            auto eq = s.find('=');
-            if (eq == std::string::npos) {
-                error = "--set takes GLOBAL=VALUE";
-                return false;
-            }
-            o.sets.push_back({s.substr(0, eq), s.substr(eq + 1)});
+            if (!need()) return false;
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) return bad("GLOBAL=VALUE");
+            o.sets.push_back({v.substr(0, eq), v.substr(eq + 1)});
         } else if (a == "--screenshot") {
-            if (!(v = need(i))) return false;
-            std::string s = v;
-            auto c = s.find(':');
-            if (c == std::string::npos || c == 0) {
-                error = "--screenshot takes FRAME:FILE.png";
-                return false;
-            }
-            o.screenshots.push_back({std::atol(s.substr(0, c).c_str()), s.substr(c + 1)});
-        } else if (a == "--help" || a == "-h") {
-            error = "";
-            return false;
+            if (!need()) return false;
+            auto c = v.find(':');
+            long frame = 0;
+            if (c == std::string::npos || c + 1 == v.size() || !ParseWhole(std::string_view(v).substr(0, c), 0L, kMaxFrames, frame))
+                return bad("FRAME:FILE.png with FRAME a whole number from 0");
+            o.screenshots.push_back({frame, v.substr(c + 1)});
         } else {
-            error = "unknown option " + a;
+            error = (a.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(a) + " (see --help)";
             return false;
         }
     }
-    if (o.room != "start" && o.room != "Room1") {
-        error = "--room takes start or Room1";
-        return false;
-    }
+    if (o.help || o.version) return true;
     if (!o.replay.empty()) {
         // The replay says how its run started and how long it ran.
         for (const char* k : {"--seed", "--room", "--set", "--display", "--windowed", "--bot", "--script",
@@ -85,6 +119,23 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (o.verify) {
         error = "--verify checks a replay: it needs --replay FILE";
         return false;
+    }
+    if (o.headless && !framesGiven && o.replay.empty()) {
+        error = "--headless needs --frames N";
+        return false;
+    }
+    if (!o.headless && !headlessOnly.empty()) {
+        error = headlessOnly + " works only with --headless";
+        return false;
+    }
+    // A replay's frames are known once it is read (LoadReplay checks these then).
+    for (auto& [frame, path] : o.screenshots) {
+        if (!o.replay.empty()) break;
+        if (frame >= o.frames) {
+            error = "--screenshot: frame " + std::to_string(frame) + " is past the last frame, " +
+                    std::to_string(o.frames - 1) + " (--frames " + std::to_string(o.frames) + ")";
+            return false;
+        }
     }
     return true;
 }

@@ -5,25 +5,30 @@
 #include <vector>
 
 #include "app/prepare_run.h"
+#include "core/design_size.h"
 #include "debug/replay_file.h"
 
 // The command line: what the run starts from (`--assets`, `--set`,
 // `--windowed`, `--seed`) and how it is run.
 struct Options : RunSettings {
     bool headless = false;
-    long frames = 600;
+    long frames = 0;  // frames to run; 0 in a window: until quit
     std::string room = "start";
     std::string script, trace, dataDir;
     std::vector<std::pair<long, std::string>> screenshots;
     bool bot = false;
     bool reportArt = false;  // list the images that have no art yet
-    int displayW = 1366, displayH = 768;
+    int displayW = kDesignWidth, displayH = kDesignHeight;
+    bool help = false, version = false;
     std::string record;  // write the run to this replay file
     std::string replay;  // play this replay file back
     bool verify = false;  // check the replay's hashes and fail at the first difference
     ReplayFile replayed;  // the replay, once read (its start is in the fields above)
 };
 
-// Parses the arguments; false with a message on a mistake.
+// Parses the arguments; false with a one-line message naming the option on a mistake.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
+// The --help text.
 std::string UsageText();
+// The game's version, from the build.
+const char* VersionText();

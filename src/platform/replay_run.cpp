@@ -39,6 +39,10 @@ bool LoadReplay(Options& o, std::string& error) {
     o.windowed = r.windowed;
     o.frames = r.frames;
     o.bot = false;  // its keys are among the events
+    for (auto& [frame, path] : o.screenshots)
+        if (frame >= o.frames)
+            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
+                        std::to_string(o.frames - 1));
     return true;
 }
 

@@ -17,6 +17,28 @@ bool LoadReplay(Options& o, std::string& error);
 // The files a replay's run reads: those the recording found, in memory.
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r);
 
+// The window a replay's run sees: the display size it was recorded with, and
+// no web pages opened; everything else is the real window's.
+class ReplayWindow final : public Window {
+public:
+    ReplayWindow(Window& real, int displayW, int displayH) : real_(real), w_(displayW), h_(displayH) {}
+    bool Fullscreen() const override { return real_.Fullscreen(); }
+    void SetFullscreen(bool on) override { real_.SetFullscreen(on); }
+    void DisplaySize(int& w, int& h) const override {
+        w = w_;
+        h = h_;
+    }
+    void SetSize(int w, int h) override { real_.SetSize(w, h); }
+    void Size(int& w, int& h) const override { real_.Size(w, h); }
+    void Center() override { real_.Center(); }
+    bool HasFocus() const override { return real_.HasFocus(); }
+    void OpenUrl(const std::string&) override {}
+
+private:
+    Window& real_;
+    int w_, h_;
+};
+
 // What --record and --replay add to a run's frame loop, the same for the
 // window and the headless run.
 class RunTapes {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/runtime.h"
 #include "core/match_state.h"
-#include "player/player.h"
+#include "core/runtime.h"
 #include "fx/effects.h"
+#include "player/player.h"
 
 void oCircleBar::AfterUpdate() {
     if (!rt->world.Get(dad)) rt->world.Destroy(this);

@@ -7,8 +7,8 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "player/player.h"
 #include "fx/effects.h"
+#include "player/player.h"
 
 void EggWobble(double timer, double& eggangle, double& target, double& spd, double& angle) {
     if (timer < 120) target = std::fmod(timer, 10) > 5 ? 40 : 320;

@@ -3,48 +3,20 @@
 #include <cmath>
 
 #include "arena/blocks.h"
+#include "core/match_state.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/vk.h"
+#include "fx/effects.h"
 #include "player/abilities.h"
 #include "player/circle_bar.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "fx/effects.h"
-#include "core/match_state.h"
 #include "player/set_skin.h"
 #include "roster/skins.h"
 
-void ResetPlayerCreate(oPlayer& p) {
-    p.playername = "Sire Rouge";
-    p.egglives = 5;
-    p.maxegglives = 5;
-    p.jumpforce = 9;
-    p.grav = 0.45;
-    p.xvel = 0.3;
-    p.xveldefault = 0.3;
-    p.xvelground = 2;
-    p.maxxvel = 10;
-    p.maxyvel = 13;
-    p.passive = "chickenhop";
-    p.active = "joustsmash";
-    p.activecooldown = 0;
-    p.activecooldownmax = 900;
-    p.bumpthreshold = 40;
-    p.respawningoutofbounds = false;
-    p.xx = 0;
-    p.yy = 0;
-    p.forcexx = 0;
-    p.springjumptimer = 0;
-    p.springjumptimerdef = 8;
-    p.clashsound = kNoSound;
-    p.clucksound = kNoSound;
-    p.clucktimer = 0;
-    p.dusttrail = 0;
-    p.dashtimer = 0;
-    p.dashsavexxvel = p.maxxvel;
-}
+void ResetPlayerCreate(oPlayer& p) { static_cast<PlayerStats&>(p) = PlayerStats{}; }
 
 void GetPlayerInput(oPlayer& p, int slot) {
     if (slot < 1 || slot > 4) return;
@@ -202,7 +174,7 @@ void oPlayer::Flap() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     virt_key_w_pressed = 1;
-    bool super = (springjumptimer > 0 || y > H - 50) && (passive == "chickenhop" || passive == "all");
+    bool super = (springjumptimer > 0 || y > H - 50) && (passive == Passive::ChickenHop || passive == Passive::All);
     if (super) {
         yy = -jumpforce * 2.7;
         dusttrail = 30;
@@ -233,7 +205,7 @@ void oPlayer::MatchControls() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     // Flap: one per press ("Old Glory" flaps by itself on the ground).
-    bool flapWanted = PressedDir(up, vk::Up) || (touchground && playername == "Old Glory");
+    bool flapWanted = PressedDir(up, vk::Up) || (touchground && skin == kOldGlory);
     if (flapWanted && !respawningoutofbounds && (!MatchWon(r) || y > H - 400)) Flap();
     // Left or right, left first.
     if (HeldDir(left, vk::Left)) {
@@ -279,13 +251,13 @@ void oPlayer::SelectControls() {
     bool next = PressedDir(right, vk::Right) || (click && inY && mx > x && mx < x + 220);
     if (prev) {
         skin -= 1;
-        if (skin < 0) skin = (kRosterCount - 1);
+        if (skin < 0) skin = Globals::kRosterSize - 1;
         SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
     if (next) {
         skin += 1;
-        if (skin > (kRosterCount - 1)) skin = 0;
+        if (skin > Globals::kRosterSize - 1) skin = 0;
         SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }

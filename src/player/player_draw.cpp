@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "core/match_state.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "core/match_state.h"
-#include "player/player.h"
 #include "fx/effects.h"
+#include "player/player.h"
 
 void oPlayer::Draw() {
     Runtime& r = *rt;

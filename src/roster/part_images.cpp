@@ -1,28 +1,23 @@
 #include "roster/part_images.h"
 
+#include <cassert>
+
 #include "core/sprites.h"
 
+namespace {
 // The thirteen slots, in drawing-set order.
+constexpr int PartImages::*kSlotFields[PartImages::kSlots] = {
+    &PartImages::bodysprite,       &PartImages::headsprite,       &PartImages::headblinksprite,
+    &PartImages::necksprite,       &PartImages::lancesprite,      &PartImages::tailsprite,
+    &PartImages::feetsprite,       &PartImages::feetsprite2,      &PartImages::knightlegssprite,
+    &PartImages::knightbodysprite, &PartImages::knightheadsprite, &PartImages::knightheadblinksprite,
+    &PartImages::knighthairsprite,
+};
+}  // namespace
+
 int& PartImages::Slot(int i) {
-    switch (i) {
-        case 0: return bodysprite;
-        case 1: return headsprite;
-        case 2: return headblinksprite;
-        case 3: return necksprite;
-        case 4: return lancesprite;
-        case 5: return tailsprite;
-        case 6: return feetsprite;
-        case 7: return feetsprite2;
-        case 8: return knightlegssprite;
-        case 9: return knightbodysprite;
-        case 10: return knightheadsprite;
-        case 11: return knightheadblinksprite;
-        case 12: return knighthairsprite;
-    }
-    // Out of range: a scratch cell, so a stray write never lands on a real slot.
-    static int scratch;
-    scratch = -1;
-    return scratch;
+    assert(i >= 0 && i < kSlots && "a part-image slot out of range");
+    return this->*kSlotFields[i];
 }
 
 namespace {

@@ -8,6 +8,7 @@ struct PartImages {
         knightbodysprite = -1, knightheadsprite = -1, knightheadblinksprite = -1,
         knighthairsprite = -1;
     static constexpr int kSlots = 13;
+    // Slot i, 0 to kSlots - 1 (anything else is a fault in the caller).
     int& Slot(int i);
     int Slot(int i) const { return const_cast<PartImages*>(this)->Slot(i); }
     // The default set: the look of `player1`.

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
+#include "roster/ability_keys.h"
 #include "roster/part_images.h"
 
 // A playable character: its identity texts and its ability pair.
@@ -10,11 +12,19 @@ struct Character {
     std::string playername;
     std::string description;  // biography, shown on the select screen
     std::string win;          // ending text, shown after the tournament is won
-    std::vector<std::string> passives;  // applied in this order
-    std::string active;
+    std::vector<Passive> passives;  // applied in this order
+    Active active;
 };
 
-constexpr int kRosterCount = 16;
+// Roster indexes, the characters' places in RosterKeys(). A player knight's
+// `skin` is one, and its `playername` is always that character's name (or
+// "Sire Rouge" for an index outside the roster), so the rules that name a
+// character compare indexes.
+enum RosterIndex : int {
+    kSireRouge, kSireSkyler, kSireHelmstadt, kSireHogster, kPrincessPink, kGreen, kViking, kBrumhilde,
+    kWitchWillow, kClancyBucket, kSirLothar, kSireArthur, kSashTheFey, kRimtar, kJoustChampion, kOldGlory,
+};
+static_assert(kOldGlory + 1 == Globals::kRosterSize);
 
 // The sixteen playable skin keys in roster order (position = roster index).
 const std::vector<std::string>& RosterKeys();

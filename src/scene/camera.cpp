@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/vk.h"
-#include "player/player.h"
 #include "fx/shake.h"
+#include "player/player.h"
 
 void DisplayFittedView(Runtime& rt, double& vw, double& vh) {
-    int dw = 1366, dh = 768;
+    int dw = kDesignWidth, dh = kDesignHeight;
     rt.window->DisplaySize(dw, dh);
-    if (dw <= 0 || dh <= 0) { dw = 1366; dh = 768; }
+    if (dw <= 0 || dh <= 0) { dw = kDesignWidth; dh = kDesignHeight; }
     double a = double(dw) / dh;
     if (dw < dh) {
-        vw = std::min(1366.0, double(dw));
+        vw = std::min(double(kDesignWidth), double(dw));
         vh = vw / a;
     } else {
-        vh = std::min(768.0, double(dh));
+        vh = std::min(double(kDesignHeight), double(dh));
         vw = vh * a;
     }
 }
@@ -33,11 +34,11 @@ void FullSizing(Runtime& rt) {
     rt.world.screenH = rt.world.view.h;
 }
 void WindowSizing(Runtime& rt, bool resizeScreen) {
-    rt.world.view.w = 1366;
-    rt.world.view.h = 768;
+    rt.world.view.w = kDesignWidth;
+    rt.world.view.h = kDesignHeight;
     if (resizeScreen) {
-        rt.world.screenW = 1366;
-        rt.world.screenH = 768;
+        rt.world.screenW = kDesignWidth;
+        rt.world.screenH = kDesignHeight;
     }
 }
 }  // namespace
@@ -56,7 +57,7 @@ void FullscreenCheckChange(Runtime& rt) {
         rt.window->SetFullscreen(false);
         WindowSizing(rt, true);
     }
-    rt.world.view.l = -(rt.world.view.w - 1366) / 2;
+    rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
 }
 
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center) {

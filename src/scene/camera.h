@@ -17,7 +17,7 @@ struct oCamara : Object {
     void Draw() override {}
 };
 
-// The view size fitted to the display's aspect ratio, 768 high on a landscape display.
+// The view size fitted to the display's aspect ratio, the design height on a landscape display.
 void DisplayFittedView(Runtime& rt, double& vw, double& vh);
 void FullscreenCheck(Runtime& rt);
 void FullscreenCheckChange(Runtime& rt);

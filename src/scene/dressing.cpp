@@ -28,6 +28,8 @@ void oFondoBg::Draw() {
             r.gfx->Sprite(spr, 2, cx + cloud2 + off, top, p);
         }
     }
+    // The clouds move in the draw, on purpose: they keep drifting while the
+    // game is paused.
     cloud1 += 0.5;
     if (cloud1 > 2050) cloud1 = 1;
     cloud2 -= 0.7;

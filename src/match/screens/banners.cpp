@@ -6,11 +6,10 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/game.h"
-#include "player/player.h"
-#include "scene/camera.h"
 #include "fx/effects.h"
 #include "fx/shake.h"
+#include "match/game.h"
+#include "player/player.h"
 #include "roster/skins.h"
 
 namespace {
@@ -74,6 +73,12 @@ void Face(Renderer& g, const PartImages& p, double x, double y, double scale, do
 }
 }  // namespace
 
+// A banner's rules run in its screen draw, on purpose, like a world effect's
+// in its world draw: its countdown, shake and fade, the hand-over from a
+// beaten team to the next, the slide-in timers with their slash sounds and
+// camera shakes, and the defeat banner clearing the others. The focus rule of
+// the controller's screen draw pauses the banners drawn after it in the same
+// frame; moving any of this into an update would change what a frame shows.
 bool DrawBanner(oGenericFadeoutEffect& e) {
     Runtime& r = *e.rt;
     World& w = r.world;
@@ -90,7 +95,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     const double Ws = w.screenW, Hs = w.screenH, xc = Ws / 2;
     const double a = e.image_alpha;
     Rng& j = r.drawRng;
-    auto s = [&]() { return j.Range(-e.rumblevalue, e.rumblevalue); };
+    auto shake = [&]() { return j.Range(-e.rumblevalue, e.rumblevalue); };
     TextParams t;
     t.halign = HAlign::Center;
     t.valign = VAlign::Middle;
@@ -100,33 +105,33 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     if (e.enemybeaten != "noone") {
         DrawParams plate;
         plate.alpha = 2 * a / 3;
-        g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + s(), Hs - 50, plate);
+        g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + shake(), Hs - 50, plate);
         t.font = Font::Normal;
         t.alpha = a;
-        g.Text(xc + s(), Hs - 100, "@- " + e.enemybeaten + " -@", t);
+        g.Text(xc + shake(), Hs - 100, "@- " + e.enemybeaten + " -@", t);
         t.font = Font::Small;
         t.color = Color::FromBgr(8421504);
-        g.Text(xc + s(), Hs - 75, "has been beaten!", t);
+        g.Text(xc + shake(), Hs - 75, "has been beaten!", t);
     } else if (e.teambeaten != "noone") {
         DrawParams plate;
         plate.alpha = a;
-        g.Sprite(SPR(sGUITeamDefeated), 0, xc + s(), 170, plate);
+        g.Sprite(SPR(sGUITeamDefeated), 0, xc + shake(), 170, plate);
         t.font = Font::Big;
         t.alpha = a;
-        g.Text(xc + s(), 155, "@- " + e.teambeaten + " -@", t);
+        g.Text(xc + shake(), 155, "@- " + e.teambeaten + " -@", t);
         t.font = Font::Small;
         t.alpha = std::min(1.0, 1.5 * a);
-        g.Text(xc + s(), 180, "have been defeated!", t);
+        g.Text(xc + shake(), 180, "have been defeated!", t);
     } else if (e.wavedefeated) {
         DrawParams plate;
         plate.alpha = a;
-        g.Sprite(SPR(sGUIWaveDefeated), 0, xc + s(), 90, plate);
+        g.Sprite(SPR(sGUIWaveDefeated), 0, xc + shake(), 90, plate);
         t.font = Font::Big;
         t.alpha = a;
-        g.Text(xc + s(), 75, "Wave defeated!", t);
+        g.Text(xc + shake(), 75, "Wave defeated!", t);
         t.font = Font::Small;
         t.alpha = std::min(1.0, 1.5 * a);
-        g.Text(xc + s(), 100, "more enemies on the way, on guard!", t);
+        g.Text(xc + shake(), 100, "more enemies on the way, on guard!", t);
     } else if (e.newteam != "noone") {
         oPlayer* pl = w.First<oPlayer>();
         if (!pl || !gm) return true;
@@ -162,12 +167,12 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         }
         if (e.timer3 <= 0) {
             const size_t wv = size_t(gm->wave);
-            const int E = gm->waveknightstart[wv];
+            const int lead = gm->waveknightstart[wv];
             double creep = e.timer3 / 10;
-            SetSkin(e.parts, gm->knightskin[size_t(E)]);
+            SetSkin(e.parts, gm->knightskin[size_t(lead)]);
             KnightPose(g, e.parts, xc - Ws / 20 + 450 + creep, yE + 140, 1, -25, 17, al);
-            if (gm->teamsbeaten != 9 && E + 1 < oGame::kKnights) {
-                SetSkin(e.parts, gm->knightskin[size_t(E + 1)]);
+            if (gm->teamsbeaten != 9 && lead + 1 < oGame::kKnights) {
+                SetSkin(e.parts, gm->knightskin[size_t(lead + 1)]);
                 KnightPose(g, e.parts, xc - Ws / 20 + 300 + creep, yE + 140, -1, -45, 27, al);
             }
             TextParams h;

@@ -5,8 +5,8 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
 #include "fx/effects.h"
+#include "match/game.h"
 #include "roster/skins.h"
 
 namespace {

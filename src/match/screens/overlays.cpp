@@ -1,9 +1,9 @@
 #include "match/screens/overlays.h"
 
 #include "core/runtime.h"
+#include "core/sprites.h"
 #include "match/game.h"
 #include "match/ways_out.h"
-#include "core/sprites.h"
 #include "player/player.h"
 
 void OverlayButtons(oGame& g) {
@@ -58,46 +58,11 @@ void DrawButton(Renderer& gfx, double cx, double cy, int state, int label, doubl
     }
 }
 
-std::string ClosingText(Runtime& r) {
-    int c = r.g.charactersbeaten, n = Globals::kRosterSize;
-    std::string s = "Thanks for playing!!!\nYou completed the game with " + std::to_string(c) + " out of " +
-                    std::to_string(n) + " characters!";
-    if (c >= 16) s += "\n\n/// You got them all!!! ///\nThanks for playing, glad you enjoyed :)";
-    else s += "\n\nTry and get them all!";
-    return s;
-}
 }  // namespace
 
-void VictorySequence(oGame& g) {
+void DrawVictory(oGame& g) {
     Runtime& r = *g.rt;
     int knights = r.world.Count<oPlayer>();
-    g.timerwin0 -= 1;
-    if (g.timerwin0 < 0) {
-        g.timerwin0 = 0;
-        g.timerwin -= 1;
-    }
-    if (g.timerwin < 0) {
-        g.timerwin = 0;
-        if (g.timerwin3 > 0) {
-            g.timerwin2 -= 1;
-            if (g.textwin == "error")
-                if (auto* p = r.world.First<oPlayer>()) g.textwin = p->win;
-        } else {
-            g.timerwin2 += 1;
-            if (g.timerwin2 >= 160) {
-                g.timerwin3 = 460;
-                g.textwincount += 1;
-                if (g.textwincount >= knights) {
-                    g.textwin = ClosingText(r);
-                    g.timerwin3 = 1e12;
-                }
-            }
-        }
-    }
-    if (g.timerwin2 < 0) {
-        g.timerwin2 = 0;
-        g.timerwin3 -= 1;
-    }
     Renderer& gfx = *r.gfx;
     const double Ws = r.world.screenW, Hs = r.world.screenH, xc = Ws / 2;
     DrawParams title;
@@ -168,12 +133,12 @@ void DrawOverlays(oGame& g) {
 
 namespace {
 // The three overlays: their buttons in the controller's update, their drawing
-// after every screen draw (the victory sequence under the buttons).
+// after every screen draw (the victory title and texts under the buttons).
 class Overlays final : public MatchScreen {
 public:
     void Controls(oGame& g) override { OverlayButtons(g); }
     void Draw(oGame& g) override {
-        if (g.win) VictorySequence(g);
+        if (g.win) DrawVictory(g);
         DrawOverlays(g);
     }
 };
