@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/frame.h"
+#include "debug/trace.h"
+
 namespace checkpoint {
 
 const std::vector<std::string>& Sections() {
@@ -37,6 +40,18 @@ std::vector<uint32_t> Hashes(const nlohmann::json& state, const std::vector<std:
         out.push_back(Hash(it == state.end() ? std::string("null") : it->dump()));
     }
     return out;
+}
+
+void Sampler::Add(long frame, const FrameReport& report) {
+    if (!report.sounds.empty()) sounds_.push_back(nlohmann::json{frame, report.sounds});
+}
+
+std::vector<uint32_t> Sampler::Take(Runtime& rt) {
+    // The frame's own sounds and debug output are not part of the state.
+    nlohmann::json state = TraceState(rt, FrameReport{});
+    state["sounds"] = std::move(sounds_);
+    sounds_ = nlohmann::json::array();
+    return Hashes(state, sections_);
 }
 
 std::string Hex(uint32_t h) {

@@ -1,13 +1,11 @@
 #include "debug/recorder.h"
 
 #include "core/runtime.h"
-#include "debug/checkpoint.h"
-#include "debug/trace.h"
 
 bool Recorder::Open(const std::string& path, ReplayFile start, std::string& error) {
     path_ = path;
-    sections_ = checkpoint::Sections();
-    start.sections = sections_;
+    start.sections = checkpoint::Sections();
+    sampler_ = std::make_unique<checkpoint::Sampler>(start.sections);
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
         error = "cannot write the recording " + path;
@@ -22,12 +20,11 @@ void Recorder::FrameDone(Runtime& rt, const FrameReport& report) {
     if (!out_.is_open()) return;
     const long f = frames_++;
     out_ << ReplayEventLines(f, rt.input.FrameEvents());
+    sampler_->Add(f, report);
     lastChecked_ = checkpoint::Due(f);
     if (lastChecked_) {
-        out_ << ReplayCheckLine(f, checkpoint::Hashes(TraceState(rt, report), sections_));
+        out_ << ReplayCheckLine(f, sampler_->Take(rt));
         out_.flush();
-    } else {
-        last_ = report;
     }
 }
 
@@ -39,7 +36,7 @@ bool Recorder::Finish(Runtime& rt, std::string& error) {
         return false;
     }
     // Nothing has changed since the last frame, so its state is still there to hash.
-    if (!lastChecked_) out_ << ReplayCheckLine(frames_ - 1, checkpoint::Hashes(TraceState(rt, last_), sections_));
+    if (!lastChecked_) out_ << ReplayCheckLine(frames_ - 1, sampler_->Take(rt));
     out_ << ReplayEndLine(frames_);
     out_.close();
     if (out_.fail()) {

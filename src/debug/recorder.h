@@ -1,9 +1,10 @@
 #pragma once
 #include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "core/frame.h"
+#include "debug/checkpoint.h"
 #include "debug/replay_file.h"
 
 struct Runtime;
@@ -25,8 +26,7 @@ public:
 private:
     std::ofstream out_;
     std::string path_;
-    std::vector<std::string> sections_;
+    std::unique_ptr<checkpoint::Sampler> sampler_;
     long frames_ = 0;
     bool lastChecked_ = false;
-    FrameReport last_;
 };

@@ -1,8 +1,6 @@
 #include "debug/replayer.h"
 
 #include "core/runtime.h"
-#include "debug/checkpoint.h"
-#include "debug/trace.h"
 
 void Replayer::Feed(long frame, Input& in) {
     while (nextEvent_ < r_.events.size() && r_.events[nextEvent_].frame <= frame) {
@@ -12,10 +10,11 @@ void Replayer::Feed(long frame, Input& in) {
 }
 
 bool Replayer::Check(long frame, Runtime& rt, const FrameReport& report, std::string& error) {
+    sampler_.Add(frame, report);
     while (nextCheck_ < r_.checks.size() && r_.checks[nextCheck_].frame < frame) ++nextCheck_;
     if (nextCheck_ >= r_.checks.size() || r_.checks[nextCheck_].frame != frame) return true;
     const ReplayFile::Check& c = r_.checks[nextCheck_++];
-    std::vector<uint32_t> now = checkpoint::Hashes(TraceState(rt, report), r_.sections);
+    std::vector<uint32_t> now = sampler_.Take(rt);
     std::string first, others;
     for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] == c.hashes[i]) continue;
