@@ -6,7 +6,11 @@
 #include "arena/blocks.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "enemy/egg_rules.h"
 #include "enemy/enemy.h"
+#include "enemy/enemy_rules.h"
+#include "fx/rig.h"
+#include "player/flight_rules.h"
 #include "player/player.h"
 
 namespace botmodel {
@@ -14,9 +18,24 @@ namespace botmodel {
 namespace {
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-Box Around(const Object& o) {
-    Box b = o.BoxAt(0, 0);
-    return b;
+// The mean of an enemy's random flap countdown, in frames.
+double MeanFlapCountdown() {
+    double sum = 0;
+    for (double p : enemy_rules::kFlapPicks) sum += p;
+    return 60 * (enemy_rules::kFlapSeconds + sum / double(std::size(enemy_rules::kFlapPicks)));
+}
+
+// Moves up to the block it would run into, a pixel at a time along (dx, dy).
+void RestAgainst(const Arena& a, const Box& shape, double& x, double& y, double dx, double dy, int limit) {
+    for (int n = 0; n < limit && !a.Solid(shape, x + dx, y + dy); ++n) {
+        x += dx;
+        y += dy;
+    }
+}
+
+void Wrap(double& x, double W) {
+    if (x > W + kWrapMargin) x = -kWrapMargin;
+    else if (x < -kWrapMargin) x = W + kWrapMargin;
 }
 }  // namespace
 
@@ -25,9 +44,10 @@ Arena Arena::Read(Runtime& rt) {
     a.W = rt.world.RoomWidth();
     a.H = rt.world.RoomHeight();
     rt.world.With<oWall>([&](oWall& w) { a.walls.push_back(w.BBox()); });
-    if (oPlayer* p = rt.world.First<oPlayer>()) a.knight = Around(*p);
-    const SpriteInfo& s = Sprites().Get(SPR(sEgg));
-    a.egg = {double(s.bl - s.xorig), double(s.bt - s.yorig), double(s.br - s.xorig), double(s.bb - s.yorig)};
+    const SpriteInfo& k = Sprites().Get(SPR(sKnightMask));
+    a.knight = {double(k.bl - k.xorig), double(k.bt - k.yorig), double(k.br - k.xorig), double(k.bb - k.yorig)};
+    const SpriteInfo& e = Sprites().Get(SPR(sEgg));
+    a.egg = {double(e.bl - e.xorig), double(e.bt - e.yorig), double(e.br - e.xorig), double(e.bb - e.yorig)};
     return a;
 }
 
@@ -40,7 +60,7 @@ bool Arena::Solid(const Box& shape, double x, double y) const {
 
 double WrapDx(double a, double b, double W) {
     double d = b - a;
-    const double span = W + 120;  // knights wrap 60 px beyond each edge
+    const double span = W + 2 * kWrapMargin;
     while (d > span / 2) d -= span;
     while (d < -span / 2) d += span;
     return d;
@@ -64,6 +84,7 @@ Flyer Flyer::Of(const oPlayer& p) {
     f.jumpforce = p.jumpforce;
     f.grav = p.grav;
     f.maxyvel = p.maxyvel;
+    f.springjumptimerdef = p.springjumptimerdef;
     f.superFlaps = p.passive == Passive::ChickenHop || p.passive == Passive::All;
     f.active = p.active;
     f.abilityReady = p.activecooldown <= 0;
@@ -71,24 +92,26 @@ Flyer Flyer::Of(const oPlayer& p) {
 }
 
 void Flyer::Step(const Keys& k, const Arena& a) {
+    using namespace flight;
     const double H = a.H;
-    if (x > a.W + 60) x = -60;
-    else if (x < -60) x = a.W + 60;
+    Wrap(x, a.W);
     touchground = a.Solid(a.knight, x, y + 1);
-    xx *= touchground ? 3.0 / 4.0 : 49.0 / 50.0;
-    forcexx *= 5.0 / 6.0;
+    xx *= touchground ? kGroundFriction : kAirFriction;
+    forcexx *= kPushDecay;
     const double xvel = touchground ? xvelground : xveldefault;
-    if (std::fabs(forcexx) <= 0.1) forcexx = 0;
+    if (std::fabs(forcexx) <= kPushDeadZone) forcexx = 0;
     if (springjumptimer > 0) springjumptimer -= 1;
     if (dashtimer > 0) dashtimer -= 1;
-    if (std::fabs(yy) > maxyvel) yy += (Sign(yy) * maxyvel - yy) * 0.4;
+    if (std::fabs(yy) > maxyvel) yy += (Sign(yy) * maxyvel - yy) * kSoftCapPull;
     if (std::fabs(xx) > maxxvel) xx = Sign(xx) * maxxvel;
     xx += forcexx;
-    if (k.flap && !respawning) yy = (springjumptimer > 0 || y > H - 50) && superFlaps ? -jumpforce * 2.7 : -jumpforce;
+    if (k.flap && !respawning)
+        yy = (springjumptimer > 0 || y > H - kSuperFlapNearBottom) && superFlaps ? -jumpforce * kSuperFlap : -jumpforce;
     if (k.dir < 0) xx -= xvel;
     else if (k.dir > 0) xx += xvel;
     if (k.ability && !touchground && abilityReady) {
         abilityReady = false;
+        // The actives that move the knight (player/abilities.cpp).
         if (active == Active::JoustSmash) {
             yy += 30;
         } else if (active == Active::Dashing) {
@@ -105,25 +128,26 @@ void Flyer::Step(const Keys& k, const Arena& a) {
     else maxxvel = dashsavexxvel;
     yy += grav;
     if (!respawning) {
-        if (y < -200) y = -200;
-        if (y < 200) yy += grav * 6 * (1 - y / 200);
+        if (y < kCeiling) y = kCeiling;
+        if (y < kTopPullBelow) yy += grav * kTopPull * (1 - y / kTopPullBelow);
     } else if (y > 0) {
         respawning = false;
     }
-    if (a.Solid(a.knight, x + xx, y)) xx = 0;
+    if (a.Solid(a.knight, x + xx, y)) {
+        RestAgainst(a, a.knight, x, y, Sign(xx), 0, 1 << 20);
+        xx = 0;
+    }
     x += xx;
     if (a.Solid(a.knight, x, y + yy)) {
-        // Come to rest against the block, as the knight does pixel by pixel.
-        double s = Sign(yy);
-        int n = 0;
-        while (n++ < 200 && !a.Solid(a.knight, x, y + s)) y += s;
-        if (std::floor(yy) > 0) springjumptimer = 8;
+        RestAgainst(a, a.knight, x, y, 0, Sign(yy), 1 << 20);
+        if (std::floor(yy) > 0) springjumptimer = springjumptimerdef;
         yy = 0;
     }
     y += yy;
 }
 
-Rider Rider::Of(const oEnemy& e, const oPlayer* p, const Arena& a) {
+Rider Rider::Of(const oEnemy& e, const oPlayer* p) {
+    using namespace enemy_rules;
     Rider r;
     r.x = e.x;
     r.y = e.y;
@@ -137,92 +161,101 @@ Rider Rider::Of(const oEnemy& e, const oPlayer* p, const Arena& a) {
     r.inside = e.insidebounds;
     r.touchground = e.touchground;
     r.ghost = e.ghost;
-    r.number = e.enemynumber;
-    // The flap countdown in the air by personality, as it is against the
-    // player where it is now.
+    r.xveldefault = e.xveldefault;
+    r.xvelground = e.xvelground;
+    r.maxxvel = r.boss ? e.maxxvelboss : e.maxxvel;
+    r.maxyvel = e.maxyvel;
+    r.jumpforce = e.jumpforce;
+    r.grav = e.grav;
+    // The flap countdown in the air by personality, against the player where it is now.
     const std::string& k = e.personality;
-    double off = 1;
+    double rate = kBasicRate;
     if (p && k != "basic") {
-        const bool notFarBelow = p->y - 100 < e.y;
+        const bool notFarBelow = p->y - kFarBelow < e.y;
         const double gap = World::BoxDistance(e, *p);
-        if (k == "jouster") off = gap < (r.boss ? 330 : 450) && std::fabs(p->y - e.y) < 250 ? 2.4 + (r.boss ? 0.7 : 0) : 0.9;
-        else if (k == "heighter") off = notFarBelow ? 1.65 : 0.8;
-        else if (k == "predator") off = notFarBelow ? 1.85 : 0.3;
+        const double aside = std::fabs(p->x - e.x);
+        if (k == "jouster")
+            rate = gap < (r.boss ? kBossJousterReach : kJousterReach) && std::fabs(p->y - e.y) < kJousterHeightReach
+                       ? kJousterCloseRate + (r.boss ? kJousterBossBonus : 0)
+                       : kJousterRate;
+        else if (k == "heighter") rate = notFarBelow ? kHeighterRate : kHeighterFarBelowRate;
+        else if (k == "predator") rate = notFarBelow ? kPredatorRate : kPredatorFarBelowRate;
         else if (k == "elite") {
-            if (notFarBelow) off = gap < 400 && std::fabs(p->x - e.x) < 450 ? 3 + (r.boss ? 0.5 : 0) : 1.5;
-            else off = std::fabs(p->x - e.x) < 200 ? 0.15 : 0.8;
+            if (notFarBelow)
+                rate = gap < kEliteReach && aside < kEliteSideReach ? kEliteCloseRate + (r.boss ? kEliteBossBonus : 0)
+                                                                    : kEliteRate;
+            else rate = aside < kEliteUnderSide ? kEliteUnderRate : kEliteFarBelowRate;
         }
     }
-    r.offAir = off;
-    (void)a;
+    r.airRate = rate;
     return r;
 }
 
 void Rider::Step(const Arena& a) {
+    using namespace flight;
+    using namespace enemy_rules;
     const double H = a.H;
     touchground = a.Solid(a.knight, x, y + 1);
-    xx *= touchground ? 3.0 / 4.0 : 49.0 / 50.0;
-    const double xvel = touchground ? 2 : 0.15;
-    forcexx *= 5.0 / 6.0;
-    const double maxyvel = 13, maxxvel = boss ? 12 : 10;
+    xx *= touchground ? kGroundFriction : kAirFriction;
+    const double xvel = touchground ? xvelground : xveldefault;
+    forcexx *= kPushDecay;
     if (std::fabs(yy) > maxyvel) yy = Sign(yy) * maxyvel;
     if (std::fabs(xx) > maxxvel) xx = Sign(xx) * maxxvel;
-    if (std::fabs(forcexx) <= 0.1) forcexx = 0;
+    if (std::fabs(forcexx) <= kPushDeadZone) forcexx = 0;
     xx += xvel * dir + forcexx;
     if (boss) xx += (xvel * dir + forcexx) / 2;
-    if ((jumptimer <= 0 && (y > 250 || (high && y > 100))) || y > H - 100) {
-        yy = -9;
-        jumptimer = 38;  // the mean of the random countdowns
+    if ((jumptimer <= 0 && (y > kFlapBelow || (high && y > kHighFlapBelow))) || y > H - kBottomFlap) {
+        yy = -jumpforce;
+        static const double mean = MeanFlapCountdown();
+        jumptimer = mean;
     }
-    if (touchground) jumptimer -= boss ? 1.5 : 0.3;
-    else jumptimer -= offAir;
-    yy += 0.45;
+    if (touchground) jumptimer -= boss ? kBossGroundRate : kGroundRate;
+    else jumptimer -= airRate;
+    yy += grav;
     if (a.Solid(a.knight, x + xx, y)) {
+        RestAgainst(a, a.knight, x, y, Sign(xx), 0, kBlockApproach);
         xx = 0;
         if (forcexx == 0 && inside) dir = -dir;
     }
     x += xx;
     if (a.Solid(a.knight, x, y + yy)) {
-        double s = Sign(yy);
-        int n = 0;
-        while (n++ < 150 && !a.Solid(a.knight, x, y + s)) y += s;
+        RestAgainst(a, a.knight, x, y, 0, Sign(yy), kBlockApproach);
         yy = 0;
     }
     y += yy;
-    if (inside) {
-        if (x > a.W + 60) x = -60;
-        else if (x < -60) x = a.W + 60;
-    } else if (x > 0 && x < a.W) {
-        inside = true;
-    }
+    if (inside) Wrap(x, a.W);
+    else if (x > 0 && x < a.W) inside = true;
 }
 
-Egg Egg::Of(const oEgg& e) {
-    return Egg{e.x, e.y, e.xx, e.yy, e.timer, e.scale, e.grounded};
-}
+Egg Egg::Of(const oEgg& e) { return Egg{e.x, e.y, e.xx, e.yy, e.timer, e.scale, e.grounded}; }
 
 Box Egg::BoxAt(const Arena& a) const {
     return {x + a.egg.l * scale, y + a.egg.t * scale, x + a.egg.r * scale, y + a.egg.b * scale};
 }
 
 void Egg::Step(const Arena& a) {
-    const double H = a.H;
-    x = std::clamp(x, 80.0, a.W - 80);
-    if (y > H - 20) yy = -15;
-    Box shape{a.egg.l * scale, a.egg.t * scale, a.egg.r * scale, a.egg.b * scale};
+    using namespace egg_rules;
+    x = std::clamp(x, kSideMargin, a.W - kSideMargin);
+    if (y > a.H - kLavaBounceAbove) yy = -kLavaBounceSpeed;
+    const Box shape{a.egg.l * scale, a.egg.t * scale, a.egg.r * scale, a.egg.b * scale};
+    if (a.Solid(shape, x, y + kHopReach))
+        for (const Hop& h : kHops)
+            if (timer == h.timer) yy -= h.speed;
     timer -= 1;
-    yy += 0.45;
+    yy += kGravity;
     if (a.Solid(shape, x, y + yy)) {
-        double s = Sign(yy);
-        int n = 0;
-        while (n++ < 100 && !a.Solid(shape, x, y + s)) y += s;
+        RestAgainst(a, shape, x, y, 0, Sign(yy), kBlockApproach);
         yy = 0;
     }
     y += yy;
     if (!grounded) {
-        xx *= 19.0 / 20.0;
-        if (a.Solid(shape, x + xx, y)) xx = 0;
-        else x += xx;
+        xx *= kAirFriction;
+        if (a.Solid(shape, x + xx, y)) {
+            RestAgainst(a, shape, x, y, Sign(xx), 0, kBlockApproach);
+            xx = 0;
+        } else {
+            x += xx;
+        }
         if (a.Solid(shape, x, y + 1)) grounded = true;
     }
 }

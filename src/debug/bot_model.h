@@ -10,9 +10,12 @@ struct oPlayer;
 struct oEnemy;
 struct oEgg;
 
-// The bot's picture of the arena and of how knights move in it: the same
-// flight rules as the knights' own updates, without their effects, so that
-// the bot can try a few ways of flying and see where each leads.
+// The bot's picture of the arena and of how knights move in it: the knights'
+// own flight rules (player/flight_rules.h, enemy/enemy_rules.h) without their
+// effects, so that the bot can try a few ways of flying and see where each
+// leads. It is a forecast, not the game: it leaves out what a knight cannot
+// see coming (the next random flap countdown is its mean; a hunter keeps its
+// direction).
 namespace botmodel {
 
 // The solid blocks and the two shapes the bot tests against them.
@@ -41,15 +44,15 @@ struct Flyer {
     double x, y, xx, yy, forcexx;
     double springjumptimer, dashtimer, maxxvel, dashsavexxvel;
     bool respawning, touchground;
-    // The knight's constants.
-    double xveldefault, xvelground, jumpforce, grav, maxyvel;
+    // The knight's own values.
+    double xveldefault, xvelground, jumpforce, grav, maxyvel, springjumptimerdef;
     bool superFlaps;
-    Active active = Active::JoustSmash;
+    Active active;
     bool abilityReady;
 
     static Flyer Of(const oPlayer& p);
-    // One frame of the knight's update with these keys, up to the contact
-    // test (which the caller makes first) and from there on.
+    // One frame of the knight's update with these keys (the contact test,
+    // which comes first in the knight's update, is the caller's).
     void Step(const Keys& k, const Arena& a);
 };
 
@@ -59,12 +62,11 @@ struct Rider {
     double x, y, xx, yy, forcexx, jumptimer;
     int dir;
     bool boss, high, inside, touchground;
-    double offAir;  // the flap countdown per frame in the air
-    bool alive = true;
+    double xveldefault, xvelground, maxxvel, maxyvel, jumpforce, grav;
+    double airRate;  // the flap countdown per frame in the air
     bool ghost = false;
-    int number = 0;
 
-    static Rider Of(const oEnemy& e, const oPlayer* p, const Arena& a);
+    static Rider Of(const oEnemy& e, const oPlayer* p);
     void Step(const Arena& a);
 };
 
@@ -72,7 +74,6 @@ struct Rider {
 struct Egg {
     double x, y, xx, yy, timer, scale;
     bool grounded;
-    bool heal = false;
     static Egg Of(const oEgg& e);
     void Step(const Arena& a);
     Box BoxAt(const Arena& a) const;

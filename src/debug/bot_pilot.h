@@ -21,14 +21,18 @@ private:
         int hold;   // 0 no flap, 1..3 hold a height (at, above, below the quarry's), 4 climb
         bool ability;
     };
+    // What the bot is after: an egg, a knight, or (neither) a safe place to wait.
     struct Quarry {
         bool egg = false, rider = false;
         size_t index = 0;
-        double x = 0, y = 0;
     };
     botmodel::Keys KeysAt(const Plan& plan, int t, const botmodel::Flyer& f, int lastFlap) const;
-    double Score(const Plan& plan, double& bestSoFar) const;
+    double Score(const Plan& plan) const;
     Quarry Pick() const;
+    // The knights' and eggs' tracks ahead, the quarry and where it goes.
+    void Forecast();
+    // The best way of flying, and whether to use an active the look-ahead does not try.
+    void Choose(const oPlayer& p);
 
     // This frame's picture.
     botmodel::Arena arena_;
