@@ -2,10 +2,13 @@
 // bad line is refused with its line number and a reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "debug/checkpoint.h"
 #include "debug/replay_file.h"
+#include "debug/trace.h"
+#include "sim.h"
 
 namespace {
 using K = InputEvent::Kind;
@@ -194,4 +197,20 @@ TEST(ReplayFile, AStartWithoutItsRequiredLinesIsRefused) {
                             r, error))
         << error;
     EXPECT_EQ(r.events.size(), 1u);
+}
+
+TEST(ReplayFile, CheckpointsHashEverySectionOfTheTrace) {
+    // A section added to the trace must be added to the checkpoints too (and
+    // the fixture replays recorded again), or replays would not see it.
+    Sim s(false);
+    s.Enter();
+    s.Step(3);
+    nlohmann::json state = TraceState(s.rt, FrameReport{});
+    std::vector<std::string> keys;
+    for (auto& [k, v] : state.items())
+        if (k != "frame" && k != "log") keys.push_back(k);
+    std::vector<std::string> sections = checkpoint::Sections();
+    std::sort(keys.begin(), keys.end());
+    std::sort(sections.begin(), sections.end());
+    EXPECT_EQ(keys, sections);
 }
