@@ -58,7 +58,7 @@ bool IsA(Cls c, Cls base) {
 
 const std::vector<int>& ClassAndChildren(Cls c) {
     static const auto table = [] {
-        std::vector<std::vector<int>> t(size_t(Cls::Count));
+        std::vector<std::vector<int>> t(static_cast<size_t>(Cls::Count));
         for (int base = 0; base < int(Cls::Count); ++base)
             for (int k = 0; k < int(Cls::Count); ++k)
                 if (IsA(Cls(k), Cls(base))) t[size_t(base)].push_back(k);
