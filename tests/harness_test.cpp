@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/platform_if.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,6 +105,17 @@ TEST(Harness, SaveFileIsCreatedInTheDataDir) {
               "1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
               "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
               "1\n0\n0\n0\n");
+}
+
+TEST(Harness, SecondCopyOnTheSameFolderPlaysWithoutSaving) {
+    fs::path d = TempDir("twocopies");
+    fs::path data = d / "data";
+    DirFileStore first(data.string());
+    ASSERT_EQ(first.Claim(), "");
+    Outcome r = Game("--headless --frames 3 --room Room1 --data-dir " + data.string(), d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("another copy of Tiltfeather is using"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(data / "savegametiltfeather.txt"));
 }
 
 TEST(Harness, BotBeatsTheFirstTwoTeams) {
