@@ -86,6 +86,10 @@ TEST(Harness, BadInputIsNamed) {
     Outcome r = Game("--headless --frames 5 --script " + (d / "bad.txt").string(), d);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    std::ofstream(d / "overflow.txt") << "0 down A\n9223372036854775807 press A\n";
+    r = Game("--headless --frames 5 --script " + (d / "overflow.txt").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 2: frame '9223372036854775807'"), std::string::npos) << r.err;
     r = Game("--headless --frames 5 --set nosuchglobal=1", d);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("nosuchglobal"), std::string::npos) << r.err;
