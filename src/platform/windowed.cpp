@@ -38,8 +38,10 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", TTF_GetError());
         return 1;
     }
+    // Hidden until every asset has been checked: a broken one stops the game
+    // with a message before any window shows.
     SDL_Window* win = SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366, 768,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -87,6 +89,7 @@ int RunWindowed(const Options& o) {
         audio = std::make_unique<NullAudio>();
     }
     rt.audio = audio.get();
+    SDL_ShowWindow(win);
 
     rt.world.EnterRoom(o.room);
     const double freq = double(SDL_GetPerformanceFrequency());

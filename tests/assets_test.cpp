@@ -1,0 +1,184 @@
+// Start-up checks of the art and sound the game uses: everything is found,
+// parses and rasterises before the game runs, and a broken file is named.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "core/file_read.h"
+#include "core/game_sounds.h"
+#include "core/sprites.h"
+#include "debug/bot.h"
+#include "match/game.h"
+#include "platform/sdl_renderer.h"
+#include "sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path Scratch(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("tiltfeather_assets_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::set<std::string> ListedSounds() {
+    std::set<std::string> s;
+    for (auto n : GameSounds()) s.insert(std::string(n));
+    return s;
+}
+}  // namespace
+
+TEST(Assets, EverySoundNameInTheCodeIsListed) {
+    // Sound names are quoted whole in the code; a name put together at run
+    // time would show here as a quoted prefix ("snFly" + n) and fail.
+    const std::set<std::string> listed = ListedSounds();
+    const std::regex name(R"re("(sn[A-Z][A-Za-z0-9]*|loop2?|beep)")re");
+    fs::path src = fs::path(TF_ASSET_DIR).parent_path() / "src";
+    int seen = 0;
+    for (auto& e : fs::recursive_directory_iterator(src)) {
+        if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+        if (e.path().filename() == "game_sounds.cpp") continue;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+            ++seen;
+            EXPECT_TRUE(listed.count((*it)[1])) << (*it)[1] << " in " << e.path() << " is not in GameSounds()";
+        }
+    }
+    EXPECT_GT(seen, 30) << "the scan found the code's sound names";
+    for (const std::string& n : listed)
+        EXPECT_TRUE(fs::exists(fs::path(TF_ASSET_DIR) / "sounds" / (n + ".snd"))) << n;
+}
+
+TEST(Assets, EverySoundARunPlaysIsListed) {
+    const std::set<std::string> listed = ListedSounds();
+    Sim s(false, 4);
+    s.rt.g.easymode = 1;
+    s.Enter("start");
+    s.Step(200);
+    s.Press(vk::Enter);
+    s.Step(200);
+    s.Enter("Room1");
+    Bot bot;
+    for (int f = 0; f < 6000; ++f) {
+        bot.Step(s.rt);
+        s.Step();
+    }
+    s.Press(vk::Escape);
+    s.Step(30);
+    s.Press(vk::Escape);
+    if (oGame* g = s.GameObj()) Win(*g);
+    s.Step(400);
+    EXPECT_GT(s.sounds.size(), 50u);
+    for (const std::string& n : std::set<std::string>(s.sounds.begin(), s.sounds.end()))
+        EXPECT_TRUE(listed.count(n)) << n << " was played but is not in GameSounds()";
+}
+
+TEST(Assets, MissingOrBrokenSoundStopsTheStart) {
+    fs::path d = Scratch("sounds");
+    fs::copy(fs::path(TF_ASSET_DIR) / "sounds", d);
+    SoundBank bank;
+    std::string error;
+    ASSERT_TRUE(bank.Load(d.string(), error)) << error;
+    fs::remove(d / "snFart.snd");
+    EXPECT_FALSE(bank.Load(d.string(), error));
+    EXPECT_NE(error.find("missing sound file " + (d / "snFart.snd").string()), std::string::npos) << error;
+    fs::copy_file(fs::path(TF_ASSET_DIR) / "sounds/snFart.snd", d / "snFart.snd");
+    std::ofstream(d / "snPig.snd", std::ios::trunc) << "voice\nwave bogus\n";
+    EXPECT_FALSE(bank.Load(d.string(), error));
+    EXPECT_NE(error.find("broken sound file " + (d / "snPig.snd").string()), std::string::npos) << error;
+    fs::remove(d / "snPig.snd");
+    fs::create_directory(d / "snPig.snd");
+    EXPECT_FALSE(bank.Load(d.string(), error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(Assets, EveryImageRasterisesToItsListedSize) {
+    std::string error;
+    if (!Sprites().Loaded()) {
+        ASSERT_TRUE(Sprites().Load(std::string(TF_ASSET_DIR) + "/sprites", error)) << error;
+    }
+    int checked = 0;
+    for (int i = 0; i < Sprites().Count(); ++i) {
+        const SpriteInfo& s = Sprites().Get(i);
+        if (s.placeholder) continue;
+        for (int f = 0; f < s.frames; ++f) {
+            SDL_Surface* surf = RasterFrame(s, f, 1.0, error);
+            ASSERT_TRUE(surf) << error;
+            EXPECT_EQ(surf->w, int(std::lround(s.w))) << s.files[size_t(f)];
+            EXPECT_EQ(surf->h, int(std::lround(s.h))) << s.files[size_t(f)];
+            SDL_FreeSurface(surf);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+TEST(Assets, BrokenImagesAreNamed) {
+    fs::path d = Scratch("images");
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)";
+    const std::string body = R"(<rect x="2" y="2" width="16" height="6" fill="#e8b64a"/>)";
+    std::ofstream(d / "good.svg") << head << "\n" << body << "\n</svg>\n";
+    // Found by the manifest check, without rasterising (the headless start).
+    struct Case {
+        const char* svg;
+        std::string text;
+        const char* says;
+    } headless[] = {
+        {"cut.svg", head + "\n" + body.substr(0, 20), "does not end with </svg>"},
+        {"junk.svg", "not an svg at all", "no <svg> element"},
+        {"nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)", "no width/height"},
+        {"hugesize.svg", R"(<svg width="1e999" height="10"></svg>)", "no width/height"},
+        {"other.svg", R"(<svg width="21" height="10"><rect width="5" height="5"/></svg>)", "its first frame 20x10"},
+    };
+    ImageReader read = [](const std::string& p) { return ReadRegularFile(p, 1 << 20); };
+    for (const Case& c : headless) {
+        std::ofstream(d / c.svg) << c.text;
+        std::string manifest = std::string(R"({"sTest": {"frames": ["good.svg", ")") + c.svg + R"("]}})";
+        std::vector<SpriteInfo> out;
+        std::string error;
+        EXPECT_FALSE(ParseManifest(manifest, d.string(), "test.json", read, out, error)) << c.svg;
+        EXPECT_NE(error.find(c.svg), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // Found when rasterised (the windowed start and the test above): a
+    // well-formed file that draws nothing.
+    std::ofstream(d / "empty.svg") << head << "\n<g></g>\n</svg>\n";
+    std::vector<SpriteInfo> out;
+    std::string error;
+    ASSERT_TRUE(ParseManifest(R"({"sTest": {"frames": ["good.svg", "empty.svg"]}})", d.string(), "test.json", read,
+                              out, error))
+        << error;
+    SDL_Surface* good = RasterFrame(out[0], 0, 1.0, error);
+    ASSERT_TRUE(good) << error;
+    SDL_FreeSurface(good);
+    EXPECT_FALSE(RasterFrame(out[0], 1, 1.0, error));
+    EXPECT_NE(error.find("empty.svg: rasterises to an empty picture"), std::string::npos) << error;
+}
+
+TEST(Assets, UnreadableFontIsNotCalledMissing) {
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    fs::path d = Scratch("fonts");
+    std::string error;
+    EXPECT_FALSE(OpenFontFile((d / "none.ttf").string(), 20, error));
+    EXPECT_NE(error.find("missing font file"), std::string::npos) << error;
+    std::ofstream(d / "junk.ttf") << "this is no font";
+    EXPECT_FALSE(OpenFontFile((d / "junk.ttf").string(), 20, error));
+    EXPECT_NE(error.find("unreadable font file " + (d / "junk.ttf").string()), std::string::npos) << error;
+    ::mkfifo((d / "pipe.ttf").c_str(), 0644);
+    EXPECT_FALSE(OpenFontFile((d / "pipe.ttf").string(), 20, error)) << "a pipe is never opened (or waited on)";
+    EXPECT_NE(error.find("unreadable font file"), std::string::npos) << error;
+    TTF_Font* real = OpenFontFile(FontPath(Font::Normal), 20, error);
+    ASSERT_TRUE(real) << error;
+    TTF_CloseFont(real);
+}
