@@ -112,7 +112,9 @@ bool ParseManifest(const std::string& text, const std::string& dir, const std::s
         error = manifestName + " is not a valid JSON object";
         return false;
     }
-    for (const auto& [name, def] : j.items()) {
+    for (auto item = j.cbegin(); item != j.cend(); ++item) {
+        const std::string& name = item.key();
+        const json& def = item.value();
         const std::string where = manifestName + ": image " + name + ": ";
         auto bad = [&](const std::string& why) {
             error = where + why;
