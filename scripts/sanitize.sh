@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the game and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the first fault stops the run) into
+# build-sanitize/ and runs the whole test suite there. clang++ by default;
+# CXX=g++ scripts/sanitize.sh uses gcc. Arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+: "${CXX:=clang++}"
+export CXX
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+mkdir -p build-sanitize
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_SANITIZE=ON "${launcher[@]}" \
+  > build-sanitize/configure.log 2>&1 || { cat build-sanitize/configure.log; exit 1; }
+cmake --build build-sanitize -j"$(nproc)" 2>&1 | tail -n 3
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd build-sanitize
+ctest --output-on-failure -j"$(nproc)" "$@"
