@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/file_read.h"
 #include "core/mathx.h"
 #include "core/sprites.h"
 
@@ -106,8 +107,9 @@ TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error) {
     // A font that is there but cannot be opened is unreadable, not missing
     // (and a pipe or a folder in its place is never opened at all).
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        error = "missing font file " + path + " (scripts/setup.sh installs the fonts)";
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? "missing font file " + path + " (scripts/setup.sh installs the fonts)"
+                                : "unreadable font file " + path + " (" + ErrnoText(errno) + ")";
         return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
