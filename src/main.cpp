@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/data_dir.h"
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/windowed.h"
@@ -8,9 +9,17 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {
-        if (!error.empty()) std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-        std::fprintf(error.empty() ? stdout : stderr, "%s", UsageText().c_str());
-        return error.empty() ? 0 : 2;
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 2;
     }
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("tiltfeather %s\n", VersionText());
+        return 0;
+    }
+    o.assets = FindAssets(o.assets);
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

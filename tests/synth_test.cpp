@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loudness.h"
 #include "core/synth.h"
 
 namespace fs = std::filesystem;
@@ -134,9 +135,15 @@ TEST_P(EverySound, RendersCleanlyAtTheStatedLength) {
         ASSERT_TRUE(std::isfinite(s.samples[i])) << "sample " << i;
         ASSERT_LE(std::fabs(s.samples[i]), 1.0f) << "sample " << i;
     }
-    // Peaks sit at about -1 dBFS; the game applies its own gain.
-    EXPECT_NEAR(Db(Peak(s.samples)), -1.0, 0.5);
-    EXPECT_GT(Db(Rms(s.samples)), -40.0) << "nearly silent";
+    // Mastered to its loudness with its peaks under the ceiling; the game
+    // applies its own gain.
+    synth::Info info;
+    ASSERT_TRUE(synth::Inspect(it->second, info, error)) << error;
+    ASSERT_TRUE(info.mastered) << "the game's sounds are all mastered";
+    const loudness::Level level = loudness::Measure(s.samples, s.rate, info.loop);
+    EXPECT_NEAR(loudness::Figure(level, info.loop), info.loudness, 0.25)
+        << "integrated " << level.integrated << ", loudest " << level.momentaryMax;
+    EXPECT_LE(level.peakDb, info.peakDb + 0.01);
 }
 
 TEST_P(EverySound, RendersTheSameSamplesEveryTime) {
@@ -271,12 +278,12 @@ TEST(SynthSequencer, TiesLengthenTheNote) {
 
 TEST(SynthLoop, TailsPastTheEndWrapToTheStart) {
     // A 1 s loop whose only note starts at 0.8 s and lasts 0.5 s.
-    const std::string text = "length 1\nloop\nvoice\n  at 0.8\n  wave sine\n  pitch 300\n  adsr 0.01 0.01 1 0.05\n  len 0.4\n";
+    const std::string text = "length 1\nloop\npeak off\nvoice\n  at 0.8\n  wave sine\n  pitch 300\n  adsr 0.01 0.01 1 0.05\n  len 0.4\n";
     synth::Sound s = MustRender(text);
     ASSERT_EQ(s.samples.size(), 44100u);
     EXPECT_GT(Rms(s.samples, 0, 4410), 0.3) << "the tail did not wrap round";
     EXPECT_LT(Rms(s.samples, 22050, 4410), 1e-6) << "the middle should be silent";
-    const std::string once = "length 1\nvoice\n  at 0.8\n  wave sine\n  pitch 300\n  adsr 0.01 0.01 1 0.05\n  len 0.4\n";
+    const std::string once = "length 1\npeak off\nvoice\n  at 0.8\n  wave sine\n  pitch 300\n  adsr 0.01 0.01 1 0.05\n  len 0.4\n";
     EXPECT_LT(Rms(MustRender(once).samples, 0, 4410), 1e-6) << "a one-shot must not wrap";
 }
 
@@ -294,9 +301,40 @@ TEST(SynthRender, DifferentSeedsGiveDifferentNoise) {
     EXPECT_FALSE(a.samples == b.samples);
 }
 
-TEST(SynthRender, PeakTargetIsHonoured) {
-    synth::Sound s = MustRender("peak -6\nvoice\n  wave saw\n  pitch 200\n  len 0.2\n");
-    EXPECT_NEAR(Db(Peak(s.samples)), -6.0, 0.05);
+TEST(SynthRender, MastersToTheLoudnessUnderTheCeiling) {
+    struct Case {
+        const char* settings;
+        bool loop;
+        double loudness;  // LUFS reached: integrated for a loop, the loudest block otherwise
+        double peak;      // dBFS: the ceiling, or (when the ceiling is not reached) an upper bound
+    };
+    const Case cases[] = {
+        {"", false, -26.0, -1.0},                        // the house level
+        {"loudness -20\n", false, -20.0, -1.0},
+        {"loudness -30\npeak -12\n", false, -30.0, -12.0},
+        {"loudness -14\nloop\nlength 1\n", true, -14.0, -1.0},
+        // a saw this loud needs its peaks held down by the limiter
+        {"loudness -18\npeak -6\n", false, -18.0, -6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        synth::Sound s = MustRender(std::string(c.settings) +
+                                    "voice\n  wave saw\n  pitch 110 > 880 1\n  env 0 > 1 0.002 ~ 0.2 0.3\n  len 1\n");
+        const loudness::Level level = loudness::Measure(s.samples, s.rate, c.loop);
+        EXPECT_NEAR(loudness::Figure(level, c.loop), c.loudness, 0.15);
+        EXPECT_LE(level.peakDb, c.peak + 0.01);
+    }
+    // Unreachable under the ceiling: the limiter holds at most its limit,
+    // and the sound stays under its target rather than being squashed.
+    const std::string tone = "voice\n  wave saw\n  pitch 200\n  env 0 > 1 0.002 ~ 0.2 0.3\n";
+    const loudness::Level quiet = loudness::Measure(MustRender("loudness -60\n" + tone).samples, 44100, false);
+    const double peakNormalised = quiet.momentaryMax + (-6.0 - quiet.peakDb);
+    const loudness::Level held = loudness::Measure(MustRender("loudness 0\npeak -6\n" + tone).samples, 44100, false);
+    EXPECT_NEAR(held.peakDb, -6.0, 0.01);
+    EXPECT_GT(held.momentaryMax, peakNormalised + 1.0);
+    EXPECT_LE(held.momentaryMax, peakNormalised + loudness::kMaxLimitDb);
+    // "peak off" keeps the mixed level: a layer at gain 0.5 peaks at 0.5.
+    EXPECT_NEAR(Peak(MustRender("peak off\nvoice\n  wave sine\n  pitch 100\n  len 0.5\n  gain 0.5\n").samples), 0.5, 0.01);
 }
 
 // ---------------------------------------------------------------------------
@@ -325,6 +363,9 @@ TEST(SynthErrors, BadInputFailsWithTheLineNumber) {
         {"global inside a block", "voice\n  len 1\ntempo 120\n", 3},
         {"negative time", "voice\n  at -1\n  len 1\n", 2},
         {"absurd length", "length 1e9\nvoice\n  len 1\n", 1},
+        {"loudness over full scale", "loudness 3\nvoice\n  len 1\n", 1},
+        {"loudness without a level", "seed 2\nloudness\nvoice\n  len 1\n", 2},
+        {"loudness in a block", "voice\n  len 1\n  loudness -20\n", 3},
         {"binary junk", "voice\n  len 1\n\x01\x02\x03\n", 3},
         {"track without tempo", "instrument i\ntrack t\n  inst i\n  pat A C4\n  play A\n", 2},
         {"unknown instrument", "tempo 100\ntrack t\n  inst nobody\n  pat A C4\n  play A\n", 3},

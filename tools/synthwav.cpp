@@ -5,6 +5,10 @@
 //        synthwav -d OUTDIR IN.snd...       several sounds into OUTDIR/<name>.wav
 //        synthwav -t IN.snd...              time the rendering only, write nothing
 //        -r N                               write a loop N times over (hear the seam)
+//        IN.snd@GAIN                        play it at GAIN (as the game's Play does)
+//
+// Each sound's line gives its length, peak, RMS and loudness (K-weighted,
+// LUFS: integrated, and the loudest 400 ms), after its gain.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loudness.h"
 #include "core/synth.h"
 
 namespace {
@@ -70,7 +75,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: synthwav IN.snd [OUT.wav]\n"
                  "       synthwav [-r N] -d OUTDIR IN.snd...\n"
-                 "       synthwav -t IN.snd...\n");
+                 "       synthwav -t IN.snd...\n"
+                 "       (each IN.snd may be followed by @GAIN, the gain it plays at)\n");
     return 2;
 }
 
@@ -104,7 +110,20 @@ int main(int argc, char** argv) {
 
     double totalMs = 0;
     int failures = 0;
-    for (const std::string& in : inputs) {
+    for (const std::string& arg : inputs) {
+        std::string in = arg;
+        double gain = 1;
+        if (size_t at = arg.rfind('@'); at != std::string::npos) {
+            in = arg.substr(0, at);
+            char* end = nullptr;
+            const std::string g = arg.substr(at + 1);
+            gain = std::strtod(g.c_str(), &end);
+            if (g.empty() || *end || !(gain >= 0 && gain <= 16)) {
+                std::fprintf(stderr, "%s: bad gain '%s' (a number from 0 to 16)\n", arg.c_str(), g.c_str());
+                ++failures;
+                continue;
+            }
+        }
         std::string text, error;
         if (!ReadFile(in, text)) {
             std::fprintf(stderr, "%s: cannot read\n", in.c_str());
@@ -122,16 +141,21 @@ int main(int argc, char** argv) {
             continue;
         }
         totalMs += ms;
+        for (float& x : sound.samples) x = static_cast<float>(x * gain);
+        synth::Info info;
+        synth::Inspect(text, info, error);
+        const loudness::Level level = loudness::Measure(sound.samples, sound.rate, info.loop);
         double peak = 0, sum = 0;
         for (float x : sound.samples) {
             peak = std::max(peak, static_cast<double>(std::fabs(x)));
             sum += static_cast<double>(x) * x;
         }
         double rms = sound.samples.empty() ? 0 : std::sqrt(sum / sound.samples.size());
-        std::printf("%-22s %7.3f s  peak %6.1f dB  rms %6.1f dB  render %7.1f ms\n",
+        std::printf("%-22s %7.3f s  peak %6.1f dB  rms %6.1f dB  integrated %6.1f LUFS  loudest %6.1f LUFS"
+                    "  render %7.1f ms\n",
                     std::filesystem::path(in).stem().string().c_str(),
                     static_cast<double>(sound.samples.size()) / sound.rate, 20 * std::log10(peak + 1e-12),
-                    20 * std::log10(rms + 1e-12), ms);
+                    20 * std::log10(rms + 1e-12), level.integrated, level.momentaryMax, ms);
         if (timeOnly) continue;
         std::string out = outFile;
         if (out.empty()) {

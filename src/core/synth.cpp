@@ -1,5 +1,5 @@
 // Renderer of parsed sound definitions: oscillators, envelopes, filters,
-// the note sequencer's output, echo and reverb, peak normalisation and
+// the note sequencer's output, echo and reverb, loudness mastering and
 // seamless loops (tails wrap round to the start, effects run in steady state).
 #include "synth.h"
 
@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "core/loudness.h"
 #include "synth_model.h"
 
 namespace synth {
@@ -557,17 +558,12 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
         ApplyFx(mix, fx, prog.loop);
     }
 
-    double peak = 0.0;
-    for (double x : mix) peak = std::max(peak, std::fabs(x));
-    if (prog.normalise && peak > 1e-12) {
-        const double scale = std::pow(10.0, prog.peakDb / 20.0) / peak;
-        for (double& x : mix) x *= scale;
-    }
     if (!prog.loop) {
         // A cut-off tail ends on a short fade rather than a click.
         const long fade = std::min<long>(n, kRate / 100);
         for (long i = 0; i < fade; ++i) mix[static_cast<size_t>(n - 1 - i)] *= static_cast<double>(i) / fade;
     }
+    if (prog.normalise) loudness::Master(mix, kRate, prog.loop, prog.loudnessLufs, prog.peakDb);
 }
 
 }  // namespace
@@ -604,6 +600,9 @@ bool Inspect(const std::string& definitionText, Info& info, std::string& error) 
         info.duration = ProgramLength(prog);
         info.loop = prog.loop;
         info.rate = kRate;
+        info.mastered = prog.normalise;
+        info.loudness = prog.loudnessLufs;
+        info.peakDb = prog.peakDb;
         return true;
     } catch (...) {
         error = "line 1: internal error while reading the definition";

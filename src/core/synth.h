@@ -1,6 +1,7 @@
 // Sound synthesiser: turns the text definitions in assets/sounds/*.snd into
-// mono sample buffers at start-up. Pure standard C++; the audio layer uploads
-// the result. The definition language is described in assets/sounds/README.md.
+// mono sample buffers at start-up, each mastered to its loudness. Pure
+// standard C++; the audio layer uploads the result. The definition language
+// is described in assets/sounds/README.md.
 #pragma once
 
 #include <string>
@@ -27,6 +28,9 @@ struct Info {
     double duration = 0.0;  // seconds, as Duration()
     bool loop = false;      // the definition is a seamless loop ("loop" line)
     int rate = 44100;
+    bool mastered = true;   // false: "peak off", the mixed level is kept
+    double loudness = 0.0;  // the level it is mastered to, LUFS (loudness.h)
+    double peakDb = 0.0;    // the ceiling of its samples, dBFS
 };
 bool Inspect(const std::string& definitionText, Info& info, std::string& error);
 

@@ -122,9 +122,14 @@ struct Track {
     std::vector<Event> events;
 };
 
+// Loudness a one-shot effect is mastered to when its definition names none:
+// the house level the game's playing gains are set against.
+constexpr double kDefaultLoudnessLufs = -26.0;
+
 struct Program {
-    double peakDb = -1.0;
-    bool normalise = true;
+    double loudnessLufs = kDefaultLoudnessLufs;  // mastering target
+    double peakDb = -1.0;   // ceiling of the samples, dBFS
+    bool normalise = true;  // false: keep the mixed level
     uint32_t seed = 1;
     double length = -1.0;   // explicit length, -1: computed
     double tail = 0.0;      // extra time after the last sound ends

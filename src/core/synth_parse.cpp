@@ -310,7 +310,7 @@ private:
 
     Result GlobalLine() {
         const std::string_view kw = t_[0];
-        static const char* kGlobals[] = {"tempo", "seed", "peak", "length", "tail", "loop", "echo", "reverb"};
+        static const char* kGlobals[] = {"tempo", "seed", "loudness", "peak", "length", "tail", "loop", "echo", "reverb"};
         bool known = std::any_of(std::begin(kGlobals), std::end(kGlobals),
                                  [&](const char* g) { return kw == g; });
         if (!known) return Result::NotMine;
@@ -326,6 +326,7 @@ private:
             prog_.seed = static_cast<uint32_t>(v);
             return Result::Ok;
         }
+        if (kw == "loudness") return ok(Args(1, 1) && Number(1, prog_.loudnessLufs, "loudness", -60, 0));
         if (kw == "peak") {
             if (t_.size() == 2 && t_[1] == "off") {
                 prog_.normalise = false;  // keep the mixed level (for comparing levels)

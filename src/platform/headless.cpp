@@ -117,13 +117,20 @@ int RunHeadless(const Options& o) {
                 return 1;
             }
             for (auto& path : shot->second)
-                if (!rt.gfx->SavePng(path)) std::fprintf(stderr, "tiltfeather: cannot write %s\n", path.c_str());
+                if (!rt.gfx->SavePng(path)) {
+                    std::fprintf(stderr, "tiltfeather: cannot write the screenshot %s\n", path.c_str());
+                    return 1;
+                }
             rt.gfx = &nullGfx;
         }
         audio.Tick();
         std::vector<std::string> sounds = audio.TakeStarted();
         if (trace) *trace << TraceLine(rt, sounds) << '\n';
         rt.log.clear();
+    }
+    if (trace && !trace->flush()) {
+        std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
+        return 1;
     }
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.

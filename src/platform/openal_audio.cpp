@@ -7,6 +7,7 @@
 
 #include "core/sound_bank.h"
 #include "core/synth.h"
+#include "platform/audio_chatter.h"
 
 namespace {
 constexpr int kVoices = 48;
@@ -33,6 +34,7 @@ OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback) {
                           ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
         context_ = alcCreateContext(device_, attrs);
     } else {
+        QuietAudioLibraries();
         device_ = alcOpenDevice(nullptr);
         if (!device_) {
             error_ = "no audio device could be opened";

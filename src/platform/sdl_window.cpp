@@ -1,8 +1,15 @@
 #include "platform/sdl_window.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 
 #include "core/vk.h"
+#include "platform/sdl_owners.h"
+
+namespace {
+constexpr int kIconPx = 128;  // desktops scale it down for task bars
+}  // namespace
 
 bool SdlWindow::Fullscreen() const {
     return (SDL_GetWindowFlags(w_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -31,6 +38,18 @@ void SdlWindow::OpenUrl(const std::string& url) {
     // Only web addresses are handed to the system's browser.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
     if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "tiltfeather: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+}
+
+bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SurfacePtr icon(rw ? IMG_LoadSizedSVG_RW(rw, kIconPx, kIconPx) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        error = "cannot read the window icon " + path + ": " + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(w, icon.get());
+    return true;
 }
 
 int VirtualKeyOf(SDL_Keycode k) {

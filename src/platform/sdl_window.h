@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 #include "core/platform_if.h"
 
 // The game's window on SDL.
@@ -19,6 +21,9 @@ public:
 private:
     SDL_Window* w_;
 };
+
+// Gives the window the icon rasterised from an SVG file; false with a message.
+bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error);
 
 // The virtual-key code of an SDL key, or -1.
 int VirtualKeyOf(SDL_Keycode k);

@@ -1,65 +1,167 @@
 #include "platform/windowed.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/null_audio.h"
 #include "core/runtime.h"
 #include "platform/openal_audio.h"
+#include "platform/quit_signals.h"
+#include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
 
-int RunWindowed(const Options& o) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "tiltfeather: no display could be opened (%s).\n"
-                     "The game needs a graphical desktop; --headless runs it without one.\n",
-                     SDL_GetError());
-        return 1;
-    }
-    // SDL falls back to a driver that shows nothing when no desktop is there;
-    // unless asked for on purpose, that is no display.
+namespace {
+constexpr int kWindowW = 1366, kWindowH = 768;  // px, the game's own screen size
+constexpr double kUpdatesPerSecond = 60;
+constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+
+#ifndef TF_APP_ID
+#define TF_APP_ID "tiltfeather"
+#endif
+
+// The desktop matches the window to its .desktop file (icon, name in the
+// task bar) by this class on X11 and app id on Wayland; the user's own
+// setting wins.
+void NameTheWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", TF_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TF_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tiltfeather");
+}
+
+int NoDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "tiltfeather: no display could be opened (%s).\n"
+                 "The game needs a graphical desktop; --headless runs it without one.\n",
+                 why.c_str());
+    return 1;
+}
+
+// SDL falls back to a driver that shows nothing when no desktop is there;
+// unless asked for on purpose, that is no display.
+bool InvisibleDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string d = driver ? driver : "";
-    if ((d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr,
-                     "tiltfeather: no display could be opened (no desktop session found).\n"
-                     "The game needs a graphical desktop; --headless runs it without one.\n");
-        SDL_Quit();
-        return 1;
+    return (d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER");
+}
+
+// The sound device, or silence when there is none. Null (with `error` set)
+// only when the sound definitions are broken.
+std::unique_ptr<Audio> OpenAudio(std::string& error) {
+    auto al = std::make_unique<OpenAlAudio>();
+    if (al->Ok() && al->LoadSounds(error)) return al;
+    if (!error.empty()) return nullptr;
+    std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
+    return std::make_unique<NullAudio>();
+}
+
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt) {
+    switch (ev.type) {
+        case SDL_QUIT: rt.quit = true; break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) rt.quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
+            break;
+        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
+        case SDL_MOUSEMOTION: {
+            int w, h;
+            SDL_GetWindowSize(win, &w, &h);
+            rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            if (ev.type == SDL_MOUSEBUTTONDOWN) rt.input.MouseDown(b);
+            else rt.input.MouseUp(b);
+            break;
+        }
+        default: break;
     }
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", TTF_GetError());
+}
+
+// Fixed updates per second, whatever the monitor's refresh rate; measures
+// the real and the uncapped frame rate for the debug display.
+class FrameClock {
+public:
+    FrameClock()
+        : freq_(double(SDL_GetPerformanceFrequency())), step_(freq_ / kUpdatesPerSecond), next_(Now()),
+          secondStart_(next_) {}
+    // True when the next update is due; otherwise sleeps a little.
+    bool Due() {
+        double now = Now();
+        if (now < next_) {
+            double ms = (next_ - now) * 1000.0 / freq_;
+            if (ms > 2) SDL_Delay(Uint32(ms - 1));
+            return false;
+        }
+        next_ += step_;
+        if (now - next_ > step_ * kStallSteps) next_ = now + step_;
+        return true;
+    }
+    double Now() const { return double(SDL_GetPerformanceCounter()); }
+    void Worked(double t0, Runtime& rt) {
+        double t1 = Now();
+        workSum_ += (t1 - t0) / freq_;
+        ++frames_;
+        if (t1 - secondStart_ >= freq_) {
+            rt.fpsReal = frames_ * freq_ / (t1 - secondStart_);
+            rt.fpsUncapped = workSum_ > 0 ? frames_ / workSum_ : 0;
+            frames_ = 0;
+            workSum_ = 0;
+            secondStart_ = t1;
+        }
+    }
+
+private:
+    double freq_, step_, next_, secondStart_;
+    double workSum_ = 0;
+    int frames_ = 0;
+};
+}  // namespace
+
+int RunWindowed(const Options& o) {
+    CatchQuitSignals();
+    NameTheWindowClass();
+    std::string error;
+    // Everything below is released in the reverse order of these lines.
+    SdlLibrary sdlLibrary;
+    if (!sdlLibrary.Open(error)) return NoDisplay(error);
+    if (InvisibleDriver()) return NoDisplay("no desktop session found");
+    TtfLibrary ttfLibrary;
+    if (!ttfLibrary.Open(error)) {
+        std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", error.c_str());
         return 1;
     }
     // Hidden until every asset has been checked: a broken one stops the game
     // with a message before any window shows.
-    SDL_Window* win = SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366, 768,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW,
+                                   kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!SetWindowIconFromSvg(win.get(), o.assets + "/icon/tiltfeather.svg", error))
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+    error.clear();
+    RendererPtr sdl(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+    if (!sdl) sdl.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!sdl) {
         std::fprintf(stderr, "tiltfeather: cannot draw into the window: %s\n", SDL_GetError());
         return 1;
     }
-    SdlWindow window(win);
-    int dw = 1366, dh = 768;
+    SdlWindow window(win.get());
+    int dw = kWindowW, dh = kWindowH;
     window.DisplaySize(dw, dh);
-    double raster = std::clamp(dh / 768.0, 1.0, 2.0);
-    SdlRenderer gfx(sdl, raster);
+    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kWindowH), 1.0, 2.0));
 
-    Runtime rt;
-    rt.echoLog = true;
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
         char* pref = SDL_GetPrefPath("Tiltfeather", "Tiltfeather");
@@ -67,96 +169,44 @@ int RunWindowed(const Options& o) {
         SDL_free(pref);
     }
     DirFileStore files(dataDir);
+    std::unique_ptr<Audio> audio;
+    Runtime rt;
+    rt.echoLog = true;
     rt.gfx = &gfx;
     rt.window = &window;
     rt.files = &files;
-
-    std::string error;
-    if (!PrepareRun(rt, o, error) || !gfx.OpenFonts(error) || !gfx.Preload(error)) {
+    if (!PrepareRun(rt, o, error) || !gfx.OpenFonts(error) || !gfx.Preload(error) || !(audio = OpenAudio(error))) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Audio> audio;
-    auto al = std::make_unique<OpenAlAudio>();
-    if (al->Ok() && al->LoadSounds(error)) {
-        audio = std::move(al);
-    } else {
-        if (!error.empty()) {
-            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-            return 1;
-        }
-        std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
-        audio = std::make_unique<NullAudio>();
-    }
     rt.audio = audio.get();
-    SDL_ShowWindow(win);
+    SDL_ShowWindow(win.get());
 
     rt.world.EnterRoom(o.room);
-    const double freq = double(SDL_GetPerformanceFrequency());
-    const double step = freq / 60.0;
-    double next = double(SDL_GetPerformanceCounter());
-    double workSum = 0;
-    int frames = 0;
-    double secondStart = next;
+    FrameClock clock;
+    long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT: rt.quit = true; break;
-                case SDL_KEYDOWN:
-                    if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
-                    break;
-                case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
-                case SDL_MOUSEMOTION: {
-                    int w, h;
-                    SDL_GetWindowSize(win, &w, &h);
-                    rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
-                    break;
-                }
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP: {
-                    int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-                    if (ev.type == SDL_MOUSEBUTTONDOWN) rt.input.MouseDown(b);
-                    else rt.input.MouseUp(b);
-                    break;
-                }
-                default: break;
-            }
-        }
-        // Fixed 60 updates per second, whatever the monitor's refresh rate.
-        double now = double(SDL_GetPerformanceCounter());
-        if (now < next) {
-            double ms = (next - now) * 1000.0 / freq;
-            if (ms > 2) SDL_Delay(Uint32(ms - 1));
-            continue;
-        }
-        next += step;
-        if (now - next > step * 10) next = now + step;  // after a stall, do not race to catch up
-        double t0 = double(SDL_GetPerformanceCounter());
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), rt);
+        if (QuitSignalRaised()) rt.quit = true;
+        if (rt.quit || !clock.Due()) continue;
+        double t0 = clock.Now();
         rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
         gfx.BeginFrame();
         gfx.Clear(Color{53, 41, 90});
         rt.world.Step();
         gfx.EndFrame();
-        SDL_RenderPresent(sdl);
+        SDL_RenderPresent(sdl.get());
         audio->Tick();
         audio->TakeStarted();
         rt.log.clear();
-        double t1 = double(SDL_GetPerformanceCounter());
-        workSum += (t1 - t0) / freq;
-        ++frames;
-        if (t1 - secondStart >= freq) {
-            rt.fpsReal = frames * freq / (t1 - secondStart);
-            rt.fpsUncapped = workSum > 0 ? frames / workSum : 0;
-            frames = 0;
-            workSum = 0;
-            secondStart = t1;
+        clock.Worked(t0, rt);
+        // --frames in a window: leave after that many frames the way closing the window does.
+        if (++frame == o.frames) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
         }
     }
-    audio.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(win);
-    TTF_Quit();
-    SDL_Quit();
     return 0;
 }

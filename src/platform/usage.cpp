@@ -1,0 +1,40 @@
+#include "platform/options.h"
+
+#ifndef TF_VERSION
+#define TF_VERSION "unknown"
+#endif
+
+const char* VersionText() { return TF_VERSION; }
+
+std::string UsageText() {
+    return "usage: tiltfeather [OPTION]...\n"
+           "A knight on an armoured chicken jousts by height over a lava arena.\n"
+           "\n"
+           "  --windowed               keep the game in a window (a match otherwise goes full screen)\n"
+           "  --data-dir DIR           keep the save file in DIR\n"
+           "  --assets DIR             read the art and sounds from DIR (default: the installed ones)\n"
+           "  --room start|Room1       start on the title (start, the default) or in the arena (Room1)\n"
+           "  --seed S                 seed both random sources, S from 0 to 18446744073709551615 (default 1)\n"
+           "  --set GLOBAL=VALUE       set a global after the start-up defaults (README lists them); repeatable\n"
+           "  --frames N               stop after N frames (in a window: as closing the window does)\n"
+           "  --headless               run with no window, no sound and no waiting; needs --frames\n"
+           "  --script FILE            (headless) apply the input events of FILE, lines \"FRAME EVENT ARGS\"\n"
+           "  --trace FILE             (headless) write one JSON line per frame to FILE\n"
+           "  --screenshot FRAME:FILE  (headless) save frame FRAME (from 0) as a 1366x768 PNG; repeatable\n"
+           "  --bot                    (headless) let a simple built-in player fly the knight\n"
+           "  --display WxH            (headless) the display size the game sees (default 1366x768)\n"
+           "  --report-missing-art     (headless) list at the end the images that have no art yet\n"
+           "  --version                print the version and exit\n"
+           "  -h, --help               print this help and exit\n"
+           "\n"
+           "Keys: A/D or Left/Right walk and steer, and pick the character on the select screen;\n"
+           "W or Up flaps; S or Down crouches, uses the character's ability in the air, and held on\n"
+           "the select screen shows the abilities; Enter starts the joust; Esc or Backspace pauses\n"
+           "and resumes; F switches full screen.\n"
+           "On the title any key skips the intro; menus are clicked with the mouse.\n"
+           "Quit with QUIT on the title, by closing the window, or with Ctrl+C in the terminal.\n"
+           "\n"
+           "The save file savegametiltfeather.txt lives in $XDG_DATA_HOME/Tiltfeather/Tiltfeather/\n"
+           "(~/.local/share/Tiltfeather/Tiltfeather/ when XDG_DATA_HOME is not set); --data-dir moves it.\n"
+           "Headless runs keep it in memory unless --data-dir is given.\n";
+}
