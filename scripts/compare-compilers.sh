@@ -9,8 +9,7 @@ frames=${1:-20000}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5)
-bash scripts/setup.sh
-command -v clang++ > /dev/null || { echo "needs clang++ (apt-get install clang)" >&2; exit 1; }
+bash scripts/setup.sh clang
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 for c in g++:build clang++:build-clang; do

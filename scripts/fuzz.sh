@@ -17,8 +17,7 @@ fi
 which=$1
 seconds=$2
 shift 2
-bash scripts/setup.sh
-command -v clang++ > /dev/null || { echo "fuzzing needs clang++ (apt-get install clang)" >&2; exit 1; }
+bash scripts/setup.sh clang libclang-rt-dev
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 mkdir -p build-fuzz

@@ -5,8 +5,8 @@
 # CXX=g++ scripts/sanitize.sh uses gcc. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 : "${CXX:=clang++}"
+if [ "$CXX" = clang++ ]; then bash scripts/setup.sh clang libclang-rt-dev; else bash scripts/setup.sh; fi
 export CXX
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
