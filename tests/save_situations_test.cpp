@@ -390,3 +390,22 @@ TEST(SaveSituations, ExtremeValuesReadBackExactly) {
         EXPECT_EQ(std::memcmp(&g.singleplayerheal, &v.back, sizeof v.back), 0) << g.singleplayerheal;
     }
 }
+
+TEST(SaveSituations, SecondCopyWritesNothingEvenForADamagedFile) {
+    Sim s;
+    s.files.Write(kSave, "1\n1\ngarbage\n");
+    s.files.heldElsewhere = "another copy of Tiltfeather is using (memory)";
+    const int before = s.files.writes;
+    testing::internal::CaptureStderr();
+    LoadGame(s.rt);
+    s.rt.g.skinunlocked[9] = 1;
+    SaveGame(s.rt);
+    DeleteGame(s.rt);
+    s.rt.g.skinunlocked[9] = 1;
+    SaveGame(s.rt);
+    LoadGame(s.rt);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.files.writes, before) << said;
+    EXPECT_TRUE(Globals::Set(s.rt.g.skinunlocked[9]));
+    EXPECT_NE(said.find("it is left as it is"), std::string::npos) << said;
+}

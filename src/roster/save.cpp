@@ -91,6 +91,12 @@ void KeepDamaged(Runtime& rt, const std::string& text, int bad, const std::strin
     std::string kept, error;
     std::string head = "the save file " + Path(rt, kSaveFile) + " is damaged (" + std::to_string(bad) + " of " +
                        std::to_string(kSaveValues) + " values unreadable)" + valuesNote;
+    if (!rt.save.blocked.empty()) {
+        // This run writes nothing (another copy has the folder): the file stays as it is.
+        rt.save.damagedKept = text;
+        Say(head + "; it is left as it is");
+        return;
+    }
     if (KeepAside(rt, text, kept, error)) {
         rt.save.damagedKept = text;
         Say(head + "; a copy of it was kept as " + Path(rt, kept));
