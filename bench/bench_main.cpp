@@ -5,16 +5,18 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/null_audio.h"
+#include "app/prepare_run.h"
+#include "audio/null_audio.h"
+#include "core/frame.h"
+#include "core/headless_window.h"
+#include "core/memory_store.h"
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
-#include "platform/memory_store.h"
-#include "platform/options.h"
 #include "platform/sdl_renderer.h"
 #include "player/player.h"
-#include "render/effects.h"
 
 namespace {
 struct Bench {
@@ -28,19 +30,13 @@ struct Bench {
         rt.gfx = &gfx;
         rt.window = &window;
         rt.files = &files;
-        Options o;
+        RunSettings o;
         std::string err;
         if (!PrepareRun(rt, o, err)) std::fprintf(stderr, "%s\n", err.c_str());
         rt.g.choosecharacter = 0;
         rt.world.EnterRoom("Room1");
     }
-    void Frame() {
-        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
-        rt.world.Step();
-        audio.Tick();
-        audio.TakeStarted();
-        rt.log.clear();
-    }
+    void Frame() { RunFrame(rt); }
 };
 
 double Seconds(const std::function<void()>& f) {
@@ -80,19 +76,12 @@ int main() {
         soft.OpenFonts(err);
         b.rt.gfx = &soft;
         const long n = 300;
-        for (int i = 0; i < 5; ++i) {  // rasterise the images before timing
-            soft.BeginFrame();
-            b.Frame();
-            soft.EndFrame();
-        }
+        for (int i = 0; i < 5; ++i) b.Frame();  // rasterise the images before timing
         for (int i = 0; i < 35; ++i) ConfettiBurst(b.rt);
         double s = Seconds([&] {
             for (long f = 0; f < n; ++f) {
                 Flight(b, f);
-                soft.BeginFrame();
-                soft.Clear(Color{53, 41, 90});
                 b.Frame();
-                soft.EndFrame();
             }
         });
         Report("flight + 35 confetti bursts, software drawing", n, s);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/input.h"
-#include "core/platform_if.h"
+#include "core/headless_window.h"
 #include "debug/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

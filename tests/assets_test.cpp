@@ -1,8 +1,6 @@
-// Start-up checks of the art and sound the game uses: everything is found,
-// parses and rasterises before the game runs, and a broken file is named.
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <sys/stat.h>
+// Start-up checks of the art and sound the game uses: everything is found
+// and parses before the game runs, and a broken file is named (the
+// rasterising checks are in platform/raster_test.cpp).
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,11 +10,11 @@
 #include <sstream>
 
 #include "core/file_read.h"
-#include "core/game_sounds.h"
+#include "audio/game_sounds.h"
+#include "audio/sound_bank.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
 #include "match/game.h"
-#include "platform/sdl_renderer.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
@@ -103,27 +101,6 @@ TEST(Assets, MissingOrBrokenSoundStopsTheStart) {
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
-TEST(Assets, EveryImageRasterisesToItsListedSize) {
-    std::string error;
-    if (!Sprites().Loaded()) {
-        ASSERT_TRUE(Sprites().Load(std::string(TF_ASSET_DIR) + "/sprites", error)) << error;
-    }
-    int checked = 0;
-    for (int i = 0; i < Sprites().Count(); ++i) {
-        const SpriteInfo& s = Sprites().Get(i);
-        if (s.placeholder) continue;
-        for (int f = 0; f < s.frames; ++f) {
-            SDL_Surface* surf = RasterFrame(s, f, 1.0, error);
-            ASSERT_TRUE(surf) << error;
-            EXPECT_EQ(surf->w, int(std::lround(s.w))) << s.files[size_t(f)];
-            EXPECT_EQ(surf->h, int(std::lround(s.h))) << s.files[size_t(f)];
-            SDL_FreeSurface(surf);
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 300);
-}
-
 TEST(Assets, BrokenImagesAreNamed) {
     fs::path d = Scratch("images");
     const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)";
@@ -151,34 +128,4 @@ TEST(Assets, BrokenImagesAreNamed) {
         EXPECT_NE(error.find(c.svg), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-    // Found when rasterised (the windowed start and the test above): a
-    // well-formed file that draws nothing.
-    std::ofstream(d / "empty.svg") << head << "\n<g></g>\n</svg>\n";
-    std::vector<SpriteInfo> out;
-    std::string error;
-    ASSERT_TRUE(ParseManifest(R"({"sTest": {"frames": ["good.svg", "empty.svg"]}})", d.string(), "test.json", read,
-                              out, error))
-        << error;
-    SDL_Surface* good = RasterFrame(out[0], 0, 1.0, error);
-    ASSERT_TRUE(good) << error;
-    SDL_FreeSurface(good);
-    EXPECT_FALSE(RasterFrame(out[0], 1, 1.0, error));
-    EXPECT_NE(error.find("empty.svg: rasterises to an empty picture"), std::string::npos) << error;
-}
-
-TEST(Assets, UnreadableFontIsNotCalledMissing) {
-    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
-    fs::path d = Scratch("fonts");
-    std::string error;
-    EXPECT_FALSE(OpenFontFile((d / "none.ttf").string(), 20, error));
-    EXPECT_NE(error.find("missing font file"), std::string::npos) << error;
-    std::ofstream(d / "junk.ttf") << "this is no font";
-    EXPECT_FALSE(OpenFontFile((d / "junk.ttf").string(), 20, error));
-    EXPECT_NE(error.find("unreadable font file " + (d / "junk.ttf").string()), std::string::npos) << error;
-    ::mkfifo((d / "pipe.ttf").c_str(), 0644);
-    EXPECT_FALSE(OpenFontFile((d / "pipe.ttf").string(), 20, error)) << "a pipe is never opened (or waited on)";
-    EXPECT_NE(error.find("unreadable font file"), std::string::npos) << error;
-    TTF_Font* real = OpenFontFile(FontPath(Font::Normal), 20, error);
-    ASSERT_TRUE(real) << error;
-    TTF_CloseFont(real);
 }

@@ -4,12 +4,11 @@
 #include "arena/blocks.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "match/match_state.h"
+#include "match/knight_lives.h"
 #include "match/waves.h"
 #include "player/heal_egg.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "render/effects.h"
 #include "sim.h"
 
 namespace {
@@ -93,9 +92,9 @@ TEST(Joust, ThresholdCases) {
 }
 
 TEST(Joust, CooldownRefund) {
-    struct Case { double before; std::string passive; double after; };
-    for (Case c : {Case{0, "chickenhop", 0}, Case{100, "chickenhop", 1}, Case{500, "chickenhop", 320},
-                   Case{500, "determination", 1}}) {
+    struct Case { double before; Passive passive; double after; };
+    for (Case c : {Case{0, Passive::ChickenHop, 0}, Case{100, Passive::ChickenHop, 1},
+                   Case{500, Passive::ChickenHop, 320}, Case{500, Passive::Determination, 1}}) {
         Sim s;
         s.Enter();
         s.Step(3);
@@ -104,7 +103,7 @@ TEST(Joust, CooldownRefund) {
         p->passive = c.passive;
         oEnemy* e = Knight(s, 0, p->x, p->y + 80);
         ResolveJoust(*p, *e);
-        EXPECT_EQ(p->activecooldown, c.after) << c.before << " " << c.passive;
+        EXPECT_EQ(p->activecooldown, c.after) << c.before << " " << KeyOf(c.passive);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "core/rng.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "render/effects.h"
+#include "fx/effects.h"
+#include "scene/camera.h"
+#include "scene/dressing.h"
 #include "sim.h"
 
 TEST(Globals, FirstRunDefaults) {
@@ -81,6 +83,73 @@ TEST(FrameModel, PauseStopsUpdatesButNotAnimation) {
     EXPECT_EQ(egg->y, eggY) << "a falling egg stays where it is";
     s.Step(40);
     EXPECT_EQ(s.rt.world.Get(h), nullptr) << "but its animation ends and it is gone";
+}
+
+TEST(FrameModel, WhatKeepsRunningWhilePaused) {
+    Sim s;
+    s.Enter();
+    s.Step(300);
+    oEnemy* e = s.rt.world.First<oEnemy>();
+    oEnemySpawner* sp = s.rt.world.First<oEnemySpawner>();
+    oCamara* cam = s.rt.world.First<oCamara>();
+    oTrail* dot = s.rt.world.First<oTrail>();
+    oLavaBubble* bubble = s.rt.world.First<oLavaBubble>();
+    oCrowd* crowd = s.rt.world.First<oCrowd>();
+    ASSERT_TRUE(e && sp && cam && dot && bubble && crowd);
+    const double ex = e->x, ey = e->y, spawn = sp->timer, camY = cam->y, cheer = crowd->cheertimer;
+    const double dotScale = dot->image_xscale, bubbleTimer = bubble->timer;
+    const size_t shown = size_t(s.Player()->skin);
+    const bool unlocked = Globals::Set(s.rt.g.skinunlocked[shown]);
+    s.rt.g.pause = 1;
+    s.rt.g.debug = 1;
+    s.Press(vk::Letter('T'));
+    s.Step(2);
+    EXPECT_EQ(e->x, ex);
+    EXPECT_EQ(e->y, ey);
+    EXPECT_EQ(sp->timer, spawn);
+    EXPECT_EQ(cam->y, camY);
+    EXPECT_EQ(crowd->cheertimer, cheer) << "the crowd stops cheering";
+    EXPECT_LT(dot->image_xscale, dotScale) << "trail dots shrink on";
+    EXPECT_NE(bubble->timer, bubbleTimer) << "lava bubbles pop on";
+    EXPECT_NE(Globals::Set(s.rt.g.skinunlocked[shown]), unlocked) << "the knight's debug unlock toggle works";
+    s.Press(vk::Escape);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "the controller's pause toggle works while paused";
+    s.Step();
+    EXPECT_NE(e->x, ex) << "and the knights fly on";
+}
+
+// A probe object that notes whether the gameplay random source is locked
+// during its update and its draw.
+struct RngProbe : Object {
+    static constexpr Cls kClass = Cls::oFondo;
+    bool lockedInUpdate = true, lockedInDraw = false;
+    bool drawFromIt = false;
+    void Update() override { lockedInUpdate = rt->rng.Locked(); }
+    void Draw() override {
+        lockedInDraw = rt->rng.Locked();
+        if (drawFromIt) rt->rng.Unit();
+    }
+};
+
+TEST(FrameModel, GameplayRandomSourceIsLockedWhileDrawing) {
+    Sim s;
+    s.Enter();
+    auto* probe = s.rt.world.Create<RngProbe>(0, 0, 0);
+    s.Step();
+    EXPECT_FALSE(probe->lockedInUpdate);
+    EXPECT_TRUE(probe->lockedInDraw);
+    EXPECT_FALSE(s.rt.rng.Locked()) << "unlocked again after the draws";
+}
+
+TEST(FrameModelDeathTest, DrawingFromTheGameplaySourceStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the lock is checked in debug builds";
+#else
+    Sim s;
+    s.Enter();
+    s.rt.world.Create<RngProbe>(0, 0, 0)->drawFromIt = true;
+    EXPECT_DEATH(s.Step(), "drawn from while drawing");
+#endif
 }
 
 TEST(World, RemovalDuringAVisitIsSafeAndHandlesExpire) {

@@ -2,7 +2,7 @@
 #include <map>
 
 #include "recording_renderer.h"
-#include "render/dressing.h"
+#include "scene/dressing.h"
 #include "sim.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The player knight's flight: the figures a player feels in the hands.
 #include <cmath>
 
-#include "arena/blocks.h"
 #include "core/vk.h"
 #include "sim.h"
 

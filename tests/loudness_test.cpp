@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/loudness.h"
+#include "audio/loudness.h"
 
 namespace {
 

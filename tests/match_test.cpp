@@ -1,11 +1,10 @@
 // The match controller: tournament table, select phase, pause, focus, victory.
 #include <map>
 
-#include "arena/blocks.h"
 #include "core/vk.h"
-#include "render/camera.h"
-#include "render/effects.h"
-#include "ui/overlays.h"
+#include "fx/shake.h"
+#include "match/victory.h"
+#include "scene/camera.h"
 #include "sim.h"
 
 TEST(Tournament, TableIsBuiltByTheRule) {

@@ -1,6 +1,7 @@
 // The knight's rig and the short-lived effects.
-#include "render/effects.h"
-#include "render/rig.h"
+#include "fx/effects.h"
+#include "fx/rig.h"
+#include "fx/shake.h"
 #include "sim.h"
 
 TEST(Rig, SettlesAtRest) {

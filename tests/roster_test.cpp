@@ -53,6 +53,16 @@ TEST(PartImagesTest, SlotsMapToDistinctFieldsInDrawingOrder) {
     EXPECT_EQ(c.Slot(12), 112);
 }
 
+TEST(PartImagesDeathTest, SlotOutOfRangeStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the slot index is checked in debug builds";
+#else
+    PartImages p;
+    EXPECT_DEATH(p.Slot(PartImages::kSlots), "out of range");
+    EXPECT_DEATH(p.Slot(-1), "out of range");
+#endif
+}
+
 TEST(PartImagesTest, DefaultAndEnemyDefaultSets) {
     EXPECT_EQ(Names(PartImages::Default()), kDefaultSet);
     EXPECT_EQ(Names(PartImages::EnemyDefault()),
@@ -67,7 +77,7 @@ TEST(SkinKeysTest, RosterOrderAndFullKeyList) {
     const std::vector<std::string> roster = {
         "player1", "player2", "playroad", "sirehogster", "princess", "green", "viking", "brumhilde",
         "witch",   "clancy",  "human",    "sirearthur",  "fey",      "merc",  "champ",  "oldglory"};
-    ASSERT_EQ(int(RosterKeys().size()), kRosterCount);
+    ASSERT_EQ(int(RosterKeys().size()), Globals::kRosterSize);
     EXPECT_EQ(RosterKeys(), roster);
 
     const auto& all = AllSkinKeys();
@@ -199,11 +209,29 @@ TEST(RosterTest, NamesAndAbilities) {
         ASSERT_NE(c, nullptr) << r.key;
         EXPECT_EQ(c->key, r.key);
         EXPECT_EQ(c->playername, r.name);
-        EXPECT_EQ(c->passives, r.passives) << r.key;
-        EXPECT_EQ(c->active, r.active) << r.key;
+        std::vector<std::string> passives;
+        for (Passive p : c->passives) passives.push_back(KeyOf(p));
+        EXPECT_EQ(passives, r.passives) << r.key;
+        EXPECT_STREQ(KeyOf(c->active), r.active) << r.key;
     }
     for (const char* k : {"champion", "championghost", "bucketeer3", "roadknightpredator"})
         EXPECT_EQ(FindCharacter(k), nullptr) << k << " is not playable";
+}
+
+TEST(RosterTest, IndexesTheRulesNameAreTheirCharacters) {
+    struct Row { int index; const char* name; };
+    for (Row r : {Row{kSireRouge, "Sire Rouge"}, Row{kSireHelmstadt, "Sire Helmstadt"},
+                  Row{kSireHogster, "Sire Hogster"}, Row{kPrincessPink, "Princess Pink"}, Row{kGreen, "Green"},
+                  Row{kViking, "Viking"}, Row{kBrumhilde, "Brumhilde"}, Row{kWitchWillow, "Witch Willow"},
+                  Row{kClancyBucket, "Clancy Bucket"}, Row{kSirLothar, "Sir Lothar"},
+                  Row{kSireArthur, "Sire Arthur"}, Row{kSashTheFey, "Sash the Fey"}, Row{kRimtar, "Rimtar"},
+                  Row{kJoustChampion, "Joust Champion"}, Row{kOldGlory, "Old Glory"}}) {
+        const Character* c = FindCharacter(RosterKeyAt(r.index));
+        ASSERT_NE(c, nullptr) << r.index;
+        EXPECT_EQ(c->playername, r.name) << r.index;
+    }
+    EXPECT_EQ(RosterKeyAt(-1), "player1");
+    EXPECT_EQ(RosterKeyAt(Globals::kRosterSize), "player1");
 }
 
 TEST(RosterTest, EveryCharacterIsCompleteAndItsAbilitiesHaveTexts) {
@@ -215,8 +243,8 @@ TEST(RosterTest, EveryCharacterIsCompleteAndItsAbilitiesHaveTexts) {
         EXPECT_TRUE(names.insert(c->playername).second) << "two characters named " << c->playername;
         ASSERT_FALSE(c->passives.empty()) << k;
         for (const auto& p : c->passives)
-            EXPECT_NE(GetPassiveDescription(p), "error") << k << " passive " << p;
-        EXPECT_NE(GetActiveDescription(c->active), "error") << k << " active " << c->active;
+            EXPECT_NE(GetPassiveDescription(p), "error") << k << " passive " << KeyOf(p);
+        EXPECT_NE(GetActiveDescription(c->active), "error") << k << " active " << KeyOf(c->active);
     }
 }
 
@@ -300,7 +328,7 @@ TEST(AbilityTextsTest, WhatTheSelectScreenShows) {
     for (const char* k : {"champ", "oldglory"}) {
         const Character* c = FindCharacter(k);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->passives.back(), "all");
+        EXPECT_EQ(c->passives.back(), Passive::All);
         EXPECT_EQ(GetIcon(c->passives.back()), 10) << k;
         EXPECT_EQ(GetPassiveDescription(c->passives.back()).rfind("PASSIVE: All!", 0), 0u) << k;
     }

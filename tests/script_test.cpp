@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/input.h"
-#include "core/platform_if.h"
+#include "core/headless_window.h"
 #include "core/vk.h"
 #include "debug/script.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "arena/rooms.h"
-#include "core/null_audio.h"
+#include "app/prepare_run.h"
+#include "audio/null_audio.h"
+#include "core/frame.h"
+#include "core/headless_window.h"
+#include "core/memory_store.h"
 #include "core/runtime.h"
-#include "core/sound_bank.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "platform/memory_store.h"
-#include "platform/options.h"
 #include "player/player.h"
 
 struct Sim {
@@ -22,13 +22,14 @@ struct Sim {
     HeadlessWindow window;
     MemoryFileStore files;
     std::vector<std::string> sounds;  // every sound started, in order
+    std::vector<std::string> log;     // every debug-output line, in order
 
     explicit Sim(bool chooseCharacter = false, uint64_t seed = 1) {
         rt.audio = &audio;
         rt.gfx = &gfx;
         rt.window = &window;
         rt.files = &files;
-        Options o;
+        RunSettings o;
         o.seed = seed;
         std::string error;
         EXPECT_TRUE(PrepareRun(rt, o, error)) << error;
@@ -37,11 +38,9 @@ struct Sim {
     void Enter(const std::string& room = "Room1") { rt.world.EnterRoom(room); }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
-            rt.world.Step();
-            audio.Tick();
-            for (auto& s : audio.TakeStarted()) sounds.push_back(s);
-            rt.log.clear();
+            FrameReport f = RunFrame(rt);
+            sounds.insert(sounds.end(), f.sounds.begin(), f.sounds.end());
+            log.insert(log.end(), f.log.begin(), f.log.end());
         }
     }
     void Down(int key) { rt.input.KeyDown(key); }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/loudness.h"
-#include "core/sound_bank.h"
-#include "core/synth.h"
+#include "audio/loudness.h"
+#include "audio/sound_bank.h"
+#include "audio/synth.h"
 
 namespace {
 

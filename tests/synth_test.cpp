@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/loudness.h"
-#include "core/synth.h"
+#include "audio/loudness.h"
+#include "audio/synth.h"
 
 namespace fs = std::filesystem;
 

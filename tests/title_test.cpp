@@ -12,14 +12,9 @@ int Loads(std::vector<std::string>& log) {
 }
 // Steps while keeping every debug-output line.
 void StepLogged(Sim& s, int frames, std::vector<std::string>& log) {
-    for (int i = 0; i < frames; ++i) {
-        s.rt.input.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
-        s.rt.world.Step();
-        s.audio.Tick();
-        for (auto& n : s.audio.TakeStarted()) s.sounds.push_back(n);
-        log.insert(log.end(), s.rt.log.begin(), s.rt.log.end());
-        s.rt.log.clear();
-    }
+    size_t from = s.log.size();
+    s.Step(frames);
+    log.insert(log.end(), s.log.begin() + long(from), s.log.end());
 }
 }  // namespace
 

@@ -23,10 +23,10 @@
 
 #include "core/rng.h"
 #include "core/sprites.h"
+#include "fx/rig.h"
 #include "match/game.h"
 #include "match/tournament.h"
 #include "platform/sdl_renderer.h"
-#include "render/rig.h"
 #include "roster/skins.h"
 
 namespace {

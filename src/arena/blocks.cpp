@@ -2,7 +2,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "render/effects.h"
+#include "fx/effects.h"
 
 bool SolidAt(const Object& o, double px, double py) {
     return o.rt->world.CollideAt(o, px, py, Cls::oWall) != nullptr;
@@ -24,7 +24,6 @@ void oWall::MakeLowerFloor() {
 }
 
 void oWall::Update() {
-    if (Globals::Set(rt->g.pause)) return;
     double W = rt->world.RoomWidth(), H = rt->world.RoomHeight();
     if (activated) {
         timer += 1;
@@ -43,7 +42,7 @@ void oPlat1::Create() {
 }
 
 void oPlat1::Update() {
-    if (Globals::Set(rt->g.pause) || !activated) return;
+    if (!activated) return;
     double H = rt->world.RoomHeight();
     if (timer > 900) {
         y += 0.5;
@@ -91,7 +90,7 @@ void oPlat2::Create() {
 }
 
 void oPlat2::Update() {
-    if (Globals::Set(rt->g.pause) || !activated) return;
+    if (!activated) return;
     timer += 1;
     if (timer > 900) {
         if (x < rt->world.RoomWidth() / 2) x -= 0.5;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/design_size.h"
+
 // The drawing interface every object draws through. The platform layer
 // implements it on SDL_Renderer (a window, or an off-screen surface for
 // screenshots); the headless null renderer ignores every call.
@@ -88,8 +90,8 @@ public:
     virtual bool SavePng(const std::string& path) = 0;
 
 protected:
-    double viewL_ = 0, viewT_ = 0, viewW_ = 1366, viewH_ = 768;
-    double screenW_ = 1366, screenH_ = 768;
+    double viewL_ = 0, viewT_ = 0, viewW_ = kDesignWidth, viewH_ = kDesignHeight;
+    double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
     Space space_ = Space::World;
 };
 
@@ -98,8 +100,8 @@ public:
     bool Active() const override { return false; }
     void BeginFrame() override {}
     void EndFrame() override {}
-    int OutputWidth() const override { return 1366; }
-    int OutputHeight() const override { return 768; }
+    int OutputWidth() const override { return kDesignWidth; }
+    int OutputHeight() const override { return kDesignHeight; }
     void Clear(Color) override {}
     void SetBlend(Blend) override {}
     void Sprite(int, int, double, double, const DrawParams&) override {}

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "core/design_size.h"
 #include "core/vk.h"
 
 // Keyboard, mouse and on-screen keys of one frame. The platform (or the
@@ -50,5 +51,5 @@ private:
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
     std::vector<VirtualKey> vkeys_;
-    double screenW_ = 1366, screenH_ = 768;
+    double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
 };

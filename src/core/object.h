@@ -81,6 +81,9 @@ struct Object {
     virtual ~Object() = default;
     virtual void Create() {}
     virtual void Update() {}
+    // The update while the game is paused: nothing, for most classes. A class
+    // that keeps running while paused (or keeps part of its update) says so here.
+    virtual void PausedUpdate() {}
     virtual void AfterUpdate() {}
     virtual void Draw() { DrawSelf(); }
     virtual void DrawGui() {}

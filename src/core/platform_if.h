@@ -72,23 +72,3 @@ private:
     bool claimed_ = false;
     std::string claim_;
 };
-
-class HeadlessWindow final : public Window {
-public:
-    bool Fullscreen() const override { return fullscreen_; }
-    void SetFullscreen(bool on) override { fullscreen_ = on; }
-    void DisplaySize(int& w, int& h) const override { w = displayW; h = displayH; }
-    void SetSize(int w, int h) override { w_ = w; h_ = h; }
-    void Size(int& w, int& h) const override { w = w_; h = h_; }
-    void Center() override {}
-    bool HasFocus() const override { return focus; }
-    void OpenUrl(const std::string& url) override { lastUrl = url; }
-
-    int displayW = 1366, displayH = 768;
-    bool focus = true;
-    std::string lastUrl;
-
-private:
-    bool fullscreen_ = false;
-    int w_ = 1366, h_ = 768;
-};

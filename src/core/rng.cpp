@@ -1,5 +1,7 @@
 #include "core/rng.h"
 
+#include <cassert>
+
 namespace {
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
@@ -15,6 +17,7 @@ void Rng::Seed(uint64_t seed) {
 }
 
 uint64_t Rng::Next() {
+    assert(!locked_ && "the gameplay random source was drawn from while drawing");
     uint64_t result = Rotl(s_[1] * 5, 7) * 9;
     uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];

@@ -24,7 +24,13 @@ public:
         int i = IRange(0, int(list.size()) - 1);
         return *(list.begin() + i);
     }
+    // A locked source must not be drawn from: debug builds stop at once. The
+    // world locks the gameplay source while it draws, so that no draw can
+    // change the game.
+    void SetLocked(bool locked) { locked_ = locked; }
+    bool Locked() const { return locked_; }
 
 private:
     uint64_t s_[4];
+    bool locked_ = false;
 };

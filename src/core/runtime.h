@@ -5,6 +5,7 @@
 #include "core/audio.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "core/match_state.h"
 #include "core/platform_if.h"
 #include "core/rng.h"
 #include "core/save_state.h"
@@ -27,6 +28,9 @@
 // input, the output devices and the two random sources.
 struct Runtime {
     Globals g;
+    // The match of the arena room; null in any other room. Declared before
+    // the world, whose objects clear it when they go.
+    MatchState* match = nullptr;
     World world{this};
     Input input;
     Audio* audio = nullptr;

@@ -73,7 +73,7 @@ void World::EnterRoom(const std::string& name) {
         room_ = name;
         roomW_ = r.w;
         roomH_ = r.h;
-        view = View{0, 0, 1366, 768};
+        view = View{0, 0, kDesignWidth, kDesignHeight};
         rt_->input.ClearVirtualKeys();
         r.build(*rt_);
         return;
@@ -120,9 +120,15 @@ void World::Compact() {
 
 void World::Step() {
     PointerEvents();
+    // The pause stops the updates, once, here; the flag is read anew for each
+    // object, since an update may set or clear it.
     size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (objects_[i]->alive) objects_[i]->Update();
+    for (size_t i = 0; i < n; ++i) {
+        Object& o = *objects_[i];
+        if (!o.alive) continue;
+        if (Globals::Set(rt_->g.pause)) o.PausedUpdate();
+        else o.Update();
+    }
     n = objects_.size();
     for (size_t i = 0; i < n; ++i)
         if (objects_[i]->alive) objects_[i]->AfterUpdate();
@@ -131,6 +137,9 @@ void World::Step() {
     for (auto& o : objects_)
         if (o->alive) o->image_index += o->image_speed;
 
+    // Drawing cannot change the game: the gameplay random source is locked
+    // until the draws are done (draw-time jitter has a source of its own).
+    rt_->rng.SetLocked(true);
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
@@ -151,6 +160,7 @@ void World::Step() {
     for (Object* o : order)
         if (o->alive && o->visible) o->DrawGuiEnd();
     g.SetSpace(Space::World);
+    rt_->rng.SetLocked(false);
 
     for (auto& o : objects_) {
         int fc = o->FrameCount();

@@ -6,18 +6,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/design_size.h"
 #include "core/object.h"
 
 struct Runtime;
 
 struct View {
-    double l = 0, t = 0, w = 1366, h = 768;
+    double l = 0, t = 0, w = kDesignWidth, h = kDesignHeight;
 };
 
 // A room: its size and the routine that places its objects.
 struct RoomDef {
     std::string name;
-    double w = 1366, h = 768;
+    double w = kDesignWidth, h = kDesignHeight;
     std::function<void(Runtime&)> build;
 };
 
@@ -113,7 +114,7 @@ public:
     int ObjectCount() const;
 
     View view;
-    double screenW = 1366, screenH = 768;
+    double screenW = kDesignWidth, screenH = kDesignHeight;
     // The pointer in arena and screen coordinates, as of the start of the frame.
     double MouseX() const;
     double MouseY() const;
@@ -135,6 +136,6 @@ private:
     std::vector<RoomDef> rooms_;
     std::string room_;
     std::string pendingRoom_;
-    double roomW_ = 1366, roomH_ = 768;
+    double roomW_ = kDesignWidth, roomH_ = kDesignHeight;
     bool anyDead_ = false;
 };

@@ -5,7 +5,6 @@
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
 #include "player/player.h"
 
 // The bot reads the board like a player looking at the screen, and answers
@@ -19,7 +18,7 @@ void Bot::Step(Runtime& rt) {
         upDown_ = false;
     }
     oPlayer* p = rt.world.First<oPlayer>();
-    oGame* g = Game(rt);
+    const MatchState* g = rt.match;
     if (!p) return;
     if (g && !g->started) {
         // On the select screen the bot only starts the joust.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/headless_window.h"
 #include "core/input.h"
-#include "core/platform_if.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
 

@@ -3,13 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/blocks.h"
+#include "core/frame.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
 #include "player/heal_egg.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
+#include "roster/ability_keys.h"
+#include "scene/camera.h"
 
 using nlohmann::json;
 
@@ -35,7 +37,7 @@ json Player(const oPlayer& p) {
     return json{{"x", p.x}, {"y", p.y}, {"xx", p.xx}, {"yy", p.yy}, {"forcexx", p.forcexx},
                 {"dir", p.dir}, {"touchground", p.touchground}, {"egglives", p.egglives},
                 {"maxegglives", p.maxegglives}, {"skin", p.skin}, {"playername", p.playername},
-                {"passive", p.passive}, {"active", p.active}, {"activecooldown", p.activecooldown},
+                {"passive", KeyOf(p.passive)}, {"active", KeyOf(p.active)}, {"activecooldown", p.activecooldown},
                 {"activecooldownmax", p.activecooldownmax}, {"respawningoutofbounds", p.respawningoutofbounds},
                 {"springjumptimer", p.springjumptimer}, {"maxxvel", p.maxxvel}, {"jumpforce", p.jumpforce},
                 {"bumpthreshold", p.bumpthreshold}, {"dashtimer", p.dashtimer}, {"dusttrail", p.dusttrail},
@@ -60,7 +62,7 @@ json GameFields(const oGame& g) {
 }
 }  // namespace
 
-std::string TraceLine(Runtime& rt, const std::vector<std::string>& sounds) {
+std::string TraceLine(Runtime& rt, const FrameReport& frame) {
     World& w = rt.world;
     json j;
     j["frame"] = w.FrameNumber() - 1;
@@ -70,8 +72,8 @@ std::string TraceLine(Runtime& rt, const std::vector<std::string>& sounds) {
     w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
     j["player"] = players;
     j["walls"] = w.Count<oWall>();
-    j["sounds"] = sounds;
-    j["log"] = rt.log;
+    j["sounds"] = frame.sounds;
+    j["log"] = frame.log;
     if (oGame* g = Game(rt)) j["game"] = GameFields(*g);
     if (auto* c = w.First<oCamara>()) {
         j["camera"] = json{{"x", c->x}, {"y", c->y}, {"rumble", c->rumble},

@@ -1,9 +1,12 @@
 #include "core/runtime.h"
 #include "enemy/enemy.h"
-#include "match/match_state.h"
 #include "player/heal_egg.h"
 
+void RemoveAllEnemies(Runtime& rt) {
+    rt.world.With<oEnemy>([&](oEnemy& e) { rt.world.Destroy(&e); });
+}
+
 void CollectAllEggs(Runtime& rt) {
-    rt.world.With<oEgg>([](oEgg& e) { EggStuff(e); });
+    rt.world.With<oEgg>([](oEgg& e) { CatchEgg(e); });
     rt.world.With<oPlayerEgg>([](oPlayerEgg& e) { PlayerEggStuff(e); });
 }

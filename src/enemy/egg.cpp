@@ -6,12 +6,8 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "match/waves.h"
+#include "fx/effects.h"
 #include "player/heal_egg.h"
-#include "render/effects.h"
-#include "roster/save.h"
-#include "roster/unlocks.h"
 
 void oEgg::Create() {
     SetSprite(SPR(sEgg));
@@ -29,22 +25,19 @@ oEgg* DropEgg(Runtime& rt, double x, double y, int number, bool boss) {
     return e;
 }
 
-namespace {
 void CrackCloud(oEgg& e) {
     auto* c = DustPuff(e, e.x, e.y);
     c->fadeout = false;
 }
-}  // namespace
 
 void oEgg::Update() {
     Runtime& r = *rt;
-    if (Globals::Set(r.g.pause)) return;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     // 1. Eggs never wrap.
     x = mathx::Clamp(x, 80, W - 80);
     // 2. Caught, on any frame of its life.
     if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
-        EggStuff(*this);
+        CatchEgg(*this);
         return;
     }
     // 3. Thrown back up out of the lava.
@@ -91,60 +84,8 @@ void oEgg::Update() {
     EggSquash(justtouchedground, scale, image_xscale, image_yscale);
 }
 
-
-void EggStuff(oEgg& e) {
+void CatchEgg(oEgg& e) {
     Runtime& r = *e.rt;
-    World& w = r.world;
-    if (!e.alive) return;
-    oGame* g = Game(r);
-    const int k = e.number;
-    if (!g || k < 0 || k >= oGame::kKnights) {
-        w.Destroy(&e);
-        return;
-    }
-    g->knightlives[size_t(k)] -= 1;
-    auto* mark = MakeEffect(r, e.x, e.y, e.depth + 200, -1);
-    mark->rumble = 20;
-    auto* cloud = DustPuff(e, e.x, e.y);
-    cloud->fadeout = false;
-    MakeSlash(r, k - g->waveknightstart[size_t(g->wave)] + 1, false);
-    r.audio->StopSound("snSlash");
-    r.audio->Play("snSlash", 10, false, 0.8);
-    if (g->knightlives[size_t(k)] == 0) {
-        w.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& b) {
-            if (b.enemybeaten != "noone") w.Destroy(&b);
-        });
-        UnlockCharactersCheck(r, &e, k);
-        SaveGame(r);
-        auto* banner = MakeEffect(r, e.x, e.y, e.depth + 200, -1);
-        banner->rumble = 20;
-        banner->timer = 120;
-        banner->enemybeaten = g->knightnames[size_t(k)];
-        banner->GUI = true;
-        banner->alphafadeout = 0.005;
-        w.With<oEgg>([&](oEgg& other) {
-            if (other.number == k) {
-                CrackCloud(other);
-                w.Destroy(&other);
-            }
-        });
-        const char* cry = r.drawRng.Choose<const char*>({"snDisqualified1", "snDisqualified2"});
-        r.audio->Play(cry, 20, false, 0.3, r.drawRng.Range(0.9, 1.1));
-        size_t wv = size_t(g->wave);
-        g->waveunits[wv] -= 1;
-        if (g->waveunits[wv] == 0 && g->wave < g->maxwave) {
-            g->wave += 1;
-            NewWaveEffects(*g, e);
-            r.audio->Play("snHorn", 20, false, 1);
-        } else if (g->wave >= g->maxwave) {
-            Win(*g);
-        }
-        w.With<oEnemy>([&](oEnemy& en) {
-            if (!en.ghost && en.enemynumber == k) {
-                DieDust(en);
-                w.Destroy(&en);
-            }
-        });
-    }
-    w.Destroy(&e);
+    if (r.match) r.match->OnEggCaught(e);
+    else r.world.Destroy(&e);
 }

@@ -7,11 +7,55 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/game.h"
+#include "fx/effects.h"
 #include "player/player.h"
-#include "render/effects.h"
 
 using mathx::Sign;
+
+namespace {
+// Distances in pixels, speeds in pixels per frame. The flap countdown
+// (`jumptimer`, in frames) runs down by a rate that the personality picks:
+// the higher the rate, the sooner the knight flaps again.
+
+constexpr double kEdgeGlowBand = 250;  // the edge glow warns of a knight this close to a side
+constexpr double kGlowStep = 0.04;     // glow change per frame
+constexpr double kGlowMax = 0.7, kBossGlowMax = 1.0;
+
+// A player "far below" is more than this much lower than the knight.
+constexpr double kFarBelow = 100;
+// Hunters turn toward a player far below that is further aside than this.
+constexpr double kHunterTurnSide = 50;
+// A boss turns away from a higher player closer aside than this.
+constexpr double kBossFlee = 500, kEliteBossFlee = 635;
+
+// Flapping: below these heights a knight flaps when its countdown runs out;
+// this close to the bottom it flaps on every frame.
+constexpr double kFlapBelow = 250, kHighFlapBelow = 100, kBottomFlap = 100;
+constexpr double kFlapSeconds = 0.3;  // plus one of the picks below, times 60 frames
+
+// Countdown rates, frames per frame.
+constexpr double kGroundRate = 0.3, kBossGroundRate = 1.5;  // standing on a block
+constexpr double kBasicRate = 1;                             // "basic", and anyone without a player
+constexpr double kJousterCloseRate = 2.4, kJousterBossBonus = 0.7, kJousterRate = 0.9;
+constexpr double kHeighterRate = 1.65, kHeighterFarBelowRate = 0.8;
+constexpr double kPredatorRate = 1.85, kPredatorFarBelowRate = 0.3;
+constexpr double kEliteCloseRate = 3, kEliteBossBonus = 0.5, kEliteLungeBonus = 1, kEliteRate = 1.5;
+constexpr double kEliteUnderRate = 0.15, kEliteFarBelowRate = 0.8;
+// A boss low over the lava: the rate changes by (y - (H - kBossLowRef)) / kBossLowRef
+// once it is lower than H - kBossLowFrom.
+constexpr double kBossLowFrom = 400, kBossLowRef = 250;
+
+// Reaches of the personalities.
+constexpr double kJousterReach = 450, kBossJousterReach = 330;  // gap to the player
+constexpr double kJousterHeightReach = 250;                     // height difference
+constexpr double kBossSkyTop = 140, kBossSkyClear = 600;  // a jousting boss latches at the top, clears low
+constexpr double kBossJoustBelow = 500;                   // below this it jousts, latched or not
+constexpr double kEliteReach = 400, kEliteSideReach = 450;  // gap, and distance aside
+constexpr double kEliteLungeReach = 160;                    // a boss this close lunges
+constexpr double kEliteUnderSide = 200;  // a player far below and this close aside: hold back
+
+constexpr int kBlockApproach = 150;  // pixels a knight may step toward a block in a frame
+}  // namespace
 
 void oEnemy::Create() {
     Runtime& r = *rt;
@@ -24,9 +68,8 @@ void oEnemy::Create() {
 void oEnemy::Update() {
     Runtime& r = *rt;
     World& w = r.world;
-    if (Globals::Set(r.g.pause)) return;
     const double W = w.RoomWidth(), H = w.RoomHeight();
-    oGame* g = Game(r);
+    const MatchState* g = r.match;
     const bool boss = Boss();
 
     // 1. Ghosts follow the champion's fate.
@@ -53,10 +96,11 @@ void oEnemy::Update() {
         }
     }
     // 3. The edge glow warns of a knight about to come in or to cross.
-    if ((x < 250 && (dir == -1 || !insidebounds)) || (x > W - 250 && (dir == 1 || !insidebounds)))
-        bordershinealpha = std::min(boss ? 1.0 : 0.7, bordershinealpha + 0.04);
+    if ((x < kEdgeGlowBand && (dir == -1 || !insidebounds)) ||
+        (x > W - kEdgeGlowBand && (dir == 1 || !insidebounds)))
+        bordershinealpha = std::min(boss ? kBossGlowMax : kGlowMax, bordershinealpha + kGlowStep);
     else
-        bordershinealpha = std::max(0.0, bordershinealpha - 0.04);
+        bordershinealpha = std::max(0.0, bordershinealpha - kGlowStep);
     // 4.
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {
@@ -77,65 +121,66 @@ void oEnemy::Update() {
         xx += (xvel * dir + forcexx) / 2;
         maxxvel = maxxvelboss;
     }
-    oPlayer* P = w.First<oPlayer>();
+    oPlayer* player = w.First<oPlayer>();
     const bool hunter = personality == "predator" || personality == "elite" || boss;
     // 7. Hunters turn toward a player well below; a boss flees a higher one.
-    if (hunter && P) {
-        if (P->y - 100 > y && std::fabs(P->x - x) > 50) dir = int(Sign(P->x - x));
+    if (hunter && player) {
+        if (player->y - kFarBelow > y && std::fabs(player->x - x) > kHunterTurnSide) dir = int(Sign(player->x - x));
         if (boss) {
-            double flee = personality == "elite" ? 635 : 500;
-            if (P->y < y && std::fabs(P->x - x) < flee && x > 0 && x < W) dir = int(-Sign(P->x - x));
+            double flee = personality == "elite" ? kEliteBossFlee : kBossFlee;
+            if (player->y < y && std::fabs(player->x - x) < flee && x > 0 && x < W) dir = int(-Sign(player->x - x));
         }
         if (dir == 0) dir = 1;
     }
     // 8. Flap.
     bool high = personality == "elite" || (boss && personality != "basic");
-    if ((jumptimer <= 0 && (y > 250 || (high && y > 100))) || y > H - 100) {
+    if ((jumptimer <= 0 && (y > kFlapBelow || (high && y > kHighFlapBelow))) || y > H - kBottomFlap) {
         yy = -jumpforce;
-        jumptimer = 60 * (0.3 + r.rng.Choose({0.25, 0.3, 0.4, 0.25, 0.3, 0.4, 0.5}));
+        jumptimer = 60 * (kFlapSeconds + r.rng.Choose({0.25, 0.3, 0.4, 0.25, 0.3, 0.4, 0.5}));
     }
     // 9-10. The flap countdown.
     if (touchground) {
         rig.feetcycle += rig.feetcyclespd * -dir;
         WalkingDust(*this, rig.feetcycle, xx);
-        jumptimer -= boss ? 1.5 : 0.3;
+        jumptimer -= boss ? kBossGroundRate : kGroundRate;
     } else {
-        if (boss && y > H - 400) jumptimer -= (y - (H - 250)) / 250;
-        const bool notFarBelow = P && P->y - 100 < y;
-        const double gap = P ? World::BoxDistance(*this, *P) : 0;
-        double off = 1;
+        if (boss && y > H - kBossLowFrom) jumptimer -= (y - (H - kBossLowRef)) / kBossLowRef;
+        const bool notFarBelow = player && player->y - kFarBelow < y;
+        const double gap = player ? World::BoxDistance(*this, *player) : 0;
+        double off = kBasicRate;
         if (personality == "basic") {
-            off = 1;
-        } else if (!P) {
-            off = 1;
+            off = kBasicRate;
+        } else if (!player) {
+            off = kBasicRate;
         } else if (personality == "jouster") {
-            bool close = gap < (boss ? 330 : 450) && std::fabs(P->y - y) < 250;
-            if (close && (!boss || y > 500 || !enemybosstouchsky)) {
-                off = 2.4 + (boss ? 0.7 : 0);
+            bool close = gap < (boss ? kBossJousterReach : kJousterReach) &&
+                         std::fabs(player->y - y) < kJousterHeightReach;
+            if (close && (!boss || y > kBossJoustBelow || !enemybosstouchsky)) {
+                off = kJousterCloseRate + (boss ? kJousterBossBonus : 0);
                 if (boss) {
-                    if (y < 140) enemybosstouchsky = true;
-                    if (y > 600) enemybosstouchsky = false;
+                    if (y < kBossSkyTop) enemybosstouchsky = true;
+                    if (y > kBossSkyClear) enemybosstouchsky = false;
                 }
             } else {
-                off = 0.9;
+                off = kJousterRate;
             }
         } else if (personality == "heighter") {
-            off = notFarBelow ? 1.65 : 0.8;
+            off = notFarBelow ? kHeighterRate : kHeighterFarBelowRate;
         } else if (personality == "predator") {
-            off = notFarBelow ? 1.85 : 0.3;
+            off = notFarBelow ? kPredatorRate : kPredatorFarBelowRate;
         } else if (personality == "elite") {
             if (notFarBelow) {
-                if (gap < 400 && std::fabs(P->x - x) < 450) {
-                    off = 3 + (boss ? 0.5 : 0);
-                    if (boss && gap < 160) {
-                        off += 1;
+                if (gap < kEliteReach && std::fabs(player->x - x) < kEliteSideReach) {
+                    off = kEliteCloseRate + (boss ? kEliteBossBonus : 0);
+                    if (boss && gap < kEliteLungeReach) {
+                        off += kEliteLungeBonus;
                         xx += (xvel * dir + forcexx) / 6;
                     }
                 } else {
-                    off = 1.5;
+                    off = kEliteRate;
                 }
             } else {
-                off = std::fabs(P->x - x) < 200 ? 0.15 : 0.8;
+                off = std::fabs(player->x - x) < kEliteUnderSide ? kEliteUnderRate : kEliteFarBelowRate;
             }
         }
         jumptimer -= off;
@@ -144,14 +189,14 @@ void oEnemy::Update() {
     yy += grav;
     // 12. Horizontal move: a knight reverses at walls once inside and not pushed.
     if (SolidAt(*this, x + xx, y)) {
-        StepToBlock(*this, Sign(xx), 0, 150);
+        StepToBlock(*this, Sign(xx), 0, kBlockApproach);
         xx = 0;
         if (forcexx == 0 && insidebounds) dir = -dir;
     }
     x += xx;
     // 13. Vertical move and landings.
     if (SolidAt(*this, x, y + yy)) {
-        StepToBlock(*this, 0, Sign(yy), 150);
+        StepToBlock(*this, 0, Sign(yy), kBlockApproach);
         if (yy >= 1) {
             r.audio->Play("snLand", 4, false, 0.6, r.drawRng.Range(0.7, 1.3));
             LandDust(*this);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
 
 // An enemy knight of the tournament (or a ghost of the final fight).
 struct oEnemy : Object {
@@ -68,5 +68,12 @@ struct oEgg : Object {
 int GetShield(const std::string& team);
 // Drops one egg of a knight at a position (a boss's egg is larger).
 oEgg* DropEgg(struct Runtime& rt, double x, double y, int number, bool boss);
-// Takes a life of the egg's knight and removes the egg.
-void EggStuff(oEgg& e);
+// The player knight caught the egg: the match takes a life of its knight
+// (EggStuff). Without a match the egg just goes.
+void CatchEgg(oEgg& e);
+// An egg cracking: a dust cloud that does not fade.
+void CrackCloud(oEgg& e);
+// Every enemy egg on the board is caught at once, then every heal egg.
+void CollectAllEggs(struct Runtime& rt);
+// Removes every enemy knight object.
+void RemoveAllEnemies(struct Runtime& rt);

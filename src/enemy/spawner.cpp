@@ -3,9 +3,7 @@
 #include "core/runtime.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "match/waves.h"
-#include "roster/set_skin.h"
+#include "roster/skins.h"
 
 int GetShield(const std::string& team) {
     if (team == "The Buzzards") return 1;
@@ -33,7 +31,7 @@ bool ChampionOnBoard(Runtime& rt) {
     return on;
 }
 
-oEnemy* NewKnight(oEnemySpawner& s, oGame& g) {
+oEnemy* NewKnight(oEnemySpawner& s, const MatchState& g) {
     Runtime& r = *s.rt;
     auto* e = r.world.Create<oEnemy>(s.x, s.y, 1);
     e->dir = s.x > 0 ? -1 : 1;
@@ -41,7 +39,7 @@ oEnemy* NewKnight(oEnemySpawner& s, oGame& g) {
     return e;
 }
 
-void Release(oEnemySpawner& s, oGame& g, int k) {
+void Release(oEnemySpawner& s, const MatchState& g, int k) {
     oEnemy* e = NewKnight(s, g);
     size_t ki = size_t(k);
     e->enemyname = g.knightnames[ki];
@@ -50,18 +48,18 @@ void Release(oEnemySpawner& s, oGame& g, int k) {
     e->special = g.knightspecial[ki];
     e->enemynumber = k;
     if (e->Boss() && s.y > s.rt->world.RoomHeight() / 2) e->y = 400;
-    SetSkin(*e, g.knightskin[ki]);
+    SetSkin(e->parts, g.knightskin[ki]);
     RigInit(e->rig, e->x, e->y);
 }
 
-void ReleaseGhost(oEnemySpawner& s, oGame& g) {
+void ReleaseGhost(oEnemySpawner& s, const MatchState& g) {
     oEnemy* e = NewKnight(s, g);
     e->enemyname = e->enemyshortname = "Old Glory";
     e->personality = s.rt->rng.Choose<const char*>({"predator", "jouster", "heighter", "basic"});
     e->special = "none";
     e->enemynumber = -30;
     e->ghost = true;
-    SetSkin(*e, "championghost");
+    SetSkin(e->parts, "championghost");
     RigInit(e->rig, e->x, e->y);
 }
 }  // namespace
@@ -69,17 +67,17 @@ void ReleaseGhost(oEnemySpawner& s, oGame& g) {
 void oEnemySpawner::Update() {
     Runtime& r = *rt;
     World& w = r.world;
-    oGame* g = Game(r);
-    if (Globals::Set(r.g.pause) || !g || !g->started) return;
+    MatchState* g = r.match;
+    if (!g || !g->started) return;
     const bool finalTeam = g->teamsbeaten == 9;
     const size_t wv = size_t(g->wave);
     bool champOn = false;
-    int L = 0;
+    int champLives = 0;
     // 1. The final fight: the fewer lives the champion has, the sooner and the more ghosts.
     if (finalTeam) {
         champOn = ChampionOnBoard(r);
-        L = g->knightlives[size_t(g->waveknightstart[wv])];
-        switch (L) {
+        champLives = g->knightlives[size_t(g->waveknightstart[wv])];
+        switch (champLives) {
             case 5: timer -= 1; maxchampenemies = 2; break;
             case 4: timer -= 2; maxchampenemies = 2; break;
             case 3: timer -= 10; maxchampenemies = 3; break;
@@ -120,7 +118,7 @@ void oEnemySpawner::Update() {
             }
         }
         if (!free.empty()) Release(*this, *g, free[size_t(r.rng.IRange(0, int(free.size()) - 1))]);
-    } else if (finalTeam && onBoard < maxchampenemies && L > 0 && L < 6) {
+    } else if (finalTeam && onBoard < maxchampenemies && champLives > 0 && champLives < 6) {
         ReleaseGhost(*this, *g);
         w.With<oEnemySpawner>([&](oEnemySpawner& s) { s.timer = r.rng.Range(22, 28) * 60; });
     }

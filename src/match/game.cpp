@@ -1,54 +1,46 @@
 #include "match/game.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arena/blocks.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/vk.h"
-#include "match/match_state.h"
+#include "enemy/enemy.h"
+#include "fx/effects.h"
+#include "match/debug_keys.h"
+#include "match/knight_lives.h"
 #include "match/tournament.h"
-#include "match/ways_out.h"
+#include "match/unlocks.h"
+#include "match/victory.h"
 #include "player/abilities.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/dressing.h"
-#include "render/effects.h"
+#include "player/set_skin.h"
 #include "roster/save.h"
-#include "roster/set_skin.h"
 #include "roster/skins.h"
-#include "roster/unlocks.h"
-#include "ui/debug_keys.h"
-#include "ui/overlays.h"
-#include "ui/select_screen.h"
+#include "scene/camera.h"
+#include "scene/dressing.h"
 
 oGame* Game(Runtime& rt) { return rt.world.First<oGame>(); }
 
-bool MatchStarted(Runtime& rt) {
-    oGame* g = Game(rt);
-    return g ? g->started : true;
+oGame::~oGame() {
+    if (rt && rt->match == this) rt->match = nullptr;
 }
-bool MatchWon(Runtime& rt) {
-    oGame* g = Game(rt);
-    return g && g->win;
+
+void oGame::OnEggCaught(Object& egg) { EggStuff(static_cast<oEgg&>(egg)); }
+
+void oGame::ShakeView(double rumble) {
+    if (auto* c = rt->world.Get<oCamara>(camara)) c->rumble = rumble;
 }
-double MatchDisplayAlpha(Runtime& rt) {
-    oGame* g = Game(rt);
-    return g ? g->drawguialpha : 1;
-}
-double SelectScreenAlpha(Runtime& rt) {
-    oGame* g = Game(rt);
-    return g ? g->drawguialpha2 : 0;
-}
-std::string SkinKeyAt(Runtime& rt, int index) {
-    oGame* g = Game(rt);
-    const std::vector<std::string>& keys = g ? g->skin : RosterKeys();
-    if (index < 0 || index >= int(keys.size())) return "player1";
-    return keys[size_t(index)];
+
+void oGame::ShakeViewAtLeast(double rumble) {
+    if (auto* c = rt->world.Get<oCamara>(camara)) c->rumble = std::max(c->rumble, rumble);
 }
 
 void oGame::Create() {
     Runtime& r = *rt;
+    r.match = this;
     // A.1 The match opens in full screen (unless the player asked for a window).
     if (!r.keepWindowed) r.window->SetFullscreen(true);
     FullscreenCheck(r);
@@ -104,7 +96,7 @@ void ChecksOnGameStart(oGame& g) {
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);
-        if (p.playername == "Green") CrowdForGreen(r);
+        if (p.skin == kGreen) CrowdForGreen(r);
         CreateVirtualKeys(p);
     });
     if (Globals::Set(r.g.music)) g.bgloop = r.audio->Play("loop", 50, true, 0.06);
@@ -142,6 +134,12 @@ void Win(oGame& g) {
     for (int i = 0; i < 35; ++i) ConfettiBurst(r);
 }
 
+void oGame::AfterUpdate() {
+    // After every update, so that a victory won by a later object's update
+    // still counts this frame.
+    if (win) VictoryStep(*this);
+}
+
 void oGame::Update() {
     Runtime& r = *rt;
     Input& in = r.input;
@@ -149,7 +147,7 @@ void oGame::Update() {
     if (!started && !Globals::Set(r.g.choosecharacter)) {
         started = true;
         drawguialpha = 1;
-        r.world.With<oPlayer>([&](oPlayer& p) { SetSkin(p, SkinKeyAt(r, p.skin)); });
+        r.world.With<oPlayer>([&](oPlayer& p) { SetSkin(p, RosterKeyAt(p.skin)); });
         ChecksOnGameStart(*this);
         NewTeamBanner(*this, depth + 200);
     }
@@ -167,7 +165,7 @@ void oGame::Update() {
                 r.audio->Stop(bgloop);
                 bgloop = kNoSound;
             }
-            ConfettiDrizzle(*this);
+            ConfettiDrizzle(r, confettimer);
         }
         DebugMatchKeys(*this);
         if (started) drawguialpha = std::min(1.0, drawguialpha + 0.01);
@@ -179,7 +177,8 @@ void oGame::Update() {
         DebugWorldKeys(*this);
     }
     // B.5 The select screen.
-    if (!started) SelectScreenControls(*this);
+    if (!started && screens.select) screens.select->Controls(*this);
     // B.6 The overlays' buttons.
-    if (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this))) OverlayButtons(*this);
+    if (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this)))
+        if (screens.overlays) screens.overlays->Controls(*this);
 }

@@ -1,25 +1,18 @@
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
 #include "core/audio.h"
+#include "core/match_state.h"
 #include "core/object.h"
-#include "render/rig.h"
+#include "match/screen.h"
+#include "roster/part_images.h"
 
 // The match controller of the arena room: the select phase, the joust, pause,
 // defeat and victory, the tournament table and the ways out of a match.
-struct oGame : Object {
+struct oGame : Object, MatchState {
     static constexpr Cls kClass = Cls::oGame;
-    static constexpr int kWaves = 19;
-    static constexpr int kKnights = 56;
 
-    bool started = false, win = false, lost = false;
-    double drawguialpha = 0, drawguialpha2 = 0;
-    int wave = 0, teamsbeaten = 0;
-    double newwavetime = 0;
-    double nightshader = 0;
-    int sparduckuslives = 0;
     SoundHandle bgloop = kNoSound;
     double confettimer = 0;
     bool checkplayerunlocks = false;
@@ -33,20 +26,23 @@ struct oGame : Object {
     // The roster and the part-image set used for the display's portraits.
     std::vector<std::string> skin;
     PartImages parts = PartImages::Default();
+    // What is shown over the arena, given when the arena room is built.
+    MatchScreens screens;
 
-    // The tournament, by wave and by knight number.
-    std::array<std::string, kWaves> waveteam, wavesaying, waveloss;
-    std::array<int, kWaves> waveamount{}, waveknightstart{}, wavemaxenemies{}, waveunits{};
-    std::array<std::string, kKnights> knightnames, knightshortnames, knightpersonality, knightspecial,
-        knightskin;
-    std::array<int, kKnights> knightlives{}, knightnumber{};
-    int maxwave = 0;
-
+    ~oGame() override;
     void Create() override;
     void Update() override;
+    // The pause toggle and the overlay buttons work while paused; the update
+    // itself holds back its in-match part.
+    void PausedUpdate() override { Update(); }
+    void AfterUpdate() override;
     void Draw() override;
     void DrawGui() override;
     void DrawGuiEnd() override;
+
+    void OnEggCaught(Object& egg) override;
+    void ShakeView(double rumble) override;
+    void ShakeViewAtLeast(double rumble) override;
 };
 
 // The start of the joust: set-up, music and the first team's banner.

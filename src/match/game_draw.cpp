@@ -3,9 +3,6 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "ui/match_display.h"
-#include "ui/overlays.h"
-#include "ui/select_screen.h"
 
 void oGame::Draw() {
     // The night shade over the arena, deepening as the tournament goes on.
@@ -24,16 +21,17 @@ void oGame::DrawGui() {
         std::snprintf(buf, sizeof buf, "fps: %.0f / %.0f", r.fpsReal, r.fpsUncapped);
         g.Text(30, 60, buf, t);
     }
-    if (!started) DrawSelectScreen(*this);
-    // Losing the window's focus during the joust pauses it.
+    if (!started && screens.select) screens.select->Draw(*this);
+    // Losing the window's focus during the joust pauses it. This stays in the
+    // screen draw on purpose: the banners drawn after the controller see the
+    // pause in the same frame, and everything drawn before it does not.
     if (started && !r.window->HasFocus() && !win && !lost) {
         if (!Globals::Set(r.g.pause)) r.audio->Play("beep", 10, false, 1);
         r.g.pause = 1;
     }
-    DrawMatchDisplay(*this);
+    if (screens.display) screens.display->Draw(*this);
 }
 
 void oGame::DrawGuiEnd() {
-    if (win) VictorySequence(*this);
-    DrawOverlays(*this);
+    if (screens.overlays) screens.overlays->Draw(*this);
 }

@@ -6,15 +6,11 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "match/game.h"
+#include "match/unlocks.h"
 #include "player/player.h"
-#include "render/effects.h"
 #include "roster/save.h"
-#include "roster/unlocks.h"
-
-void RemoveAllEnemies(Runtime& rt) {
-    rt.world.With<oEnemy>([&](oEnemy& e) { rt.world.Destroy(&e); });
-}
 
 void HealPlayer(Runtime& rt, int n) {
     rt.world.With<oPlayer>([&](oPlayer& p) {

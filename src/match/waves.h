@@ -9,5 +9,3 @@ struct Runtime;
 void NewWaveEffects(oGame& g, Object& caller);
 // Heals the player knight by n (nothing when already at its maximum).
 void HealPlayer(Runtime& rt, int n);
-// Removes every enemy knight object.
-void RemoveAllEnemies(Runtime& rt);

@@ -10,24 +10,27 @@
 #include <set>
 #include <sstream>
 
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
+#include "core/design_size.h"
+#include "core/frame.h"
+#include "core/headless_window.h"
+#include "core/memory_store.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
-#include "platform/memory_store.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
-// The off-screen 1366 x 768 picture for screenshots: SDL's software renderer
+// The off-screen picture of the design size for screenshots: SDL's software renderer
 // on a surface, which needs no display.
 struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     bool Open(std::string& error) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (!sdl) {
             error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
@@ -95,7 +98,6 @@ int RunHeadless(const Options& o) {
     for (long f = 0; f < o.frames && !rt.quit; ++f) {
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
-        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
         auto shot = shots.find(f);
         if (shot != shots.end()) {
             if (!off) {
@@ -106,12 +108,9 @@ int RunHeadless(const Options& o) {
                 }
             }
             rt.gfx = off->renderer.get();
-            rt.gfx->BeginFrame();
-            rt.gfx->Clear(Color{53, 41, 90});
         }
-        rt.world.Step();
+        FrameReport report = RunFrame(rt);
         if (shot != shots.end()) {
-            rt.gfx->EndFrame();
             if (!off->renderer->LoadError().empty()) {
                 std::fprintf(stderr, "tiltfeather: %s\n", off->renderer->LoadError().c_str());
                 return 1;
@@ -123,10 +122,7 @@ int RunHeadless(const Options& o) {
                 }
             rt.gfx = &nullGfx;
         }
-        audio.Tick();
-        std::vector<std::string> sounds = audio.TakeStarted();
-        if (trace) *trace << TraceLine(rt, sounds) << '\n';
-        rt.log.clear();
+        if (trace) *trace << TraceLine(rt, report) << '\n';
     }
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/sound_bank.h"
-#include "core/synth.h"
+#include "audio/sound_bank.h"
+#include "audio/synth.h"
 #include "platform/audio_chatter.h"
 
 namespace {

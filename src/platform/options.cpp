@@ -1,23 +1,13 @@
 #include "platform/options.h"
 
 #include <limits>
-#include <regex>
 #include <string_view>
 
-#include "arena/rooms.h"
-#include "core/runtime.h"
-#include "core/sound_bank.h"
-#include "core/sprites.h"
-#include "platform/parse_number.h"
-
-#ifndef TF_ASSET_DIR
-#define TF_ASSET_DIR "assets"
-#endif
+#include "core/parse_number.h"
 
 namespace {
 constexpr long kMaxFrames = std::numeric_limits<long>::max();
 constexpr int kMaxDisplaySide = 16384;  // px
-constexpr int kKeyCodes = 256;          // virtual-key codes are 0..255
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -121,68 +111,5 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                     std::to_string(o.frames - 1) + " (--frames " + std::to_string(o.frames) + ")";
             return false;
         }
-    return true;
-}
-
-bool SetGlobal(Runtime& rt, const std::string& name, const std::string& value, std::string& error) {
-    auto fail = [&](const std::string& what) {
-        error = "--set " + name + ": " + what;
-        return false;
-    };
-    double v = 0;
-    if (!ParseFinite(value, v)) return fail(Quoted(value) + " is not a finite number");
-    // Integers the global holds as an index or count, within its range.
-    auto whole = [&](int lo, int hi, int& dst) {
-        int n = 0;
-        if (!ParseWhole(std::string_view(value), lo, hi, n))
-            return fail(Quoted(value) + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-        dst = n;
-        return true;
-    };
-    Globals& g = rt.g;
-    static const std::regex arr(R"((skinunlocked|charbeat)\[([0-9]+)\])");
-    static const std::regex bind(R"(player([1-4])_(left|right|up|down))");
-    std::smatch m;
-    if (std::regex_match(name, m, arr)) {
-        size_t i = 0;
-        if (!ParseWhole(std::string_view(m[2].str()), size_t(0), size_t(Globals::kRosterSize - 1), i))
-            return fail("index " + m[2].str() + " is outside 0 to " + std::to_string(Globals::kRosterSize - 1));
-        (m[1] == "skinunlocked" ? g.skinunlocked : g.charbeat)[i] = v;
-        return true;
-    }
-    if (std::regex_match(name, m, bind)) {
-        KeySlot& k = g.slots[size_t(m[1].str()[0] - '1')];
-        int& code = m[2] == "left" ? k.left : m[2] == "right" ? k.right : m[2] == "up" ? k.up : k.down;
-        return whole(0, kKeyCodes - 1, code);
-    }
-    if (name == "lastskin1") return whole(0, Globals::kRosterSize - 1, g.lastskin1);
-    if (name == "charactersbeaten") return whole(0, Globals::kRosterSize, g.charactersbeaten);
-    // Flags: any finite number, counted as set above 0.5, as the save file keeps them.
-    double* flag = name == "music"              ? &g.music
-                   : name == "choosecharacter"  ? &g.choosecharacter
-                   : name == "handicap"         ? &g.handicap
-                   : name == "easymode"         ? &g.easymode
-                   : name == "singleplayerheal" ? &g.singleplayerheal
-                   : name == "debug"            ? &g.debug
-                   : name == "pause"            ? &g.pause
-                                                : nullptr;
-    if (!flag) {
-        error = "--set: unknown global " + Quoted(name) + " (see --help)";
-        return false;
-    }
-    *flag = v;
-    return true;
-}
-
-bool PrepareRun(Runtime& rt, const Options& o, std::string& error) {
-    std::string assets = o.assets.empty() ? TF_ASSET_DIR : o.assets;
-    if (!Sprites().Loaded() && !Sprites().Load(assets + "/sprites", error)) return false;
-    if (Sounds().All().empty() && !Sounds().Load(assets + "/sounds", error)) return false;
-    StartGame(rt.g);
-    for (auto& [k, v] : o.sets)
-        if (!SetGlobal(rt, k, v, error)) return false;
-    rt.keepWindowed = o.windowed;
-    rt.Seed(o.seed);
-    RegisterRooms(rt.world);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/design_size.h"
 #include "core/vk.h"
 #include "platform/sdl_owners.h"
 
@@ -24,8 +25,8 @@ void SdlWindow::DisplaySize(int& w, int& h) const {
         w = m.w;
         h = m.h;
     } else {
-        w = 1366;
-        h = 768;
+        w = kDesignWidth;
+        h = kDesignHeight;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/null_audio.h"
+#include "audio/null_audio.h"
+#include "core/design_size.h"
+#include "core/frame.h"
 #include "core/runtime.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
@@ -17,7 +19,6 @@
 #include "platform/sdl_window.h"
 
 namespace {
-constexpr int kWindowW = 1366, kWindowH = 768;  // px, the game's own screen size
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
 
@@ -142,8 +143,8 @@ int RunWindowed(const Options& o) {
     }
     // Hidden until every asset has been checked: a broken one stops the game
     // with a message before any window shows.
-    WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW,
-                                   kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+    WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
+                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -158,9 +159,9 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SdlWindow window(win.get());
-    int dw = kWindowW, dh = kWindowH;
+    int dw = kDesignWidth, dh = kDesignHeight;
     window.DisplaySize(dw, dh);
-    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kWindowH), 1.0, 2.0));
+    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kDesignHeight), 1.0, 2.0));
 
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
@@ -191,15 +192,8 @@ int RunWindowed(const Options& o) {
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();
-        rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
-        gfx.BeginFrame();
-        gfx.Clear(Color{53, 41, 90});
-        rt.world.Step();
-        gfx.EndFrame();
+        RunFrame(rt);
         SDL_RenderPresent(sdl.get());
-        audio->Tick();
-        audio->TakeStarted();
-        rt.log.clear();
         clock.Worked(t0, rt);
         // --frames in a window: leave after that many frames the way closing the window does.
         if (++frame == o.frames) {

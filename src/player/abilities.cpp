@@ -3,38 +3,39 @@
 #include <algorithm>
 
 #include "core/runtime.h"
-#include "match/match_state.h"
+#include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "player/player.h"
-#include "render/effects.h"
+#include "roster/skins.h"
 
-void AddActive(oPlayer& p, const std::string& key) {
+void AddActive(oPlayer& p, Active key) {
     p.active = key;
-    if (key == "egggrab") p.activecooldownmax = 1500;
-    else if (key == "predatorfall") p.activecooldownmax = 1800;
+    if (key == Active::EggGrab) p.activecooldownmax = 1500;
+    else if (key == Active::PredatorFall) p.activecooldownmax = 1800;
 }
 
-void AddPassive(oPlayer& p, const std::string& key) {
+void AddPassive(oPlayer& p, Passive key) {
     p.passive = key;
-    if (key == "speedy") {
+    if (key == Passive::Speedy) {
         p.xvel = p.xveldefault = 0.4;
         p.xvelground = 3;
         p.maxxvel = 12;
         p.dashsavexxvel = 12;
         p.jumpforce = 8.5;
-    } else if (key == "riskreward") {
+    } else if (key == Passive::RiskReward) {
         p.bumpthreshold = 3;
-    } else if (key == "sturdy") {
+    } else if (key == Passive::Sturdy) {
         p.egglives = p.maxegglives = 7;
     }
 }
 
 void CharacterChecks(oPlayer& p) {
     Runtime& r = *p.rt;
-    if (p.playername == "Clancy Bucket" || Globals::Set(r.g.handicap)) {
+    if (p.skin == kClancyBucket || Globals::Set(r.g.handicap)) {
         p.maxegglives = p.egglives = 3;
         r.Log("clancy detected");
     }
-    if (p.playername == "Old Glory") {
+    if (p.skin == kOldGlory) {
         p.maxegglives = p.egglives = 2;
         r.Log("glory detected");
     }
@@ -47,7 +48,7 @@ void AbilityCooldownStep(oPlayer& p) {
     if (p.circlealpha > 0.5 && p.activecooldown > 0) p.circlealpha -= 0.005;
     else if (p.circlealpha > 0.65 && p.activecooldown <= 0) p.circlealpha -= 0.002;
     // Heat seeker glow.
-    if (p.passive == "heatseeker" && nearLava && p.activecooldown > 0) {
+    if (p.passive == Passive::HeatSeeker && nearLava && p.activecooldown > 0) {
         p.circlealpha = 0.8;
         p.circlerumble = std::max(p.circlerumble, 4.0);
     }
@@ -61,7 +62,7 @@ void AbilityCooldownStep(oPlayer& p) {
     // The count-down, 4.5 times as fast for a heat seeker near the lava.
     if (p.activecooldown > 0) {
         p.activecooldown -= 1;
-        if (p.passive == "heatseeker" && nearLava) p.activecooldown -= 3.5;
+        if (p.passive == Passive::HeatSeeker && nearLava) p.activecooldown -= 3.5;
         if (p.activecooldown <= 0) {
             p.activecooldown = 0;
             p.circlealphaanim = 10;
@@ -79,13 +80,13 @@ void TriggerActive(oPlayer& p) {
         a.Play("snNoCharge", 5, false, 0.3);
         return;
     }
-    const std::string& k = p.active;
-    if (k == "joustsmash") {
+    const Active k = p.active;
+    if (k == Active::JoustSmash) {
         a.Play("snJoustSmash", 5, false, 0.3);
         p.yy += 30;
         p.dusttrail = 30;
         BigDust(p);
-    } else if (k == "dashing") {
+    } else if (k == Active::Dashing) {
         a.Play("snDash", 5, false, 0.4);
         p.forcexx = 13 * p.dir;
         p.dashtimer = 15;
@@ -94,7 +95,7 @@ void TriggerActive(oPlayer& p) {
         p.dusttrail = 30;
         BigDust(p);
         p.yy = 0;
-    } else if (k == "predatorfall") {
+    } else if (k == Active::PredatorFall) {
         BigDust(p);
         BigDust(p);
         BigDust(p);
@@ -102,19 +103,19 @@ void TriggerActive(oPlayer& p) {
         a.Play("snEagle", 5, false, 0.2);
         p.respawningoutofbounds = true;
         p.yy = 0;
-    } else if (k == "valkyriejump") {
+    } else if (k == Active::ValkyrieJump) {
         a.Play("snValk", 5, false, 0.2);
         p.yy = -p.jumpforce * 4;
         p.dusttrail = 30;
         LandDust(p);
         a.Play("snSuperJump", 5, false, 0.5);
-    } else if (k == "egggrab") {
+    } else if (k == Active::EggGrab) {
         a.Play("snEggGrab", 5, false, 0.3);
         LandDust(p);
         BigDust(p);
         CollectAllEggs(r);
         a.Play("snSuperJump", 5, false, 0.5);
-    } else if (k == "nothing") {
+    } else if (k == Active::Nothing) {
         a.Play("snFart", 5, false, 0.5);
         BigDust(p);
     }
@@ -129,7 +130,7 @@ void CooldownRefund(oPlayer& p) {
     if (p.activecooldown > 0) {
         p.activecooldown -= 180;
         p.circlealpha = 0.7;
-        if (p.passive == "determination" || p.passive == "all") p.activecooldown = 0;
+        if (p.passive == Passive::Determination || p.passive == Passive::All) p.activecooldown = 0;
         if (p.activecooldown <= 1) p.activecooldown = 1;
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-#include <string>
+#include "roster/ability_keys.h"
 
 struct oPlayer;
 
-void AddPassive(oPlayer& p, const std::string& key);
-void AddActive(oPlayer& p, const std::string& key);
+// A character's abilities: a passive changes the stat block, an active sets its recharge time.
+void AddPassive(oPlayer& p, Passive key);
+void AddActive(oPlayer& p, Active key);
 // The lives rules that depend on the character and the handicap option.
 void CharacterChecks(oPlayer& p);
 // Ring visibility, heat seeker glow, ready blink and the cooldown count.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/match_state.h"
 #include "core/runtime.h"
-#include "match/match_state.h"
+#include "fx/effects.h"
 #include "player/player.h"
-#include "render/effects.h"
 
 void oCircleBar::AfterUpdate() {
     if (!rt->world.Get(dad)) rt->world.Destroy(this);

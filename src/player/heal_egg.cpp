@@ -7,8 +7,8 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "fx/effects.h"
 #include "player/player.h"
-#include "render/effects.h"
 
 void EggWobble(double timer, double& eggangle, double& target, double& spd, double& angle) {
     if (timer < 120) target = std::fmod(timer, 10) > 5 ? 40 : 320;
@@ -38,7 +38,6 @@ void oPlayerEgg::Create() {
 
 void oPlayerEgg::Update() {
     Runtime& r = *rt;
-    if (Globals::Set(r.g.pause)) return;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     x = mathx::Clamp(x, 80, W - 80);
     smoketimer -= 1;

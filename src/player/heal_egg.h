@@ -17,7 +17,10 @@ struct oPlayerEgg : Object {
     void Update() override;
 };
 
-// Gives the life back to the egg's owner (if it still has lives) and removes the egg.
+// PlayerEggStuff: the rule of a caught heal egg. The knight that dropped it
+// gets one life back (not past its maximum, and only while it is still in the
+// match), with a heal mark on its row and a heal sign over the egg; the egg
+// is removed.
 void PlayerEggStuff(oPlayerEgg& e);
 
 // The shared wobble of both kinds of egg: a target angle by the timer, then a spring.

@@ -6,24 +6,22 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "enemy/enemy.h"
-#include "match/game.h"
-#include "match/match_state.h"
+#include "fx/effects.h"
+#include "fx/shake.h"
 #include "player/abilities.h"
 #include "player/lives.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
 
 bool ResolveJoust(oPlayer& p, Object& other) {
     if (other.cls != Cls::oEnemy) return false;
     auto& e = static_cast<oEnemy&>(other);
     Runtime& r = *p.rt;
     const double d = e.y - p.y;
-    const double T = p.bumpthreshold;
+    const double threshold = p.bumpthreshold;
     double push = mathx::Sign(p.x - e.x);
     if (push == 0) push = -p.dir;
 
-    if (d > T) {
+    if (d > threshold) {
         // The knight is higher: the enemy is unhorsed.
         p.rig.drawheadblinktimer = 0;
         p.yy = -p.jumpforce * 1.5;
@@ -48,7 +46,7 @@ bool ResolveJoust(oPlayer& p, Object& other) {
         r.world.Destroy(&e);
         return false;
     }
-    if (d < -T) {
+    if (d < -threshold) {
         // The knight is lower: it is unhorsed (not after victory).
         bool removed = false;
         if (!MatchWon(r)) removed = PlayerDie(p);

@@ -2,17 +2,16 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/game.h"
+#include "fx/effects.h"
+#include "fx/shake.h"
 #include "player/heal_egg.h"
 #include "player/player.h"
-#include "render/camera.h"
-#include "render/effects.h"
 #include "roster/save.h"
 
 bool PlayerDie(oPlayer& p) {
     Runtime& r = *p.rt;
     World& w = r.world;
-    oGame* g = Game(r);
+    MatchState* g = r.match;
     if (g && g->teamsbeaten == 7) g->sparduckuslives += 1;
     SaveGame(r);
     DieDust(p);

@@ -3,48 +3,20 @@
 #include <cmath>
 
 #include "arena/blocks.h"
+#include "core/match_state.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/vk.h"
+#include "fx/effects.h"
 #include "player/abilities.h"
 #include "player/circle_bar.h"
 #include "player/joust.h"
 #include "player/lives.h"
-#include "render/effects.h"
-#include "match/match_state.h"
-#include "roster/set_skin.h"
+#include "player/set_skin.h"
 #include "roster/skins.h"
 
-void ResetPlayerCreate(oPlayer& p) {
-    p.playername = "Sire Rouge";
-    p.egglives = 5;
-    p.maxegglives = 5;
-    p.jumpforce = 9;
-    p.grav = 0.45;
-    p.xvel = 0.3;
-    p.xveldefault = 0.3;
-    p.xvelground = 2;
-    p.maxxvel = 10;
-    p.maxyvel = 13;
-    p.passive = "chickenhop";
-    p.active = "joustsmash";
-    p.activecooldown = 0;
-    p.activecooldownmax = 900;
-    p.bumpthreshold = 40;
-    p.respawningoutofbounds = false;
-    p.xx = 0;
-    p.yy = 0;
-    p.forcexx = 0;
-    p.springjumptimer = 0;
-    p.springjumptimerdef = 8;
-    p.clashsound = kNoSound;
-    p.clucksound = kNoSound;
-    p.clucktimer = 0;
-    p.dusttrail = 0;
-    p.dashtimer = 0;
-    p.dashsavexxvel = p.maxxvel;
-}
+void ResetPlayerCreate(oPlayer& p) { static_cast<PlayerStats&>(p) = PlayerStats{}; }
 
 void GetPlayerInput(oPlayer& p, int slot) {
     if (slot < 1 || slot > 4) return;
@@ -85,24 +57,27 @@ bool oPlayer::PressedDir(int key, int arrow) const {
     return rt->input.Pressed(key) || (useallcontrols && rt->input.Pressed(arrow));
 }
 
+void oPlayer::EveryFrame() {
+    Runtime& r = *rt;
+    // The first frame applies the last chosen character.
+    if (setskinonfirstframe) {
+        SetSkin(*this, RosterKeyAt(r.g.lastskin1));
+        CharacterChecks(*this);
+        setskinonfirstframe = false;
+    }
+    // Debug: T locks or unlocks the character shown.
+    if (Globals::Set(r.g.debug) && r.input.Pressed(vk::Letter('T'))) {
+        if (skin >= 0 && skin < Globals::kRosterSize)
+            r.g.skinunlocked[size_t(skin)] = Globals::Set(r.g.skinunlocked[size_t(skin)]) ? 0 : 1;
+    }
+}
+
 void oPlayer::Update() {
     Runtime& r = *rt;
     World& w = r.world;
     const double W = w.RoomWidth(), H = w.RoomHeight();
 
-    // 1. The first frame applies the last chosen character, also while paused.
-    if (setskinonfirstframe) {
-        SetSkin(*this, SkinKeyAt(r, r.g.lastskin1));
-        CharacterChecks(*this);
-        setskinonfirstframe = false;
-    }
-    // 2. Debug: T locks or unlocks the character shown.
-    if (Globals::Set(r.g.debug) && r.input.Pressed(vk::Letter('T'))) {
-        if (skin >= 0 && skin < Globals::kRosterSize)
-            r.g.skinunlocked[size_t(skin)] = Globals::Set(r.g.skinunlocked[size_t(skin)]) ? 0 : 1;
-    }
-    // 3.
-    if (Globals::Set(r.g.pause)) return;
+    EveryFrame();
     // 4.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
     // 5. Wrap-around; the drawing jumps with the knight.
@@ -199,7 +174,7 @@ void oPlayer::Flap() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     virt_key_w_pressed = 1;
-    bool super = (springjumptimer > 0 || y > H - 50) && (passive == "chickenhop" || passive == "all");
+    bool super = (springjumptimer > 0 || y > H - 50) && (passive == Passive::ChickenHop || passive == Passive::All);
     if (super) {
         yy = -jumpforce * 2.7;
         dusttrail = 30;
@@ -230,7 +205,7 @@ void oPlayer::MatchControls() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     // Flap: one per press ("Old Glory" flaps by itself on the ground).
-    bool flapWanted = PressedDir(up, vk::Up) || (touchground && playername == "Old Glory");
+    bool flapWanted = PressedDir(up, vk::Up) || (touchground && skin == kOldGlory);
     if (flapWanted && !respawningoutofbounds && (!MatchWon(r) || y > H - 400)) Flap();
     // Left or right, left first.
     if (HeldDir(left, vk::Left)) {
@@ -276,14 +251,14 @@ void oPlayer::SelectControls() {
     bool next = PressedDir(right, vk::Right) || (click && inY && mx > x && mx < x + 220);
     if (prev) {
         skin -= 1;
-        if (skin < 0) skin = (kRosterCount - 1);
-        SetSkin(*this, SkinKeyAt(r, skin));
+        if (skin < 0) skin = Globals::kRosterSize - 1;
+        SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
     if (next) {
         skin += 1;
-        if (skin > (kRosterCount - 1)) skin = 0;
-        SetSkin(*this, SkinKeyAt(r, skin));
+        if (skin > Globals::kRosterSize - 1) skin = 0;
+        SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
     // Crouch: only the bound down key counts here.

@@ -3,36 +3,48 @@
 
 #include "core/audio.h"
 #include "core/object.h"
-#include "render/rig.h"
+#include "fx/rig.h"
+#include "roster/ability_keys.h"
+
+// The player knight's stat block and the motion it starts with: what every
+// new character starts from, before its passives change some of it
+// (ResetPlayerCreate puts all of it back). Speeds in pixels per frame,
+// accelerations in pixels per frame per frame, timers in frames.
+struct PlayerStats {
+    std::string playername = "Sire Rouge";
+    int egglives = 5, maxegglives = 5;
+    double jumpforce = 9;    // the speed of a flap upward
+    double grav = 0.45;      // the fall's acceleration
+    double xvel = 0.3;       // steering acceleration now (in the air or on the ground)
+    double xveldefault = 0.3, xvelground = 2;  // steering acceleration in the air / on the ground
+    double maxxvel = 10, maxyvel = 13;         // speed caps: hard sideways, soft up and down
+    Passive passive = Passive::ChickenHop;
+    Active active = Active::JoustSmash;
+    double activecooldown = 0, activecooldownmax = 900;  // frames until the active is ready again
+    double bumpthreshold = 40;  // pixels of height that decide a joust; closer is a bump
+    bool respawningoutofbounds = false;
+    double xx = 0, yy = 0, forcexx = 0;
+    double springjumptimer = 0, springjumptimerdef = 8;  // the window for a super flap after landing
+    SoundHandle clashsound = kNoSound, clucksound = kNoSound;
+    double clucktimer = 0;
+    double dusttrail = 0;
+    double dashtimer = 0;
+    double dashsavexxvel = 10;  // the speed cap a dash gives back when it ends (= maxxvel)
+};
 
 // The player's knight: a rider on an armoured chicken.
-struct oPlayer : Object {
+struct oPlayer : Object, PlayerStats {
     static constexpr Cls kClass = Cls::oPlayer;
 
     int player = 1;
-    int skin = 0;
-    std::string playername = "Sire Rouge";
+    int skin = 0;  // roster index of the character
     std::string description = "error";
     std::string win;  // the character's ending text
     double initialoffs = 775;
-    double xx = 0, yy = 0, forcexx = 0;
-    double xvel = 0.3, xveldefault = 0.3, xvelground = 2;
-    double maxxvel = 10, maxyvel = 13;
-    double jumpforce = 9, grav = 0.45;
     int dir = 1;
     bool touchground = false;
-    double springjumptimer = 0, springjumptimerdef = 8;
-    bool respawningoutofbounds = false;
     bool useallcontrols = true;
     int left = 0, right = 0, up = 0, down = 0;
-    int egglives = 5, maxegglives = 5;
-    double bumpthreshold = 40;
-    std::string passive = "chickenhop", active = "joustsmash";
-    double activecooldown = 0, activecooldownmax = 900;
-    double dashtimer = 0, dashsavexxvel = 10;
-    double clucktimer = 0;
-    SoundHandle clucksound = kNoSound, clashsound = kNoSound;
-    double dusttrail = 0;
     Handle circle;
     double circlealpha = 0, circlealphaanim = 0, circlerumble = 0;
     double bordershinealpha = 0;
@@ -46,6 +58,8 @@ struct oPlayer : Object {
 
     void Create() override;
     void Update() override;
+    // While paused only the first frame's set-up and the debug unlock toggle run.
+    void PausedUpdate() override { EveryFrame(); }
     void Draw() override;
     void DrawGui() override;
 
@@ -54,6 +68,7 @@ struct oPlayer : Object {
     bool PressedDir(int key, int arrow) const;
 
 private:
+    void EveryFrame();
     void MatchControls();
     void SelectControls();
     void Flap();
@@ -63,7 +78,8 @@ private:
 // Stops the last cluck and plays a new one (held back 6 frames by `clucktimer`).
 void Cluck(oPlayer& p);
 
-// Restores the default stat block (not position, facing, skin, ring or rig).
+// Restores the stat block and the starting motion (not position, facing,
+// skin, ring or rig).
 void ResetPlayerCreate(oPlayer& p);
 // Copies the key bindings of slot 1..4; any other slot changes nothing.
 void GetPlayerInput(oPlayer& p, int slot);

@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "core/match_state.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "match/match_state.h"
+#include "fx/effects.h"
 #include "player/player.h"
-#include "render/effects.h"
 
 void oPlayer::Draw() {
     Runtime& r = *rt;

@@ -2,6 +2,32 @@
 
 #include <cstddef>
 
+const char* KeyOf(Passive p) {
+    switch (p) {
+        case Passive::ChickenHop: return "chickenhop";
+        case Passive::Speedy: return "speedy";
+        case Passive::RiskReward: return "riskreward";
+        case Passive::Sturdy: return "sturdy";
+        case Passive::Determination: return "determination";
+        case Passive::HeatSeeker: return "heatseeker";
+        case Passive::All: return "all";
+        case Passive::Nothing: return "nothing";
+    }
+    return "error";
+}
+
+const char* KeyOf(Active a) {
+    switch (a) {
+        case Active::JoustSmash: return "joustsmash";
+        case Active::EggGrab: return "egggrab";
+        case Active::PredatorFall: return "predatorfall";
+        case Active::ValkyrieJump: return "valkyriejump";
+        case Active::Dashing: return "dashing";
+        case Active::Nothing: return "nothing";
+    }
+    return "error";
+}
+
 namespace {
 
 struct IconRow {

@@ -1,59 +1,14 @@
 #include <array>
 #include <unordered_map>
 
-#include "core/sprites.h"
 #include "roster/skins.h"
-
-// The thirteen slots, in drawing-set order.
-int& PartImages::Slot(int i) {
-    switch (i) {
-        case 0: return bodysprite;
-        case 1: return headsprite;
-        case 2: return headblinksprite;
-        case 3: return necksprite;
-        case 4: return lancesprite;
-        case 5: return tailsprite;
-        case 6: return feetsprite;
-        case 7: return feetsprite2;
-        case 8: return knightlegssprite;
-        case 9: return knightbodysprite;
-        case 10: return knightheadsprite;
-        case 11: return knightheadblinksprite;
-        case 12: return knighthairsprite;
-    }
-    // Out of range: a scratch cell, so a stray write never lands on a real slot.
-    static int scratch;
-    scratch = -1;
-    return scratch;
-}
 
 namespace {
 
-using SlotNames = std::array<const char*, PartImages::kSlots>;
+using SlotNames = PartImages::Names;
 
 // A cell that takes the default image of its slot.
 constexpr const char* D = nullptr;
-
-// clang-format off
-constexpr SlotNames kDefaultNames = {
-    "sChickBody",       "sChickHead",       "sChickHeadBlink",  "sChickNeck",
-    "sChickLance",      "sChickTail",       "sChickFeet",       "sChickFeetDown",
-    "sChickKnightLegs", "sChickKnightBody", "sChickKnightHead", "sChickKnightHeadBlink",
-    "sChickKnightHair"};
-
-constexpr SlotNames kEnemyDefaultNames = {
-    "sChickBody2",      "sChickHead2",       "sChickHeadBlink",  "sChickNeck",
-    "sChickLance2",     "sChickTail",        "sChickFeet",       "sChickFeetDown",
-    "sChickKnightLegs", "sChickKnightBody2", "sChickKnightHead2", "sChickKnightHeadBlink",
-    "sBlank"};
-// clang-format on
-
-PartImages FromNames(const SlotNames& names, const SlotNames& fallback) {
-    PartImages p;
-    for (int i = 0; i < PartImages::kSlots; ++i)
-        p.Slot(i) = Sprites().Id(names[i] ? names[i] : fallback[i]);
-    return p;
-}
 
 struct SkinRow {
     const char* key;
@@ -209,14 +164,16 @@ struct RosterRow {
     const char* playername;
     const char* description;
     const char* win;
-    std::vector<std::string> passives;
-    const char* active;
+    std::vector<Passive> passives;
+    Active active;
 };
 
 std::vector<RosterRow> RosterRows() {
     // The champions carry every passive; `all` comes last, so it is the one they hold.
-    const std::vector<std::string> allPassives = {
-        "chickenhop", "riskreward", "determination", "speedy", "sturdy", "heatseeker", "all"};
+    const std::vector<Passive> allPassives = {Passive::ChickenHop,    Passive::RiskReward,
+                                              Passive::Determination, Passive::Speedy,
+                                              Passive::Sturdy,        Passive::HeatSeeker,
+                                              Passive::All};
     return {
         {"player1",
          "Sire Rouge",
@@ -224,124 +181,124 @@ std::vector<RosterRow> RosterRows() {
          "is his very first one.",
          "Sire Rouge brought the golden lance home to the Pyrehearts. The feast lasted a "
          "week, and his hen got her own statue in the square.",
-         {"chickenhop"},
-         "joustsmash"},
+         {Passive::ChickenHop},
+         Active::JoustSmash},
         {"player2",
          "Sire Skyler",
          "Rouge's cousin and loudest fan. Skyler rides for the Pyrehearts and swears blue "
          "armour is a family tradition.",
          "Skyler won the tournament and finally outshone his cousin. He tells the story "
          "every day, and the Pyrehearts kindly pretend to listen.",
-         {"chickenhop"},
-         "joustsmash"},
+         {Passive::ChickenHop},
+         Active::JoustSmash},
         {"playroad",
          "Sire Helmstadt",
          "A retired Road Knight who joined the Pyrehearts. His helmet has outlasted three "
          "wars and all of his patience.",
          "Helmstadt hung the trophy on his battered old helm and rode home proud. The Road "
          "Knights now salute him whenever he passes by.",
-         {"sturdy"},
-         "joustsmash"},
+         {Passive::Sturdy},
+         Active::JoustSmash},
         {"sirehogster",
          "Sire Hogster",
          "Raised by the Porkfolk, knighted by the Pyrehearts. Sire Hogster charges first "
          "and asks questions never.",
          "Sire Hogster returned to the Porkfolk a hero. They threw him a mud feast, and "
          "the Pyrehearts named him their honorary pig knight.",
-         {"chickenhop"},
-         "dashing"},
+         {Passive::ChickenHop},
+         Active::Dashing},
         {"princess",
          "Princess Pink",
          "She ran away from a royal wedding on a stolen hen. Fast, fearless, and still "
          "wearing the tiara.",
          "Princess Pink won the only crown she ever wanted. She never went back to the "
          "wedding, and her hen now rules half the kingdom.",
-         {"speedy"},
-         "valkyriejump"},
+         {Passive::Speedy},
+         Active::ValkyrieJump},
         {"green",
          "Green",
          "Nobody knows where Green came from, or what Green is. The hen seems to know, and "
          "she is not telling.",
          "Green took the trophy and vanished into the swamp without a word. Kobolds still "
          "leave eggs at the edge of the marsh, just in case.",
-         {"speedy"},
-         "predatorfall"},
+         {Passive::Speedy},
+         Active::PredatorFall},
         {"viking",
          "Viking",
          "Sailed across three seas looking for a good fight. Found a chicken instead, and "
          "honestly he is thrilled.",
          "Viking carried the trophy back across three seas. His village now worships a "
          "chicken, and he has never been happier in his life.",
-         {"riskreward"},
-         "joustsmash"},
+         {Passive::RiskReward},
+         Active::JoustSmash},
         {"brumhilde",
          "Brumhilde",
          "A valkyrie sent down to collect brave souls. She decided to collect trophies "
          "instead, starting with this one.",
          "Brumhilde flew the trophy up to her hall in the clouds. The other valkyries are "
          "jealous, and she reminds them of it every day.",
-         {"determination"},
-         "valkyriejump"},
+         {Passive::Determination},
+         Active::ValkyrieJump},
         {"witch",
          "Witch Willow",
          "Brews potions from lava and stolen eggs. The Pyrehearts let her join because "
          "nobody dared to say no.",
          "Willow melted the trophy into a cauldron and brewed the finest omelette in the "
          "realm. The Pyrehearts still talk about that breakfast.",
-         {"heatseeker"},
-         "egggrab"},
+         {Passive::HeatSeeker},
+         Active::EggGrab},
         {"clancy",
          "Clancy Bucket",
          "The least bold of the Three Bucketeers. Clancy has no skills, no plan, and a "
          "bucket he calls a helmet.",
          "Against all odds, Clancy Bucket won the tournament. His brothers still do not "
          "believe it, so he wears the trophy as his new bucket.",
-         {"nothing"},
-         "nothing"},
+         {Passive::Nothing},
+         Active::Nothing},
         {"human",
          "Sir Lothar",
          "A plain, honest knight in a tournament full of feathers. He steals eggs, but "
          "always very politely.",
          "Sir Lothar accepted the trophy with a bow and a thank you. The next morning he "
          "returned every stolen egg, each with a note of apology.",
-         {"riskreward"},
-         "egggrab"},
+         {Passive::RiskReward},
+         Active::EggGrab},
         {"sirearthur",
          "Sire Arthur",
          "Claims to be a legendary king. He has a sword in a stone somewhere, he says, but "
          "brought a lance today.",
          "Sire Arthur set the trophy beside his round table. Now nobody doubts he is a "
          "legend, though they still doubt that sword story.",
-         {"determination"},
-         "dashing"},
+         {Passive::Determination},
+         Active::Dashing},
         {"fey",
          "Sash the Fey",
          "A fey from the twilight woods who joined the Pyrehearts on a bet. Sash has never "
          "lost a bet, or a smile.",
          "Sash won the bet and the tournament in one go. The twilight woods held a dance "
          "that lasted a year, and every Pyrehearts knight came.",
-         {"determination"},
-         "joustsmash"},
+         {Passive::Determination},
+         Active::JoustSmash},
         {"merc",
          "Rimtar",
          "A mercenary who fights for whoever pays in eggs. This season the Pyrehearts "
          "paid, so here he is, grumbling.",
          "Rimtar took the prize money and the trophy, then sold the trophy back to the "
          "organisers. He is now the richest knight in the land.",
-         {"heatseeker"},
-         "predatorfall"},
+         {Passive::HeatSeeker},
+         Active::PredatorFall},
         {"champ", "Joust Champion",
          "The reigning champion, bored of winning from the top. Now he rides for the "
          "Pyrehearts to win it from below.",
          "The Joust Champion won again, this time from the bottom up. He finally retired, "
          "and now trains young Pyrehearts to topple champions.",
-         allPassives, "dashing"},
+         allPassives, Active::Dashing},
         {"oldglory", "Old Glory",
          "The ghost of the very first champion. Two lives, every trick in the book, and no "
          "mercy. Only the bravest ride.",
          "Congratulations! You beat the hardest challenge in Tiltfeather with only two "
          "lives. Thank you so much for playing!\n- Vexbramble",
-         allPassives, "dashing"},
+         allPassives, Active::Dashing},
     };
 }
 
@@ -362,41 +319,37 @@ struct Tables {
         for (const Character& c : roster) characters.emplace(c.key, &c);
         for (const SkinRow& row : kSkinRows) {
             allKeys.push_back(row.key);
-            parts.emplace(row.key, FromNames(row.parts, kDefaultNames));
+            parts.emplace(row.key, PartImages::FromNames(row.parts));
         }
     }
 };
 
 // Built on first use; every image name is resolved exactly once.
-const Tables& T() {
+const Tables& RosterTables() {
     static const Tables tables;
     return tables;
 }
 
 }  // namespace
 
-PartImages PartImages::Default() {
-    static const PartImages images = FromNames(kDefaultNames, kDefaultNames);
-    return images;
+const std::vector<std::string>& RosterKeys() { return RosterTables().rosterKeys; }
+
+std::string RosterKeyAt(int index) {
+    const auto& keys = RosterKeys();
+    if (index < 0 || index >= int(keys.size())) return "player1";
+    return keys[size_t(index)];
 }
 
-PartImages PartImages::EnemyDefault() {
-    static const PartImages images = FromNames(kEnemyDefaultNames, kEnemyDefaultNames);
-    return images;
-}
-
-const std::vector<std::string>& RosterKeys() { return T().rosterKeys; }
-
-const std::vector<std::string>& AllSkinKeys() { return T().allKeys; }
+const std::vector<std::string>& AllSkinKeys() { return RosterTables().allKeys; }
 
 const Character* FindCharacter(const std::string& key) {
-    const auto& m = T().characters;
+    const auto& m = RosterTables().characters;
     auto it = m.find(key);
     return it == m.end() ? nullptr : it->second;
 }
 
 bool SkinParts(const std::string& key, PartImages& out) {
-    const auto& m = T().parts;
+    const auto& m = RosterTables().parts;
     auto it = m.find(key);
     if (it == m.end()) return false;
     out = it->second;

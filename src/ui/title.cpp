@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "render/camera.h"
-#include "render/effects.h"
+#include "fx/shake.h"
 #include "roster/save.h"
+#include "scene/camera.h"
 
 namespace {
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
@@ -20,9 +21,9 @@ bool MenuUp(Runtime& rt) {
 
 void oIntro::Create() {
     Runtime& r = *rt;
-    int dw = 1366, dh = 768;
+    int dw = kDesignWidth, dh = kDesignHeight;
     r.window->DisplaySize(dw, dh);
-    scale_canvas(r, 1366, 768, std::min(1366, dw), std::min(768, dh), true);
+    scale_canvas(r, kDesignWidth, kDesignHeight, std::min(kDesignWidth, dw), std::min(kDesignHeight, dh), true);
     r.audio->StopAll();
     FullscreenCheck(r);
     SetSprite(SPR(sTitleArt));
@@ -102,12 +103,13 @@ void oIntro::Update() {
             r.audio->Play("snIntro2", 10, false, 1);
         }
     }
+    // The landing shake of the title art; the draw jitters the layers by it.
+    rumblevalue = ShakeStep(rumble);
 }
 
 void oIntro::Draw() {
     Runtime& r = *rt;
     Renderer& g = *r.gfx;
-    rumblevalue = ShakeStep(rumble);
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;

@@ -21,6 +21,7 @@ struct oIntro : Object {
     double rumble = 0, rumblevalue = 0;
     void Create() override;
     void Update() override;
+    void PausedUpdate() override { Update(); }  // the title room knows no pause
     void Draw() override;
 };
 
@@ -30,6 +31,7 @@ struct oMenuButton : Object {
     std::string option = "PLAY";
     void Create() override;
     void Update() override;
+    void PausedUpdate() override { Update(); }  // the title room knows no pause
     void Draw() override;
     bool WantsPointer() const override { return true; }
     void PointerEnter() override;
@@ -43,6 +45,7 @@ struct oLink : Object {
     std::string link;
     void Create() override;
     void Update() override;
+    void PausedUpdate() override { Update(); }  // the title room knows no pause
     bool WantsPointer() const override { return true; }
     void PointerEnter() override;
     void PointerLeave() override;

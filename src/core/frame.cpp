@@ -1,0 +1,17 @@
+#include "core/frame.h"
+
+#include <utility>
+
+#include "core/runtime.h"
+
+FrameReport RunFrame(Runtime& rt) {
+    rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+    rt.gfx->BeginFrame();
+    rt.gfx->Clear(kBackdrop);
+    rt.world.Step();
+    rt.gfx->EndFrame();
+    rt.audio->Tick();
+    FrameReport report{rt.audio->TakeStarted(), std::move(rt.log)};
+    rt.log.clear();
+    return report;
+}

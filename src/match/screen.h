@@ -1,0 +1,24 @@
+#pragma once
+
+struct oGame;
+
+// A screen the match controller shows over the arena. The controller decides
+// when each one is up (select phase, joust, pause, defeat, victory) and hands
+// over to it; the screens themselves live a floor higher, in match/screens/,
+// and are given to the controller when the arena room is built.
+class MatchScreen {
+public:
+    virtual ~MatchScreen() = default;
+    // Its controls, tested in the controller's update.
+    virtual void Controls(oGame&) {}
+    // Its drawing: in the controller's screen draw, or after every screen
+    // draw for the overlays.
+    virtual void Draw(oGame&) {}
+};
+
+// The controller's screens; an empty slot shows nothing.
+struct MatchScreens {
+    MatchScreen* select = nullptr;    // the select phase
+    MatchScreen* display = nullptr;   // the in-match display of the enemy side
+    MatchScreen* overlays = nullptr;  // pause, defeat and victory, over everything else
+};

@@ -1,0 +1,246 @@
+#include "match/screens/banners.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "fx/effects.h"
+#include "fx/shake.h"
+#include "match/game.h"
+#include "player/player.h"
+#include "roster/skins.h"
+
+namespace {
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool HiddenHair(int sprite) {
+    return sprite == SPR(sBlank) || sprite == SPR(sChickKnightHair15) || sprite == SPR(sChickKnightHair20);
+}
+
+// A band that grows over 20 frames of its countdown to the screen's width,
+// from the left edge or (mirrored) from the right edge.
+void Band(Renderer& g, double Ws, double top, bool fromLeft, double countdown, double yscale, double alpha) {
+    const int spr = SPR(sGUINewTeam);
+    const SpriteInfo& s = Sprites().Get(spr);
+    double f = 1 - std::max(0.0, countdown) / 20;
+    DrawParams p;
+    p.alpha = alpha;
+    p.yscale = yscale;
+    p.xscale = f * (Ws / s.w) * (fromLeft ? 1 : -1);
+    g.Sprite(spr, 0, fromLeft ? 0 : Ws, top, p);
+}
+
+// A knight drawn from its part images as a side view, its body's anchor at (x, y).
+void KnightPose(Renderer& g, const PartImages& p, double x, double y, int facing, double lanceAngle,
+                double neckDx, double alpha) {
+    struct Part { int sprite; double dx, dy; bool lance; };
+    const Part parts[] = {
+        {p.feetsprite, 30, -25, false},       {p.knighthairsprite, -30, -145, false},
+        {p.bodysprite, 0, 0, false},          {p.tailsprite, -30, -50, false},
+        {p.knightlegssprite, -20, -65, false}, {p.knightbodysprite, -20, -70, false},
+        {p.knightheadsprite, -20, -95, false}, {p.necksprite, neckDx, -50, false},
+        {p.headsprite, 46, -80, false},       {p.feetsprite, -30, -25, false},
+        {p.lancesprite, -10, -65, true},
+    };
+    for (const Part& part : parts) {
+        DrawParams d;
+        d.alpha = alpha;
+        d.xscale = facing;
+        if (part.lance) {
+            d.angle = lanceAngle;
+            if (facing < 0) {
+                d.xscale = 1;
+                d.yscale = -1;
+                d.angle = 180 - lanceAngle;
+            }
+        }
+        g.Sprite(part.sprite, 0, x + part.dx * facing, y + part.dy, d);
+    }
+}
+
+void Face(Renderer& g, const PartImages& p, double x, double y, double scale, double alpha) {
+    DrawParams d;
+    d.xscale = -scale;
+    d.yscale = scale;
+    d.alpha = alpha;
+    if (!HiddenHair(p.knighthairsprite)) g.Sprite(p.knighthairsprite, 0, x, y, d);
+    g.Sprite(p.knightheadsprite, 0, x, y + 30, d);
+}
+}  // namespace
+
+// A banner's rules run in its screen draw, on purpose, like a world effect's
+// in its world draw: its countdown, shake and fade, the hand-over from a
+// beaten team to the next, the slide-in timers with their slash sounds and
+// camera shakes, and the defeat banner clearing the others. The focus rule of
+// the controller's screen draw pauses the banners drawn after it in the same
+// frame; moving any of this into an update would change what a frame shows.
+bool DrawBanner(oGenericFadeoutEffect& e) {
+    Runtime& r = *e.rt;
+    World& w = r.world;
+    Renderer& g = *r.gfx;
+    const bool paused = Globals::Set(r.g.pause);
+    if (!e.CommonUpdate(false)) {
+        // A beaten-team banner hands over to the new team's banner when it fades away.
+        if (e.teambeaten != "noone") {
+            if (oGame* gm = Game(r)) NewTeamBanner(*gm, e.depth + 200);
+        }
+        w.Destroy(&e);
+        return false;
+    }
+    const double Ws = w.screenW, Hs = w.screenH, xc = Ws / 2;
+    const double a = e.image_alpha;
+    Rng& j = r.drawRng;
+    auto shake = [&]() { return j.Range(-e.rumblevalue, e.rumblevalue); };
+    TextParams t;
+    t.halign = HAlign::Center;
+    t.valign = VAlign::Middle;
+    t.shadow = true;
+    oGame* gm = Game(r);
+
+    if (e.enemybeaten != "noone") {
+        DrawParams plate;
+        plate.alpha = 2 * a / 3;
+        g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + shake(), Hs - 50, plate);
+        t.font = Font::Normal;
+        t.alpha = a;
+        g.Text(xc + shake(), Hs - 100, "@- " + e.enemybeaten + " -@", t);
+        t.font = Font::Small;
+        t.color = Color::FromBgr(8421504);
+        g.Text(xc + shake(), Hs - 75, "has been beaten!", t);
+    } else if (e.teambeaten != "noone") {
+        DrawParams plate;
+        plate.alpha = a;
+        g.Sprite(SPR(sGUITeamDefeated), 0, xc + shake(), 170, plate);
+        t.font = Font::Big;
+        t.alpha = a;
+        g.Text(xc + shake(), 155, "@- " + e.teambeaten + " -@", t);
+        t.font = Font::Small;
+        t.alpha = std::min(1.0, 1.5 * a);
+        g.Text(xc + shake(), 180, "have been defeated!", t);
+    } else if (e.wavedefeated) {
+        DrawParams plate;
+        plate.alpha = a;
+        g.Sprite(SPR(sGUIWaveDefeated), 0, xc + shake(), 90, plate);
+        t.font = Font::Big;
+        t.alpha = a;
+        g.Text(xc + shake(), 75, "Wave defeated!", t);
+        t.font = Font::Small;
+        t.alpha = std::min(1.0, 1.5 * a);
+        g.Text(xc + shake(), 100, "more enemies on the way, on guard!", t);
+    } else if (e.newteam != "noone") {
+        oPlayer* pl = w.First<oPlayer>();
+        if (!pl || !gm) return true;
+        const double yP = Hs / 2 - 200, yE = Hs / 2;
+        if (!paused) e.timer2 -= 1;
+        if (e.timer3 > 0) e.image_alpha = 1;
+        else if (!paused && !r.audio->IsSoundPlaying("snHorn")) r.audio->Play("snHorn", 40, false, 0.8);
+        if (e.timer2 == 0 && !paused) {
+            r.audio->Play("snSlash", 40, false, 0.8);
+            ShakeCamera(r, 40);
+        }
+        const double al = e.image_alpha;
+        if (e.timer2 < -40) {
+            if (!paused) {
+                e.timer3 -= 1;
+                if (e.timer3 == 0) {
+                    r.audio->Play("snSlash", 40, false, 0.8);
+                    ShakeCamera(r, 40);
+                }
+            }
+            Band(g, Ws, yE, false, e.timer3, 1, al);
+        }
+        Band(g, Ws, yP, true, e.timer2, 1, al);
+        if (e.timer2 <= 0) {
+            double creep = std::fabs(e.timer2) / 10;
+            KnightPose(g, pl->parts, xc + Ws / 20 - 550 + creep, yP + 140, 1, 0, 27, al);
+            TextParams h;
+            h.shadow = true;
+            h.font = Font::Huge;
+            h.halign = HAlign::Right;
+            h.alpha = al;
+            g.Text(Ws - Ws / 6 + 50 + creep, yP + 50, "THE PYREHEARTS", h);
+        }
+        if (e.timer3 <= 0) {
+            const size_t wv = size_t(gm->wave);
+            const int lead = gm->waveknightstart[wv];
+            double creep = e.timer3 / 10;
+            SetSkin(e.parts, gm->knightskin[size_t(lead)]);
+            KnightPose(g, e.parts, xc - Ws / 20 + 450 + creep, yE + 140, 1, -25, 17, al);
+            if (gm->teamsbeaten != 9 && lead + 1 < oGame::kKnights) {
+                SetSkin(e.parts, gm->knightskin[size_t(lead + 1)]);
+                KnightPose(g, e.parts, xc - Ws / 20 + 300 + creep, yE + 140, -1, -45, 27, al);
+            }
+            TextParams h;
+            h.shadow = true;
+            h.font = Font::Huge;
+            h.alpha = al;
+            g.Text(Ws / 6 - 100 + creep, yE + 35, Upper(gm->waveteam[wv]), h);
+            h.font = Font::Normal;
+            h.alpha = al / 2;
+            g.Text(Ws / 6 - 100 + creep, yE + 100, Upper(gm->wavesaying[wv]), h);
+        }
+    } else if (e.youlost) {
+        const double yU = Hs / 8, yL = Hs / 2 + 180;
+        if (!paused) e.timer2 -= 1;
+        Band(g, Ws, yU, true, e.timer2, 1, a);
+        if (e.timer2 == 0 && !paused) {
+            r.audio->Play("snSlash", 40, false, 0.8);
+            ShakeCamera(r, 40);
+        }
+        if (e.timer2 > 0) {
+            Band(g, Ws, yL, false, e.timer2, 0.5, a);
+            return true;
+        }
+        g.Rect(-10, -10, Ws + 10, Hs + 10, Color::FromBgr(3019307), 0.7 * a);
+        if (gm) gm->drawguialpha = 0;
+        w.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& o) {
+            if (o.GUI && !o.youlost) w.Destroy(&o);
+        });
+        int tb = gm ? gm->teamsbeaten : 0;
+        t.valign = VAlign::Top;  // both lines sit inside the upper band
+        t.font = Font::Huge;
+        t.alpha = a;
+        g.Text(xc, yU + 15, "YOU LOST", t);
+        t.font = Font::Normal;
+        g.Text(xc, yU + 90, "You bested " + std::to_string(tb) + " teams, but it wasn't enough", t);
+        g.Sprite(SPR(sGUIWaves), 0, xc, yU + 130, DrawParams{});
+        for (int n = 0; n <= tb; ++n) {
+            g.Sprite(SPR(sGUIWavesDot), 0, xc - 146 + 33.0 * n, yU + 130, DrawParams{});
+            if (n == tb) g.Sprite(SPR(sGUIWavesDot), 2, xc - 146 + 33.0 * n, yU + 130, DrawParams{});
+        }
+        Band(g, Ws, yL, false, 0, 0.5, a);
+        t.valign = VAlign::Middle;
+        if (gm) {
+            const size_t wv = size_t(gm->wave);
+            SetSkin(e.parts, gm->knightskin[size_t(gm->waveknightstart[wv])]);
+            Face(g, e.parts, xc, yL, 0.7, a);
+            t.alpha = a / 2;
+            g.Text(xc, yL + 45, gm->waveloss[wv], t);
+        }
+    } else if (e.skinunlocked != 0) {
+        const double yB = 3 * Hs / 4;
+        if (!paused) e.timer2 -= 1;
+        if (e.timer2 == 0 && !paused) {
+            r.audio->Play("snSlash", 40, false, 0.8);
+            r.audio->Play("snSkin", 40, false, 0.5);
+            ShakeCamera(r, 40);
+        }
+        Band(g, Ws, yB, false, e.timer2, 0.5, a);
+        if (e.timer2 <= 0 && gm && e.skinunlocked < int(gm->skin.size())) {
+            SetSkin(e.parts, gm->skin[size_t(e.skinunlocked)]);
+            Face(g, e.parts, xc, yB, 0.8, a);
+            t.font = Font::Normal;
+            t.alpha = a / 2;
+            g.Text(xc, yB + 43, "--- You unlocked a new character! ---", t);
+        }
+    } else {
+        w.Destroy(&e);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "match/screens/overlays.h"
+
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "match/game.h"
+#include "match/ways_out.h"
+#include "player/player.h"
+
+void OverlayButtons(oGame& g) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    const double Ws = w.screenW, Hs = w.screenH, xc = Ws / 2;
+    const double mx = w.MouseGuiX(), my = w.MouseGuiY();
+    const bool click = r.input.MousePressed(0);
+    const bool paused = Globals::Set(r.g.pause);
+    const bool defeat = !paused && g.lost;
+    double yb = Hs * (paused ? 0.625 : (defeat ? 0.55 : 0.75));
+    struct Button { double cx; int* state; int action; };
+    std::vector<Button> buttons;
+    if (defeat) {
+        buttons = {{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}};
+    } else {
+        buttons = {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}};
+    }
+    for (auto& b : buttons) {
+        bool inside = mx > b.cx - 130 && mx < b.cx + 130 && my > yb - 130 && my < yb + 130;
+        if (!inside) {
+            *b.state = 0;
+            continue;
+        }
+        if (*b.state != 1) r.audio->Play("snMenuClick", 10, false, 0.4);
+        *b.state = 1;
+        if (!click) continue;
+        switch (b.action) {
+            case 0: ChooseCharactersAgain(g); return;
+            case 1: SameCharacters(g); return;
+            case 2: ResumeMatch(g); return;
+            default: OpenStorePage(g); return;
+        }
+    }
+}
+
+namespace {
+const char* kButtonLabels[] = {"CHOOSE\nCHARACTERS", "SAME\nCHARACTER", "RESUME", "STORE\nPAGE"};
+
+void DrawButton(Renderer& gfx, double cx, double cy, int state, int label, double alpha) {
+    DrawParams p;
+    p.alpha = alpha;
+    gfx.Sprite(SPR(sGUIPauseButton), state, cx, cy, p);
+    gfx.Sprite(SPR(sGUIPauseButton), 2 + label, cx, cy, p);
+    if (Sprites().Get(SPR(sGUIPauseButton)).placeholder) {
+        TextParams t;
+        t.font = Font::Normal;
+        t.halign = HAlign::Center;
+        t.valign = VAlign::Middle;
+        t.alpha = alpha;
+        gfx.Text(cx, cy, kButtonLabels[label], t);
+    }
+}
+
+}  // namespace
+
+void DrawVictory(oGame& g) {
+    Runtime& r = *g.rt;
+    int knights = r.world.Count<oPlayer>();
+    Renderer& gfx = *r.gfx;
+    const double Ws = r.world.screenW, Hs = r.world.screenH, xc = Ws / 2;
+    DrawParams title;
+    title.alpha = 1 - g.timerwin / 90;
+    gfx.Sprite(SPR(sGUIYouWin), 0, xc, 10, title);
+    bool titleUp = g.textwincount < knights;
+    TextParams t;
+    t.halign = HAlign::Center;
+    t.wrap = 350;
+    t.shadow = true;
+    t.linesep = 24;
+    if (titleUp) {
+        t.font = Font::Big;
+        t.alpha = 0.6 * (1 - g.timerwin2 / 90);
+        gfx.Text(xc, 250, "PROLOGUE", t);
+    }
+    t.font = Font::Normal;
+    t.alpha = 1 - g.timerwin2 / 90;
+    if (g.textwin != "error") gfx.Text(xc, titleUp ? 290 : 250, g.textwin, t);
+    if (!titleUp) {
+        double a = 1 - g.timerwin2 / 90;
+        double yb = Hs * 0.75 + 13;
+        DrawButton(gfx, xc - 250, yb, g.pauseimg1, 0, a);
+        DrawButton(gfx, xc, yb, g.pauseimg2, 1, a);
+        DrawParams p;
+        p.alpha = a;
+        gfx.Sprite(SPR(sGUIPauseButton), g.pauseimg3, xc + 250, yb, p);
+        double jx = g.pauseimg3 ? r.drawRng.Range(-3, 3) : 0, jy = g.pauseimg3 ? r.drawRng.Range(-3, 3) : 0;
+        gfx.Sprite(SPR(sGUIPauseButton), 5, xc + 250 + jx, yb + jy, p);
+        if (Sprites().Get(SPR(sGUIPauseButton)).placeholder) {
+            TextParams l;
+            l.halign = HAlign::Center;
+            l.valign = VAlign::Middle;
+            l.alpha = a;
+            gfx.Text(xc + 250 + jx, yb + jy, kButtonLabels[3], l);
+        }
+    }
+}
+
+void DrawOverlays(oGame& g) {
+    Runtime& r = *g.rt;
+    Renderer& gfx = *r.gfx;
+    const double Ws = r.world.screenW, Hs = r.world.screenH, xc = Ws / 2;
+    if (Globals::Set(r.g.pause)) {
+        gfx.Rect(-10, -10, Ws + 10, Hs + 10, Color{43, 18, 46}, 0.7);
+        DrawParams band;
+        band.alpha = 1;
+        const SpriteInfo& nt = Sprites().Get(SPR(sGUINewTeam));
+        gfx.SpriteStretched(SPR(sGUINewTeam), 0, 0, Hs / 4 - nt.yorig * 0.6, Ws, nt.h * 0.6, band);
+        gfx.Sprite(SPR(sGUIPaused), 0, xc, Hs / 4 + 13, DrawParams{});
+        if (Sprites().Get(SPR(sGUIPaused)).placeholder) {
+            TextParams t;
+            t.font = Font::Huge;
+            t.halign = HAlign::Center;
+            t.valign = VAlign::Middle;
+            gfx.Text(xc, Hs / 4 + 13, "PAUSED", t);
+        }
+        double yb = Hs * 0.625 + 13;
+        DrawButton(gfx, xc - 250, yb, g.pauseimg1, 0, 1);
+        DrawButton(gfx, xc, yb, g.pauseimg2, 1, 1);
+        DrawButton(gfx, xc + 250, yb, g.pauseimg3, 2, 1);
+    } else if (g.lost) {
+        double yb = Hs * 0.525 + 13;
+        DrawButton(gfx, xc - 125, yb, g.pauseimg1, 0, 1);
+        DrawButton(gfx, xc + 125, yb, g.pauseimg2, 1, 1);
+    }
+}
+
+namespace {
+// The three overlays: their buttons in the controller's update, their drawing
+// after every screen draw (the victory title and texts under the buttons).
+class Overlays final : public MatchScreen {
+public:
+    void Controls(oGame& g) override { OverlayButtons(g); }
+    void Draw(oGame& g) override {
+        if (g.win) DrawVictory(g);
+        DrawOverlays(g);
+    }
+};
+}  // namespace
+
+MatchScreen& OverlaysScreen() {
+    static Overlays screen;
+    return screen;
+}

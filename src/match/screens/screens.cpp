@@ -1,0 +1,7 @@
+#include "match/screens/screens.h"
+
+#include "match/screens/match_display.h"
+#include "match/screens/overlays.h"
+#include "match/screens/select_screen.h"
+
+MatchScreens ArenaScreens() { return MatchScreens{&SelectScreen(), &MatchDisplayScreen(), &OverlaysScreen()}; }

@@ -1,0 +1,181 @@
+#include "match/screens/select_screen.h"
+
+#include <algorithm>
+
+#include "core/runtime.h"
+#include "core/sprites.h"
+#include "core/vk.h"
+#include "match/game.h"
+#include "match/ways_out.h"
+#include "player/player.h"
+#include "roster/ability_texts.h"
+#include "roster/unlock_texts.h"
+
+namespace {
+bool In(double mx, double my, double x1, double x2, double y1, double y2) {
+    return mx > x1 && mx < x2 && my > y1 && my < y2;
+}
+// Sets a control's pointer-over state, with the hover sound on entering.
+void Hover(oGame& g, int& state, bool over) {
+    if (over && state != 1) g.rt->audio->Play("snMenuClick", 10, false, 0.4);
+    state = over ? 1 : 0;
+}
+}  // namespace
+
+void SelectScreenControls(oGame& g) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    const double Ws = w.screenW, Hs = w.screenH;
+    const double mx = w.MouseGuiX(), my = w.MouseGuiY();
+    const bool click = r.input.MousePressed(0);
+    oPlayer* p = w.First<oPlayer>();
+
+    g.checkplayerunlocks = true;
+    if (p && p->skin >= 0 && p->skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(p->skin)]))
+        g.checkplayerunlocks = false;
+    if (!p) g.checkplayerunlocks = false;
+
+    bool overStart = In(mx, my, Ws - 300, Ws - 100, Hs / 2 - 100, Hs / 2 + 100);
+    bool enter = r.input.Pressed(vk::Enter);
+    if ((overStart || enter) && g.checkplayerunlocks) {
+        Hover(g, g.startjoustimg, true);
+        if (click || enter) {
+            StartJoust(g);
+            return;
+        }
+    } else {
+        g.startjoustimg = 0;
+    }
+    Hover(g, g.instructionsimg, In(mx, my, 125, 275, Hs / 2 - 140, Hs / 2 - 60));
+    struct Toggle { double y1, y2; int* img; double* option; };
+    Toggle toggles[] = {
+        {Hs / 2 - 10, Hs / 2 + 20, &g.diff1img, &r.g.handicap},
+        {Hs / 2 + 35, Hs / 2 + 65, &g.diff2img, &r.g.easymode},
+        {Hs / 2 + 80, Hs / 2 + 110, &g.diff3img, &r.g.singleplayerheal},
+    };
+    for (auto& t : toggles) {
+        bool over = In(mx, my, 80, 320, t.y1, t.y2);
+        Hover(g, *t.img, over);
+        if (over && click) {
+            r.audio->Play("snMenuClick", 10, false, 0.4);
+            *t.option = Globals::Set(*t.option) ? 0 : 1;
+        }
+    }
+    bool overBack = In(mx, my, 30, 200, 20, 140);
+    Hover(g, g.backimg, overBack);
+    if (overBack && click) BackToTitle(g);
+}
+
+void DrawSelectScreen(oGame& g) {
+    Runtime& r = *g.rt;
+    Renderer& gfx = *r.gfx;
+    if (!gfx.Active()) return;
+    const double Ws = r.world.screenW, Hs = r.world.screenH;
+    const double a = g.drawguialpha2;
+    oPlayer* p = r.world.First<oPlayer>();
+    DrawParams d;
+    d.alpha = a;
+    gfx.Sprite(SPR(sGUIBack), g.backimg, 42, 55, d);
+    DrawParams st = d;
+    if (!g.checkplayerunlocks) st.alpha = a / 3;
+    gfx.Sprite(SPR(sGUIStartJoust2), g.startjoustimg, Ws - 200, Hs / 2, st);
+    gfx.Sprite(SPR(sGUIInstructions), g.instructionsimg, 200, Hs / 2 - 100, d);
+    TextParams label;
+    label.font = Font::Normal;
+    label.alpha = a;
+    const char* names[] = {"Handicap", "Heal Every Wave", "Drop Heal Eggs"};
+    int imgs[] = {g.diff1img, g.diff2img, g.diff3img};
+    double opts[] = {r.g.handicap, r.g.easymode, r.g.singleplayerheal};
+    for (int i = 0; i < 3; ++i) {
+        double ty = Hs / 2 - 45 + 45.0 * i;
+        gfx.Sprite(SPR(sGUIDiffOptions), imgs[i], 200, ty, d);
+        if (Globals::Set(opts[i])) gfx.Sprite(SPR(sGUIDiffOptions), 2, 200, ty, d);
+        gfx.Text(105, ty + 40 - 12, names[i], label);
+    }
+    const char* help[] = {
+        "Start the game with less max lives! For the true Jousters!",
+        "Have a small extra heal in between waves! Use this if the game's a bit hard!",
+        "When defeated, makes you drop an egg that heals the life you lost! Makes the game easier!",
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (!imgs[i]) continue;
+        gfx.Sprite(SPR(sGUIDiffBG), i == 2 ? 1 : 0, 200, Hs / 2 + 130, d);
+        TextParams h = label;
+        h.halign = HAlign::Center;
+        h.wrap = 175;
+        h.linesep = 25;
+        gfx.Text(200, Hs / 2 + 212, help[i], h);
+    }
+    gfx.Sprite(SPR(sGUIChooseCharBG), 0, Ws / 2 - 20, 555, d);
+    DrawParams mir = d;
+    mir.xscale = -1;
+    gfx.Sprite(SPR(sGUIChooseCharBG), 0, Ws / 2 + 20, 555, mir);
+    gfx.Sprite(SPR(sGUICharLine), 0, Ws / 2 - 20, 158, d);
+    gfx.Sprite(SPR(sGUIChooseChar), 0, Ws / 2, 80, d);
+    TextParams c;
+    c.halign = HAlign::Center;
+    c.valign = VAlign::Middle;
+    c.alpha = a;
+    c.font = Font::Big;
+    gfx.Text(Ws / 2, 70, "CHOOSE CHARACTER", c);
+    c.font = Font::Normal;
+    c.alpha = a / 2;
+    gfx.Text(Ws / 2, 96, "Who is up to the challenge?", c);
+    if (p) {
+        const double xp = Ws / 2 - 155;
+        size_t s = size_t(std::max(0, std::min(p->skin, Globals::kRosterSize - 1)));
+        if (Globals::Set(r.g.charbeat[s])) gfx.Sprite(SPR(sGUIChooseCharBG), 1, Ws / 2 - 20, 555, d);
+        TextParams t;
+        t.halign = HAlign::Center;
+        t.wrap = 250;
+        t.alpha = a;
+        if (Globals::Set(r.g.skinunlocked[s])) {
+            t.font = Font::Normal;
+            t.linesep = 25;
+            gfx.Text(xp, 190, p->playername, t);
+            t.linesep = 20;
+            t.font = Font::Small;
+            t.color = Color{170, 36, 89};
+            gfx.Text(xp, 245, p->description, t);
+            gfx.Sprite(SPR(sGuiIcon), GetIcon(p->passive), xp - 40, 430, d);
+            gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
+            gfx.Sprite(SPR(sGUIAbilitiesBorders), 0, xp, 430, d);
+            double mx = r.world.MouseGuiX(), my = r.world.MouseGuiY();
+            bool info = r.input.Held(p->down) || (mx > xp - 150 && mx < xp + 150 && my > 370 && my < 490);
+            TextParams w;
+            w.font = Font::Small;
+            w.halign = HAlign::Center;
+            w.alpha = a;
+            if (info) {
+                gfx.Sprite(SPR(sGUIAbilitiesBG), 0, xp, 280, d);
+                w.wrap = 220;
+                w.linesep = 20;
+                gfx.Text(xp, 203, GetPassiveDescription(p->passive), w);
+                gfx.Text(xp, 303, GetActiveDescription(p->active), w);
+            } else {
+                w.alpha = a / 2;
+                gfx.Text(xp, 380, "TAP FOR INFO", w);
+            }
+        } else {
+            t.font = Font::Normal;
+            t.linesep = 25;
+            t.alpha = a / 2;
+            gfx.Text(xp, 190, "Locked!", t);
+            gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
+        }
+    }
+    if (g.instructionsimg) gfx.Sprite(SPR(sGUIInstructionsBG), 1, Ws / 2, Hs / 2 - 20, d);
+}
+
+namespace {
+class Screen final : public MatchScreen {
+public:
+    void Controls(oGame& g) override { SelectScreenControls(g); }
+    void Draw(oGame& g) override { DrawSelectScreen(g); }
+};
+}  // namespace
+
+MatchScreen& SelectScreen() {
+    static Screen screen;
+    return screen;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "core/object.h"
+
+struct Runtime;
+
+// The camera: which rectangle of the arena the view shows.
+struct oCamara : Object {
+    static constexpr Cls kClass = Cls::oCamara;
+    static constexpr double kEdgeBand = 300;  // roomshowallborder
+    double xTo = 0, yTo = 0;
+    double leastx = 0, furthestx = 0, leasty = 0, furthesty = 0;
+    double dist = 0;
+    double rumble = 0, rumblevalue = 0;
+    bool insidebounds = false;
+    void Create() override;
+    void Update() override;
+    void Draw() override {}
+};
+
+// The view size fitted to the display's aspect ratio, the design height on a landscape display.
+void DisplayFittedView(Runtime& rt, double& vw, double& vh);
+void FullscreenCheck(Runtime& rt);
+void FullscreenCheckChange(Runtime& rt);
+void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center);
