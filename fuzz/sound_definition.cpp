@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/synth.h"
+#include "audio/synth.h"
 
 namespace {
 constexpr double kRenderUpTo = 0.05;  // seconds; longer sounds are only parsed (speed)
