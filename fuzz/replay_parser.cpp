@@ -32,13 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayFile again;
     if (!ParseReplay(Write(r), again, error)) __builtin_trap();
     if (again.events.size() != r.events.size() || again.checks.size() != r.checks.size() ||
-        again.files.size() != r.files.size() || again.seed != r.seed || again.frames != r.frames)
+        again.files.size() != r.files.size() || again.seed != r.seed || again.frames != r.frames ||
+        again.heldElsewhere != r.heldElsewhere || again.sets != r.sets)
         __builtin_trap();
     for (size_t i = 0; i < r.events.size(); ++i)
         if (!(again.events[i].event == r.events[i].event) || again.events[i].frame != r.events[i].frame)
             __builtin_trap();
     for (size_t i = 0; i < r.files.size(); ++i)
-        if (again.files[i].text != r.files[i].text) __builtin_trap();
+        if (again.files[i].text != r.files[i].text || again.files[i].unreadable != r.files[i].unreadable ||
+            (r.files[i].unreadable && !r.files[i].why.empty() && again.files[i].why != r.files[i].why))
+            __builtin_trap();
     Input in;
     Replayer player(r);
     const long frames = r.frames < 256 ? r.frames : 256;

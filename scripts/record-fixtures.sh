@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records the fixture replays in tests/replays again, from their sources: the
-# bot's tournament and the scripts beside them. The test suite plays each one
+# bot's tournament and the scripts beside them (and the golden traces of
+# tests/fixtures with them). The test suite plays each one
 # back with --verify, so any change of the game's behaviour stops it; after a
 # change that is meant, run this, look at what changed (the tests say which
 # frame and section), and commit the new recordings.
@@ -29,3 +30,10 @@ fi
 for f in $dir/*.replay; do
     "$bin" --headless --replay "$f" --verify
 done
+
+# The golden traces of the test suite follow the same behaviour.
+tests=$(dirname "$bin")/tf_tests
+if [[ -x $tests ]]; then
+    TF_UPDATE_GOLDEN=1 "$tests" --gtest_filter='GoldenTrace.*' > /dev/null
+    echo "golden traces recorded again: tests/fixtures/golden_traces.txt"
+fi

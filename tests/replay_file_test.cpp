@@ -24,7 +24,10 @@ ReplayFile Sample() {
     r.sets = {{"easymode", "1"}, {"skinunlocked[3]", "1"}};
     // A damaged save file: blanks, a line break of another system, the
     // replay's own comment and escape characters, bytes 0 and 255.
-    r.files = {{"savegametiltfeather.txt", std::string("1\n 1 \r\n#%x\0\xff", 12)}, {"empty.txt", ""}};
+    r.files = {{"savegametiltfeather.txt", std::string("1\n 1 \r\n#%x\0\xff", 12), false, ""},
+               {"empty.txt", "", false, ""},
+               {"savegametiltfeather.txt.bak", "", true, "permission denied"}};
+    r.heldElsewhere = "another copy of Tiltfeather is using /tmp/a b";
     r.sections = checkpoint::Sections();
     r.events = {
         {0, {K::KeyDown, 13}},           {0, {K::KeyUp, 13}},     {0, {K::Pointer, 0, 0.1, 1.0 / 3}},
@@ -69,7 +72,10 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     for (size_t i = 0; i < in.files.size(); ++i) {
         EXPECT_EQ(out.files[i].name, in.files[i].name);
         EXPECT_EQ(out.files[i].text, in.files[i].text);
+        EXPECT_EQ(out.files[i].unreadable, in.files[i].unreadable);
+        EXPECT_EQ(out.files[i].why, in.files[i].why);
     }
+    EXPECT_EQ(out.heldElsewhere, in.heldElsewhere);
     EXPECT_EQ(out.sections, in.sections);
     ASSERT_EQ(out.events.size(), in.events.size());
     for (size_t i = 0; i < in.events.size(); ++i) {
@@ -134,30 +140,35 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"file empty.txt 0", "file e.txt 99999999 a", "line 10: file length '99999999' is not a whole number from 0 to 65536"},
         {"file empty.txt 0", "file e.txt 0 a", "line 10: unexpected 'a' after the file's text"},
         {"file empty.txt 0", "file e.txt 2", "line 10: file e.txt has no text"},
-        {"sections room", "sections room nosuch", "line 11: unknown section 'nosuch'"},
-        {"sections room", "sections room room", "line 11: section room is given twice"},
-        {"sections room", "sections", "line 11: sections needs at least one section"},
-        {"0 down ENTER", "0 jump", "line 12: unknown event 'jump'"},
-        {"0 down ENTER", "0 down NOSUCH", "line 12: unknown key 'NOSUCH'"},
-        {"0 down ENTER", "0 down 99999999999", "line 12: unknown key '99999999999'"},
-        {"0 down ENTER", "0 down 256", "line 12: unknown key '256'"},
-        {"0 down ENTER", "0 down", "line 12: down needs a key"},
-        {"0 down ENTER", "0 tap", "line 12: tap needs a key"},
-        {"0 down ENTER", "0 down A B", "line 12: unexpected 'B' after down"},
-        {"0 down ENTER", "0 lmb_down 1", "line 12: unexpected '1' after lmb_down"},
-        {"0 down ENTER", "0 pointer nan 0", "line 12: pointer: 'nan' is not a fraction"},
-        {"0 down ENTER", "0 pointer 1e400 0", "line 12: pointer: '1e400'"},
-        {"0 down ENTER", "0 pointer 1001 0", "line 12: pointer: '1001'"},
-        {"0 down ENTER", "0 pointer 0x1 0", "line 12: pointer: '0x1'"},
-        {"0 down ENTER", "0 pointer 0.5", "line 12: pointer needs FX FY"},
-        {"0 down ENTER", "0", "line 12: missing event"},
-        {"0 down ENTER", "-1 down ENTER", "line 12: unknown line '-1'"},
-        {"0 down ENTER", "2000000000000 down ENTER", "line 12: frame '2000000000000' is not a whole number"},
-        {"0 down ENTER", "0 end", "line 12: a replay runs at least one frame"},
-        {"4 lmb_down", "3 hash 00000000", "line 15: hash has 1 values for 13 sections"},
-        {"4 lmb_down", "4 hash 0000000g 0 0 0 0 0 0 0 0 0 0 0 0", "line 15: hash '0000000g' is not eight hex digits"},
-        {"7 blur", "3 blur", "line 19: frame 3 comes after frame 5"},
-        {"4 lmb_down", "seed 4", "line 15: 'seed': the start of the run comes before the first frame line"},
+        {"sections room", "sections room nosuch", "line 13: unknown section 'nosuch'"},
+        {"sections room", "sections room room", "line 13: section room is given twice"},
+        {"sections room", "sections", "line 13: sections needs at least one section"},
+        {"unreadable savegametiltfeather.txt.bak permission%20denied", "unreadable x.bak", "line 11: unreadable takes NAME WHY"},
+        {"unreadable savegametiltfeather.txt.bak permission%20denied", "unreadable empty.txt why", "line 11: file empty.txt is given twice"},
+        {"unreadable savegametiltfeather.txt.bak permission%20denied", "unreadable x.bak %g", "line 11: unreadable x.bak: a '%' must be followed"},
+        {"held another", "held", "line 12: held needs 1 value"},
+        {"held another", "held a b", "line 12: unexpected 'b' after held"},
+        {"0 down ENTER", "0 jump", "line 14: unknown event 'jump'"},
+        {"0 down ENTER", "0 down NOSUCH", "line 14: unknown key 'NOSUCH'"},
+        {"0 down ENTER", "0 down 99999999999", "line 14: unknown key '99999999999'"},
+        {"0 down ENTER", "0 down 256", "line 14: unknown key '256'"},
+        {"0 down ENTER", "0 down", "line 14: down needs a key"},
+        {"0 down ENTER", "0 tap", "line 14: tap needs a key"},
+        {"0 down ENTER", "0 down A B", "line 14: unexpected 'B' after down"},
+        {"0 down ENTER", "0 lmb_down 1", "line 14: unexpected '1' after lmb_down"},
+        {"0 down ENTER", "0 pointer nan 0", "line 14: pointer: 'nan' is not a fraction"},
+        {"0 down ENTER", "0 pointer 1e400 0", "line 14: pointer: '1e400'"},
+        {"0 down ENTER", "0 pointer 1001 0", "line 14: pointer: '1001'"},
+        {"0 down ENTER", "0 pointer 0x1 0", "line 14: pointer: '0x1'"},
+        {"0 down ENTER", "0 pointer 0.5", "line 14: pointer needs FX FY"},
+        {"0 down ENTER", "0", "line 14: missing event"},
+        {"0 down ENTER", "-1 down ENTER", "line 14: unknown line '-1'"},
+        {"0 down ENTER", "2000000000000 down ENTER", "line 14: frame '2000000000000' is not a whole number"},
+        {"0 down ENTER", "0 end", "line 14: a replay runs at least one frame"},
+        {"4 lmb_down", "3 hash 00000000", "line 17: hash has 1 values for 13 sections"},
+        {"4 lmb_down", "4 hash 0000000g 0 0 0 0 0 0 0 0 0 0 0 0", "line 17: hash '0000000g' is not eight hex digits"},
+        {"7 blur", "3 blur", "line 21: frame 3 comes after frame 5"},
+        {"4 lmb_down", "seed 4", "line 17: 'seed': the start of the run comes before the first frame line"},
         {"10 end", "9 end", "must come after the last frame with events or a hash"},
         {"10 end", "10 end now", "unexpected 'now' after end"},
         {"10 end", "", "no end line: the recording was cut short"},

@@ -223,6 +223,14 @@ private:
             return true;
         }
         if (key == "file") return File(w);
+        if (key == "unreadable") return Unreadable(w);
+        if (key == "held") {
+            if (!Once(key) || !Args(w, 1)) return false;
+            auto why = Decode(w[1]);
+            if (!why) return Fail("held: a '%' must be followed by two hex digits (0-9, A-F)");
+            r_.heldElsewhere = *why;
+            return true;
+        }
         if (key == "sections") return Sections(w);
         if (key != "seed" && key != "room" && key != "display" && key != "windowed" && key != "bot")
             return Fail("unknown line '" + key + "'");
@@ -252,14 +260,29 @@ private:
         return true;
     }
 
-    bool File(const std::vector<std::string_view>& w) {
-        if (w.size() < 3) return Fail("file takes NAME LENGTH TEXT");
-        std::string name(w[1]);
+    bool FileName(std::string_view word) {
+        std::string name(word);
         for (char c : name)
             if (!FileNameChar(c)) return Fail("file name '" + name + "' may hold only letters, digits, '.', '_' and '-'");
         if (name.empty() || name.size() > 100 || name[0] == '.') return Fail("file name '" + name + "' is not a plain file name");
         for (auto& f : r_.files)
             if (f.name == name) return Fail("file " + name + " is given twice");
+        return true;
+    }
+
+    bool Unreadable(const std::vector<std::string_view>& w) {
+        if (w.size() != 3) return Fail("unreadable takes NAME WHY");
+        if (!FileName(w[1])) return false;
+        auto why = Decode(w[2]);
+        if (!why) return Fail("unreadable " + std::string(w[1]) + ": a '%' must be followed by two hex digits (0-9, A-F)");
+        r_.files.push_back({std::string(w[1]), "", true, *why});
+        return true;
+    }
+
+    bool File(const std::vector<std::string_view>& w) {
+        if (w.size() < 3) return Fail("file takes NAME LENGTH TEXT");
+        std::string name(w[1]);
+        if (!FileName(name)) return false;
         auto len = Whole(w[2], kMaxFileBytes);
         if (!len) return Fail("file length '" + std::string(w[2]) + "' is not a whole number from 0 to " + std::to_string(kMaxFileBytes));
         if (w.size() != (*len > 0 ? 4u : 3u)) {
@@ -274,7 +297,7 @@ private:
         }
         if (text.size() != *len)
             return Fail("file " + name + " holds " + std::to_string(text.size()) + " bytes, not the " + std::to_string(*len) + " it says");
-        r_.files.push_back({name, text});
+        r_.files.push_back({name, text, false, ""});
         return true;
     }
 
@@ -393,10 +416,15 @@ std::string ReplayHeaderText(const ReplayFile& r) {
     s += std::string("bot ") + (r.bot ? "1" : "0") + "\n";
     for (auto& [k, v] : r.sets) s += "set " + k + "=" + v + "\n";
     for (auto& f : r.files) {
+        if (f.unreadable) {
+            s += "unreadable " + f.name + " " + Encode(f.why.empty() ? "cannot be read" : f.why) + "\n";
+            continue;
+        }
         s += "file " + f.name + " " + std::to_string(f.text.size());
         if (!f.text.empty()) s += " " + Encode(f.text);
         s += "\n";
     }
+    if (!r.heldElsewhere.empty()) s += "held " + Encode(r.heldElsewhere) + "\n";  // never empty: empty is not held
     s += "sections";
     for (auto& sec : r.sections) s += " " + sec;
     s += "\n";

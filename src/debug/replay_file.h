@@ -20,6 +20,8 @@
 //   bot 1                       1: the bot flew (its keys are among the events)
 //   set easymode=1              each --set, in order
 //   file NAME LENGTH TEXT       a file of the data folder at the start
+//   unreadable NAME WHY         one that could not be read, and why
+//   held WHY                    another copy of the game held the folder
 //   sections room globals ...   the sections each hash line holds
 //   0 down ENTER                FRAME EVENT ARGS: the events, in order
 //   59 hash 1a2b3c4d ...        after frame 59: one hash per section
@@ -27,8 +29,8 @@
 //
 // Events: down KEY, up KEY, tap KEY (down and up in the same frame), lmb_down,
 // lmb_up, rmb_down, rmb_up, mmb_down, mmb_up, pointer FX FY (fractions of the
-// output), focus, blur. A file's text is percent-encoded (any byte outside !
-// to ~, and % and #, as %XX).
+// output), focus, blur. A file's text and a reason are percent-encoded (any
+// byte outside ! to ~, and % and #, as %XX).
 struct ReplayFile {
     static constexpr int kVersion = 1;
 
@@ -40,8 +42,11 @@ struct ReplayFile {
     std::vector<std::pair<std::string, std::string>> sets;
     struct File {
         std::string name, text;
+        bool unreadable = false;
+        std::string why;  // when unreadable
     };
     std::vector<File> files;
+    std::string heldElsewhere;  // why this run could not write the folder, if it could not
     std::vector<std::string> sections;
 
     struct Event {

@@ -1,5 +1,6 @@
 #include "platform/replay_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,19 @@ namespace {
 // A replay file larger than this is not one (a whole tournament is well under 1 MB).
 constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
 
-// The files of the data folder whose contents change the run.
-const char* const kRunFiles[] = {kSaveFile};
+// The files of the data folder that change the run: the save file and those
+// beside it (its backup, the damaged copies kept), as this run finds them.
+void CaptureStore(FileStore& files, ReplayFile& start) {
+    std::vector<std::string> names = files.Names(kSaveFile);
+    if (std::find(names.begin(), names.end(), kSaveFile) == names.end()) names.push_back(kSaveFile);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        FileRead f = files.Read(name);
+        if (f.Ok()) start.files.push_back({name, f.text, false, ""});
+        else if (!f.Missing()) start.files.push_back({name, "", true, f.error});
+    }
+    start.heldElsewhere = files.Claim();
+}
 }  // namespace
 
 bool LoadReplay(Options& o, std::string& error) {
@@ -48,7 +60,11 @@ bool LoadReplay(Options& o, std::string& error) {
 
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
     auto store = std::make_unique<MemoryFileStore>();
-    for (const auto& f : r.files) store->Write(f.name, f.text);
+    for (const auto& f : r.files) {
+        if (f.unreadable) store->unreadable[f.name] = f.why;
+        else store->Write(f.name, f.text);
+    }
+    store->heldElsewhere = r.heldElsewhere;
     return store;
 }
 
@@ -66,8 +82,7 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     start.windowed = o.windowed;
     start.bot = o.bot;
     start.sets = o.sets;
-    for (const char* name : kRunFiles)
-        if (auto text = rt.files->Read(name)) start.files.push_back({name, *text});
+    CaptureStore(*rt.files, start);
     return recorder_.Open(o.record, start, error);
 }
 
