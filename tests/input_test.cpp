@@ -26,10 +26,16 @@ TEST(Input, EventsThatChangeNothingAreDropped) {
         {{K::Blur}, false},                 //
         {{K::KeyDown, 256}, false},         // no such key
         {{K::MouseDown, 3}, false},         // no such button
+        {{K::PadDown, 0}, false},           // no pad plugged in
+        {{K::PadAdd}, true},                //
+        {{K::PadAdd}, false},               //
+        {{K::PadAxis, 1, 0, 0, 0}, false},  // at rest already
+        {{K::PadAxis, 1, 0, 0, 900}, true}, //
+        {{K::PadUp, 0}, false},             // not down
     };
     for (const Step& s : steps) EXPECT_EQ(in.Feed(s.e), s.kept) << int(s.e.kind) << " " << s.e.code;
     in.BeginFrame(1366, 768);
-    ASSERT_EQ(in.FrameEvents().size(), 3u);
+    ASSERT_EQ(in.FrameEvents().size(), 5u);
     EXPECT_TRUE(in.FrameEvents()[0] == (InputEvent{K::KeyDown, 65}));
     EXPECT_TRUE(in.FrameEvents()[2] == (InputEvent{K::Blur}));
     EXPECT_FALSE(in.Focus());

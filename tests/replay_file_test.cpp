@@ -34,6 +34,9 @@ ReplayFile Sample() {
         {4, {K::MouseDown, 0}},          {4, {K::MouseUp, 1}},    {4, {K::MouseDown, 2}},
         {7, {K::Blur}},                  {7, {K::Focus}},         {9, {K::KeyDown, 5}},
         {9, {K::KeyDown, vk::F(12)}},    {9, {K::KeyUp, vk::Left}}, {9, {K::Pointer, 0, -2.5, 999}},
+        {9, {K::PadAdd}},                {9, {K::PadDown, int(PadButton::DpLeft)}},
+        {9, {K::PadAxis, int(PadAxis::RightTrigger), 0, 0, -32768}}, {9, {K::PadUp, int(PadButton::A)}},
+        {9, {K::PadRemove}},
     };
     r.checks = {{5, std::vector<uint32_t>(r.sections.size(), 0xdeadbeef)},
                 {9, std::vector<uint32_t>(r.sections.size(), 7)}};
@@ -95,6 +98,8 @@ TEST(ReplayFile, KeysAreWrittenByNameAndCodesNeverReadAsDigits) {
     // Code 5 has no name; "5" would be the digit key.
     EXPECT_EQ(ReplayEventLine(3, {K::KeyDown, 5}), "3 down 05\n");
     EXPECT_EQ(ReplayEventLine(3, {K::Pointer, 0, 0.5, 0.25}), "3 pointer 0.5 0.25\n");
+    EXPECT_EQ(ReplayEventLine(3, {K::PadAxis, int(PadAxis::LeftY), 0, 0, -200}), "3 pad_axis lefty -200\n");
+    EXPECT_EQ(ReplayEventLine(3, {K::PadDown, int(PadButton::Start)}), "3 pad_down start\n");
     // A key down and up in one frame is a tap; other pairs stay apart.
     EXPECT_EQ(ReplayEventLines(8, {{K::KeyDown, vk::Up}, {K::KeyUp, vk::Up}, {K::KeyDown, 65}, {K::KeyUp, 68},
                                    {K::KeyUp, 65}, {K::KeyDown, 65}}),
@@ -161,6 +166,13 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 pointer 1001 0", "line 14: pointer: '1001'"},
         {"0 down ENTER", "0 pointer 0x1 0", "line 14: pointer: '0x1'"},
         {"0 down ENTER", "0 pointer 0.5", "line 14: pointer needs FX FY"},
+        {"0 down ENTER", "0 pad_down", "line 14: pad_down needs a BUTTON"},
+        {"0 down ENTER", "0 pad_down trigger", "line 14: unknown pad button 'trigger' (one of a b x y"},
+        {"0 down ENTER", "0 pad_add 1", "line 14: unexpected '1' after pad_add"},
+        {"0 down ENTER", "0 pad_axis leftx", "line 14: pad_axis needs AXIS VALUE"},
+        {"0 down ENTER", "0 pad_axis lefty 32768", "line 14: pad_axis: '32768' is not a whole number from -32768 to 32767"},
+        {"0 down ENTER", "0 pad_axis lefty 1.5", "line 14: pad_axis: '1.5'"},
+        {"0 down ENTER", "0 pad_axis stick 0", "line 14: unknown pad axis 'stick'"},
         {"0 down ENTER", "0", "line 14: missing event"},
         {"0 down ENTER", "-1 down ENTER", "line 14: unknown line '-1'"},
         {"0 down ENTER", "2000000000000 down ENTER", "line 14: frame '2000000000000' is not a whole number"},

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "core/pad.h"
+#include "core/strict_number.h"
 #include "core/vk.h"
 #include "debug/checkpoint.h"
 #include "debug/script.h"
@@ -48,22 +50,14 @@ std::optional<uint64_t> Whole(std::string_view s, uint64_t hi) {
     return v;
 }
 
-std::optional<double> Real(std::string_view s) {
-    if (s.empty() || s.size() > 40) return std::nullopt;
-    // Only a decimal real: no "inf", "nan" or hexadecimal.
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))
-            return std::nullopt;
-    double v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::string Real(double v) {
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+std::string PadNames(bool buttons) {
+    std::string out;
+    const int n = buttons ? kPadButtons : kPadAxes;
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ' ';
+        out += buttons ? PadButtonName(PadButton(i)) : PadAxisName(PadAxis(i));
+    }
+    return out;
 }
 
 struct NamedKey {
@@ -368,13 +362,34 @@ private:
             if (w.size() < 4) return Fail("pointer needs FX FY");
             e.kind = InputEvent::Kind::Pointer;
             for (int k = 0; k < 2; ++k) {
-                auto v = Real(w[size_t(2 + k)]);
+                auto v = strict::Real(w[size_t(2 + k)]);
                 if (!v || std::fabs(*v) > kMaxPointer)
                     return Fail("pointer: '" + std::string(w[size_t(2 + k)]) + "' is not a fraction of the output (at most 1000 either way)");
                 (k == 0 ? e.x : e.y) = *v;
             }
         } else if (kind == "focus" || kind == "blur") {
             e.kind = kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Blur;
+        } else if (kind == "pad_add" || kind == "pad_remove") {
+            e.kind = kind == "pad_add" ? InputEvent::Kind::PadAdd : InputEvent::Kind::PadRemove;
+        } else if (kind == "pad_down" || kind == "pad_up") {
+            args = 1;
+            if (w.size() < 3) return Fail(kind + " needs a BUTTON");
+            e.kind = kind == "pad_down" ? InputEvent::Kind::PadDown : InputEvent::Kind::PadUp;
+            PadButton b = PadButtonFromName(w[2]);
+            if (b == PadButton::Count) return Fail("unknown pad button '" + std::string(w[2]) + "' (one of " + PadNames(true) + ")");
+            e.code = int(b);
+        } else if (kind == "pad_axis") {
+            args = 2;
+            if (w.size() < 4) return Fail("pad_axis needs AXIS VALUE");
+            e.kind = InputEvent::Kind::PadAxis;
+            PadAxis a = PadAxisFromName(w[2]);
+            if (a == PadAxis::Count) return Fail("unknown pad axis '" + std::string(w[2]) + "' (one of " + PadNames(false) + ")");
+            auto v = strict::Whole(w[3], kAxisMin, kAxisMax);
+            if (!v)
+                return Fail("pad_axis: '" + std::string(w[3]) + "' is not a whole number from " + std::to_string(kAxisMin) +
+                            " to " + std::to_string(kAxisMax));
+            e.code = int(a);
+            e.value = int(*v);
         } else {
             bool found = false;
             for (const EventName& b : kButtonEvents) {
@@ -437,7 +452,7 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
     switch (e.kind) {
         case K::KeyDown: return s + "down " + KeyName(e.code) + "\n";
         case K::KeyUp: return s + "up " + KeyName(e.code) + "\n";
-        case K::Pointer: return s + "pointer " + Real(e.x) + " " + Real(e.y) + "\n";
+        case K::Pointer: return s + "pointer " + strict::Format(e.x) + " " + strict::Format(e.y) + "\n";
         case K::Focus: return s + "focus\n";
         case K::Blur: return s + "blur\n";
         case K::MouseDown:
@@ -445,6 +460,12 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
             for (const EventName& b : kButtonEvents)
                 if (b.kind == e.kind && b.button == e.code) return s + b.name + "\n";
             break;
+        case K::PadAdd: return s + "pad_add\n";
+        case K::PadRemove: return s + "pad_remove\n";
+        case K::PadDown: return s + "pad_down " + std::string(PadButtonName(PadButton(e.code))) + "\n";
+        case K::PadUp: return s + "pad_up " + std::string(PadButtonName(PadButton(e.code))) + "\n";
+        case K::PadAxis:
+            return s + "pad_axis " + std::string(PadAxisName(PadAxis(e.code))) + " " + std::to_string(e.value) + "\n";
     }
     return s + "# an event no replay can hold\n";
 }
