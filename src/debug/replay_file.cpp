@@ -1,12 +1,12 @@
 #include "debug/replay_file.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
 
 #include "core/pad.h"
+#include "core/parse_number.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
 #include "debug/checkpoint.h"
@@ -40,13 +40,10 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// A whole number from 0 to `hi`, digits only.
 std::optional<uint64_t> Whole(std::string_view s, uint64_t hi) {
-    if (s.empty() || s.size() > 20) return std::nullopt;
-    for (char c : s)
-        if (c < '0' || c > '9') return std::nullopt;
     uint64_t v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v > hi) return std::nullopt;
+    if (!ParseWhole<uint64_t>(s, 0, hi, v)) return std::nullopt;
     return v;
 }
 
