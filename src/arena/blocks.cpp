@@ -1,5 +1,7 @@
 #include "arena/blocks.h"
 
+#include <algorithm>
+
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/effects.h"
@@ -16,6 +18,31 @@ void StepToBlock(Object& o, double dx, double dy, int limit) {
     }
 }
 
+namespace {
+// The collapse speed, pixels per frame, and the frames after activation before moving.
+constexpr double kCollapseStep = 0.5;
+constexpr double kCollapseAfter = 900;
+}  // namespace
+
+double SlideDirection(const Object& o) {
+    // A ledge's block is placed by its left edge and its picture by its centre:
+    // both decide by the centre of their box, so that the two always leave together.
+    const Box b = o.BBox();
+    return (b.l + b.r) / 2 < o.rt->world.RoomWidth() / 2 ? -1 : 1;
+}
+
+void RideSinkingBlock(Object& o) {
+    if (SolidAt(o, o.x, o.y)) return;
+    // In touch before the block went down: within a pixel of its old place.
+    double drop = 0;
+    o.rt->world.With<oWall>([&](oWall& b) {
+        if (b.sank > 0 && Overlap(o.BoxAt(o.x, o.y + 1 + b.sank), b.BBox())) drop = std::max(drop, b.sank);
+    });
+    // Held up by another block as well: it stays where it is.
+    if (drop <= 0 || SolidAt(o, o.x, o.y + drop)) return;
+    o.y += drop;
+}
+
 void oWall::Create() { SetSprite(SPR(sWall)); }
 
 void oWall::MakeLowerFloor() {
@@ -25,12 +52,16 @@ void oWall::MakeLowerFloor() {
 
 void oWall::Update() {
     double W = rt->world.RoomWidth(), H = rt->world.RoomHeight();
+    sank = 0;
     if (activated) {
         timer += 1;
-        if (timer > 900) {
-            if (lowerfloor) y += 0.5;
-            else if (x < W / 2) x -= 0.5;
-            else x += 0.5;
+        if (timer > kCollapseAfter) {
+            if (lowerfloor) {
+                y += kCollapseStep;
+                sank = kCollapseStep;
+            } else {
+                x += kCollapseStep * SlideDirection(*this);
+            }
         }
     }
     if (y > H + 500 || x > W + 1000 || x < -1000) rt->world.Destroy(this);
@@ -44,8 +75,8 @@ void oPlat1::Create() {
 void oPlat1::Update() {
     if (!activated) return;
     double H = rt->world.RoomHeight();
-    if (timer > 900) {
-        y += 0.5;
+    if (timer > kCollapseAfter) {
+        y += kCollapseStep;
         if (y < H + 300) {
             timerlava -= 1;
             if (timerlava < 0) {
@@ -89,9 +120,8 @@ void oPlat2::Create() {
 void oPlat2::Update() {
     if (!activated) return;
     timer += 1;
-    if (timer > 900) {
-        if (x < rt->world.RoomWidth() / 2) x -= 0.5;
-        else x += 0.5;
+    if (timer > kCollapseAfter) {
+        x += kCollapseStep * SlideDirection(*this);
         // A sliding ledge lifts the one enemy knight it runs into.
         if (Object* e = rt->world.CollideBox(BBox(), Cls::oEnemy)) e->y -= 10;
     }

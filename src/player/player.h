@@ -29,7 +29,7 @@ struct PlayerStats {
     double clucktimer = 0;
     double dusttrail = 0;
     double dashtimer = 0;
-    double dashsavexxvel = 10;  // the speed cap a dash gives back when it ends (= maxxvel)
+    double dashsavexxvel = 10;  // the knight's own speed cap, which a dash raises and gives back when it ends
 };
 
 // The player's knight: a rider on an armoured chicken.

@@ -35,7 +35,7 @@ void oIntro::Update() {
     Runtime& r = *rt;
     FullscreenCheckChange(r);
     const int last = FrameCount() - 1;
-    // 1. The maker's logo: in over 50 frames, held 120, out over 25.
+    // The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
         opacity += 0.02;
         if (timerpig > 0) {
@@ -56,7 +56,7 @@ void oIntro::Update() {
             }
         }
     } else {
-        // 2. The title slides in, lands with a shake and brings up the menu.
+        // The title slides in, lands with a shake and brings up the menu.
         if (x != lerptarg && image_index >= 3) image_index = 0;
         if (!movestop) {
             x += (lerptarg - x) * 0.05;
@@ -90,7 +90,7 @@ void oIntro::Update() {
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // 3. Any key, or a mouse button held, skips one stage.
+    // Any key, or a mouse button held, skips one stage.
     if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
