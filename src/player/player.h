@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/audio.h"
+#include "core/gui_rows.h"
 #include "core/object.h"
 #include "fx/rig.h"
 #include "roster/ability_keys.h"
@@ -31,6 +32,12 @@ struct PlayerStats {
     double dashtimer = 0;
     double dashsavexxvel = 10;  // the knight's own speed cap, which a dash raises and gives back when it ends
 };
+
+// The player's row at the top left, in pixels from the screen's left edge: the
+// name from kPlayerNameLeft, the eggs of its lives from kPlayerEggsFrom (the
+// first egg's centre) on; the name is fitted into the room before them.
+constexpr double kPlayerNameLeft = 75, kPlayerEggsFrom = 267;
+constexpr double kPlayerNameRoom = kPlayerEggsFrom - kRowEggHalfWidth - kRowNameGap - kPlayerNameLeft;
 
 // The player's knight: a rider on an armoured chicken.
 struct oPlayer : Object, PlayerStats {
