@@ -2,6 +2,34 @@
 
 #include <algorithm>
 
+int WrappedLines(Renderer& g, const std::string& text, const TextParams& p, double wrap) {
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string cur;
+        size_t i = 0;
+        while (i <= para.size()) {
+            size_t sp = para.find(' ', i);
+            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+            std::string trial = cur.empty() ? word : cur + " " + word;
+            if (g.TextWidth(trial, p) > wrap && !cur.empty()) {
+                ++lines;
+                cur = word;
+            } else {
+                cur = trial;
+            }
+            if (sp == std::string::npos) break;
+            i = sp + 1;
+        }
+        ++lines;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 std::string FitLine(Renderer& g, const std::string& text, TextParams& p, double room) {
     const double smallest = p.scale * kSmallestFit;
     // Fonts come in whole pixel sizes: a few tries, each from the width measured.

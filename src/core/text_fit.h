@@ -11,3 +11,7 @@ constexpr double kSmallestFit = 0.8;
 // kSmallestFit) and, only if that is not enough, cuts its end with an ellipsis.
 // Returns the text to draw with the changed params.
 std::string FitLine(Renderer& g, const std::string& text, TextParams& p, double room);
+
+// How many lines Text makes of `text` wrapped at `wrap` pixels (at spaces and
+// line breaks, as the renderer wraps).
+int WrappedLines(Renderer& g, const std::string& text, const TextParams& p, double wrap);

@@ -215,10 +215,11 @@ void RigFootKick(Rig& r, double x) {
 }
 
 void DrawKnightRig(Renderer& g, const Rig& r, const PartImages& p, int dir, bool touchground,
-                   bool silhouette, Color tint) {
-    if (!g.Active()) return;
+                   bool silhouette, Color tint, double alpha) {
+    if (!g.Active() || alpha <= 0) return;
     DrawParams flat;  // unrotated parts mirror left to right
     flat.xscale = dir;
+    flat.alpha = alpha;
     flat.silhouette = silhouette;
     flat.tint = silhouette ? tint : Color::White();
     auto rot = [&](double angle) {  // rotated parts mirror top to bottom

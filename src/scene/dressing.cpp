@@ -200,6 +200,8 @@ void ConfettiDrizzle(Runtime& r, double& timer) {
 }
 
 namespace {
+constexpr double kFloorSurface = 1073;  // the lower floor's top, where the decorations stand
+constexpr double kStatueX = 1480, kPlaqueX = 1700;
 // How many teams must be beaten before each member of the crowd shows, in the
 // order the members stand: the stands fill up as the tournament goes on.
 constexpr int kCrowdThresholds[] = {1, 4, 6, 8, 2, 6, 3, 6, 9, 8, 1, 6, 4, 7, 6, 8, 5, 9, 3, 6, 8,
@@ -242,9 +244,11 @@ void PlaceDressing(Runtime& rt) {
     auto* laurel = w.Create<oGold2>(1200, 150, 12);
     laurel->SetSprite(SPR(sGold2));
     laurel->visible = false;
-    auto* plaque = w.Create<oGold4>(640, 1040, 6);
+    // The reward for every character beaten, on the select screen: the statue
+    // on the floor right of the pavilion, its plaque standing beside it, both
+    // clear of the knight, its arrows, the select panel and the ledges.
+    auto* plaque = w.Create<oGold4>(kPlaqueX, kFloorSurface - 40, 6);
     plaque->SetSprite(SPR(sGold4));
     plaque->visible = rt.g.charactersbeaten == Globals::kRosterSize;
-    auto* statue = w.Create<oGold3>(640, 1073, 6);
-    (void)statue;
+    w.Create<oGold3>(kStatueX, kFloorSurface, 6);
 }

@@ -4,8 +4,10 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "core/vk.h"
 #include "match/game.h"
+#include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
@@ -125,6 +127,7 @@ void DrawSelectScreen(oGame& g) {
         const double xp = Ws / 2 - 155;
         size_t s = size_t(std::max(0, std::min(p->skin, Globals::kRosterSize - 1)));
         if (Globals::Set(r.g.charbeat[s])) gfx.Sprite(SPR(sGUIChooseCharBG), 1, Ws / 2 - 20, 555, d);
+        DrawSelectPortrait(gfx, p->parts, Globals::Set(r.g.skinunlocked[s]), a);
         TextParams t;
         t.halign = HAlign::Center;
         t.wrap = 250;
@@ -136,6 +139,7 @@ void DrawSelectScreen(oGame& g) {
             t.linesep = 20;
             t.font = Font::Small;
             t.color = Color{170, 36, 89};
+            DrawBiographyPlate(gfx, xp, 245, t.wrap, WrappedLines(gfx, p->description, t, t.wrap), t.linesep, a);
             gfx.Text(xp, 245, p->description, t);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->passive), xp - 40, 430, d);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
