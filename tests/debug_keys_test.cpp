@@ -3,6 +3,7 @@
 
 #include "core/vk.h"
 #include "enemy/enemy.h"
+#include "recording_renderer.h"
 #include "sim.h"
 
 namespace {
@@ -105,4 +106,49 @@ TEST(DebugKeys, LAfterUReleasesAtOnce) {
         EXPECT_GE(s.timer, 8 * 60 - 3);
         EXPECT_LE(s.timer, 16 * 60);
     });
+}
+
+TEST(DebugReadout, OverEverythingAndClearOfEveryScreen) {
+    struct Case {
+        const char* what;
+        bool chooseCharacter;
+        std::function<void(Sim&)> set;
+    };
+    const Case cases[] = {
+        {"select screen", true, [](Sim&) {}},
+        {"joust", false, [](Sim&) {}},
+        {"pause", false, [](Sim& s) { s.rt.g.pause = 1; }},
+        {"defeat", false, [](Sim& s) { s.GameObj()->lost = true; }},
+    };
+    for (const Case& c : cases) {
+        Sim s(c.chooseCharacter);
+        RecordingRenderer rec;
+        s.rt.gfx = &rec;
+        s.rt.g.debug = 1;
+        s.Enter();
+        s.Step(200);  // the select screen and the match display have faded in
+        c.set(s);
+        s.Step();
+        const auto* label = rec.FindText("DEBUG");
+        ASSERT_NE(label, nullptr) << c.what;
+        const RecordingRenderer::TextCall* fps = nullptr;
+        for (auto& t : rec.texts)
+            if (t.text.rfind("fps: ", 0) == 0) fps = &t;
+        ASSERT_NE(fps, nullptr) << c.what;
+        EXPECT_EQ(fps->order, rec.next - 1) << c.what << ": drawn last";
+        EXPECT_EQ(label->order, rec.next - 2) << c.what;
+        for (const Box& mine : {rec.BoxOf(*label), rec.BoxOf(*fps)}) {
+            for (auto& call : rec.calls) {
+                if (call.space != Space::Screen || call.p.alpha <= 0) continue;
+                const Box b = RecordingRenderer::BoxOf(call);
+                // The pause's dimming and bands cover the whole width by design.
+                if (b.r - b.l >= s.rt.world.screenW) continue;
+                EXPECT_FALSE(Overlap(mine, b)) << c.what << ": over " << Sprites().Get(call.sprite).name;
+            }
+            for (auto& t : rec.texts) {
+                if (&t == label || &t == fps || t.space != Space::Screen || t.p.alpha <= 0) continue;
+                EXPECT_FALSE(Overlap(mine, rec.BoxOf(t))) << c.what << ": over the text " << t.text;
+            }
+        }
+    }
 }
