@@ -4,6 +4,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/tiles.h"
 #include "fx/effects.h"
 
 bool SolidAt(const Object& o, double px, double py) {
@@ -132,6 +133,25 @@ void oPlat2::Draw() { DrawTrembling(*this, activated, timer); }
 void oLava::Create() {
     SetSprite(SPR(sLava));
     image_speed = 0.2;
+}
+
+void oLava::Draw() {
+    Renderer& g = *rt->gfx;
+    if (!g.Active() || sprite_index < 0) return;
+    const View& v = rt->world.view;
+    const SpriteInfo& s = Sprites().Get(sprite_index);
+    const double W = rt->world.RoomWidth();
+    // This tile's own stretch of the strip, and beyond the arena for the outermost.
+    double left = x, right = x + s.w;
+    if (x - s.w < 0) left = std::min(left, v.l);
+    if (x + 2 * s.w > W) right = std::max(right, v.l + v.w);
+    for (const Tile& t : CoverSpan(x, s.w, left, right, g.OutputWidth() / v.w, v.l)) {
+        if (t.x + t.w <= v.l || t.x >= v.l + v.w) continue;
+        DrawParams p;
+        p.xscale = t.w / s.w;
+        p.alpha = image_alpha;
+        g.Sprite(sprite_index, Frame(), t.x + s.xorig * p.xscale, y, p);
+    }
 }
 
 void ActivateUpperStage(Runtime& rt) {

@@ -39,6 +39,9 @@ struct oPlat2 : Object {
 struct oLava : Object {
     static constexpr Cls kClass = Cls::oLava;
     void Create() override;
+    // Its tile on whole device pixels, meeting the next; the outermost tiles
+    // repeat beyond the arena's sides when the view goes there (a shake).
+    void Draw() override;
 };
 
 // True when a solid block overlaps `o`'s box placed at (px, py).

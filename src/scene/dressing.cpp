@@ -4,7 +4,22 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/tiles.h"
 #include "fx/effects.h"
+
+namespace {
+// A cloud layer: its image side by side across the whole view, one tile
+// centred on `centre`, each tile on whole device pixels where the next begins.
+void DrawCloudLayer(Renderer& g, int spr, int frame, double centre, double top, const View& v) {
+    const SpriteInfo& s = Sprites().Get(spr);
+    const double devicePerWorld = g.OutputWidth() / v.w;
+    for (const Tile& t : CoverSpan(centre - s.xorig, s.w, v.l, v.l + v.w, devicePerWorld, v.l)) {
+        DrawParams p;
+        p.xscale = t.w / s.w;
+        g.Sprite(spr, frame, t.x + s.xorig * p.xscale, top, p);
+    }
+}
+}  // namespace
 
 void oFondoBg::Draw() {
     Runtime& r = *rt;
@@ -20,13 +35,8 @@ void oFondoBg::Draw() {
         sky.xscale = 1.25;
         sky.yscale = std::max(1.0, v.h / Sprites().Get(spr).h);
         r.gfx->Sprite(spr, 0, cx, top, sky);
-        // Each cloud layer tiles every 2050 px; a third tile covers the arena's
-        // full width, which is wider than one tile.
-        DrawParams p;
-        for (double off : {-2050.0, 0.0, 2050.0}) {
-            r.gfx->Sprite(spr, 1, cx + cloud1 + off, top, p);
-            r.gfx->Sprite(spr, 2, cx + cloud2 + off, top, p);
-        }
+        DrawCloudLayer(*r.gfx, spr, 1, cx + cloud1, top, v);
+        DrawCloudLayer(*r.gfx, spr, 2, cx + cloud2, top, v);
     }
     // The clouds move in the draw, on purpose: they keep drifting while the
     // game is paused.
