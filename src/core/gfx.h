@@ -46,6 +46,7 @@ struct TextParams {
     bool shadow = false;  // a dark copy 2 px below and right, for text over the arena
     double outline = 0;   // width in pixels of a rim around every letter, 0 for none
     Color outlineColor = kTextRim;
+    double outlineAlpha = -1;  // the rim's opacity; below 0 the text's own (a dimmed text keeps a full rim)
     double scale = 1;     // the font's size times this (a line shrunk to fit)
 };
 

@@ -420,7 +420,8 @@ void SdlRenderer::Text(double x, double y, const std::string& text, const TextPa
             // The rim: the line drawn in the rim's colour at eight places around it.
             const float o = float(std::max(1.0, std::round(p.outline * k)));
             SDL_SetTextureColorMod(tt.tex, p.outlineColor.r, p.outlineColor.g, p.outlineColor.b);
-            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
+            const double rimAlpha = p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha;
+            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255)));
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) {
                     if (dx == 0 && dy == 0) continue;

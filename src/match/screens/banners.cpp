@@ -38,7 +38,7 @@ void Band(Renderer& g, double Ws, double top, bool fromLeft, double countdown, d
 // The beaten knight's plate stands this far above the screen's bottom, clear
 // of the versus bar; text on the banners' plates gets a rim this wide.
 constexpr double kBeatenPlateLift = 78;
-constexpr double kRimWidth = 1.5;
+constexpr double kRimWidth = 2;
 
 // A name line as an ornament: "- name -" between two flourishes, mirrored, at
 // the scale `s`, all of it moved by the caller's one shake offset.

@@ -22,6 +22,12 @@ void Hover(oGame& g, int& state, bool over) {
     if (over && state != 1) g.rt->audio->Play("snMenuClick", 10, false, 0.4);
     state = over ? 1 : 0;
 }
+// Dimmed text (drawn at half the panel's opacity) on the panel's crimson and
+// dark cloth: a rim at the panel's full opacity keeps it readable.
+void DimTextRim(TextParams& t, double panelAlpha) {
+    t.outline = 1.5;
+    t.outlineAlpha = panelAlpha;
+}
 }  // namespace
 
 void SelectScreenControls(oGame& g) {
@@ -122,6 +128,7 @@ void DrawSelectScreen(oGame& g) {
     gfx.Text(Ws / 2, 70, "CHOOSE CHARACTER", c);
     c.font = Font::Normal;
     c.alpha = a / 2;
+    DimTextRim(c, a);
     gfx.Text(Ws / 2, 96, "Who is up to the challenge?", c);
     if (p) {
         const double xp = Ws / 2 - 155;
@@ -158,12 +165,14 @@ void DrawSelectScreen(oGame& g) {
                 gfx.Text(xp, 303, GetActiveDescription(p->active), w);
             } else {
                 w.alpha = a / 2;
+                DimTextRim(w, a);
                 gfx.Text(xp, 380, "TAP FOR INFO", w);
             }
         } else {
             t.font = Font::Normal;
             t.linesep = 25;
             t.alpha = a / 2;
+            DimTextRim(t, a);
             gfx.Text(xp, 190, "Locked!", t);
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }
