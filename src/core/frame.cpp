@@ -6,6 +6,7 @@
 
 FrameReport RunFrame(Runtime& rt) {
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+    rt.menuFocus = {};
     rt.gfx->BeginFrame();
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();
