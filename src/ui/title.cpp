@@ -8,6 +8,7 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
+#include "match/menu_focus.h"
 #include "roster/save.h"
 #include "scene/camera.h"
 
@@ -199,6 +200,14 @@ void oMenuButton::Draw() {
     Renderer& g = *rt->gfx;
     DrawParams p;
     p.xscale = image_xscale;
+    // Under the pointer the button wears the menus' focus look.
+    if (image_xscale > 1) {
+        const Box b = BBox();
+        MenuFocus look;
+        look.SetControls({FocusControl(option, {b.l, b.t, b.r - b.l, b.b - b.t})});
+        look.Reset(option);
+        look.Draw(g, double(rt->world.FrameNumber()));
+    }
     g.Sprite(sprite_index, 0, x, y, p);
     TextParams t;
     t.font = Font::Big;
