@@ -94,3 +94,10 @@ TEST_F(SoftwareText, TheHeadlessEstimateIsNeverNarrower) {
             EXPECT_GE(estimate.TextWidth(name, p), gfx->TextWidth(name, p)) << name << " in font " << int(f);
     }
 }
+
+TEST(Fonts, OneFamilyForEverySize) {
+    for (Font f : {Font::Small, Font::Normal, Font::Big, Font::Huge}) {
+        const std::string path = FontPath(f);
+        EXPECT_NE(path.find("LeagueSpartan-"), std::string::npos) << path;
+    }
+}
