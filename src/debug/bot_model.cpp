@@ -10,6 +10,7 @@
 #include "enemy/enemy.h"
 #include "enemy/enemy_rules.h"
 #include "fx/rig.h"
+#include "player/abilities.h"
 #include "player/flight_rules.h"
 #include "player/player.h"
 
@@ -77,6 +78,7 @@ Flyer Flyer::Of(const oPlayer& p) {
     f.dashtimer = p.dashtimer;
     f.maxxvel = p.maxxvel;
     f.dashsavexxvel = p.dashsavexxvel;
+    f.facing = p.dir;
     f.respawning = p.respawningoutofbounds;
     f.touchground = p.touchground;
     f.xveldefault = p.xveldefault;
@@ -109,19 +111,18 @@ void Flyer::Step(const Keys& k, const Arena& a) {
         yy = (springjumptimer > 0 || y > H - kSuperFlapNearBottom) && superFlaps ? -jumpforce * kSuperFlap : -jumpforce;
     if (k.dir < 0) xx -= xvel;
     else if (k.dir > 0) xx += xvel;
+    if (k.dir != 0) facing = k.dir;
     if (k.ability && !touchground && abilityReady) {
         abilityReady = false;
-        // The actives that move the knight (player/abilities.cpp).
         if (active == Active::JoustSmash) {
-            yy += 30;
+            yy += kJoustSmashDive;
         } else if (active == Active::Dashing) {
-            forcexx = 13 * (k.dir < 0 ? -1 : 1);
-            dashtimer = 15;
-            dashsavexxvel = maxxvel;
-            maxxvel += 7;
+            forcexx = kDashPush * facing;
+            dashtimer = kDashFrames;
+            maxxvel = dashsavexxvel + kDashCapRise;
             yy = 0;
         } else if (active == Active::ValkyrieJump) {
-            yy = -jumpforce * 4;
+            yy = -jumpforce * kValkyrieLeap;
         }
     }
     if (dashtimer > 0) yy -= grav;

@@ -43,6 +43,7 @@ struct Keys {
 struct Flyer {
     double x, y, xx, yy, forcexx;
     double springjumptimer, dashtimer, maxxvel, dashsavexxvel;
+    int facing;  // -1 left, 1 right
     bool respawning, touchground;
     // The knight's own values.
     double xveldefault, xvelground, jumpforce, grav, maxyvel, springjumptimerdef;
