@@ -10,6 +10,7 @@
 #include "fx/shake.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_focus.h"
 
 namespace {
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
@@ -86,12 +87,13 @@ void oIntro::Update() {
             layer(x, y, 1.0 / 60, 5);
             layer(xx, yy, 1.0 / 120, 3);
             layer(xxx, yyy, 1.0 / 180, 1);
+            TitleFocus(*this);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // 3. Any key, or a mouse button held, skips one stage.
-    if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
+    // 3. Any key or pad button, or a mouse button held, skips one stage.
+    if (r.input.AnyKeyPressed() || r.input.AnyPadButtonPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
             opacity = 1;
@@ -136,6 +138,8 @@ void oIntro::Draw() {
     }
 }
 
+void oIntro::DrawGui() { DrawTitleFocus(*this); }
+
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
     visible = false;
@@ -143,7 +147,12 @@ void oMenuButton::Create() {
     image_index = 0;
 }
 
-void oMenuButton::Update() { x = xstart + rt->world.view.l; }
+void oMenuButton::Update() {
+    x = xstart + rt->world.view.l;
+    // Widened under the pointer or with the keyboard and pad focus.
+    if (const oIntro* i = Intro(*rt); i && visible)
+        image_xscale = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1.1 : 1;
+}
 
 void oMenuButton::PointerEnter() {
     if (!visible) return;
@@ -154,7 +163,10 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (!visible) return;
+    if (visible) Use();
+}
+
+void oMenuButton::Use() {
     Runtime& r = *rt;
     if (option == "PLAY") {
         SaveGame(r);
@@ -191,7 +203,11 @@ void oLink::Create() {
     link = rt->urls.store;
 }
 
-void oLink::Update() { x = xstart + rt->world.view.l; }
+void oLink::Update() {
+    x = xstart + rt->world.view.l;
+    if (const oIntro* i = Intro(*rt); i && MenuUp(*rt))
+        visible = pointerInside || TitleFocusShows(*i, focusId.c_str());
+}
 
 void oLink::PointerEnter() {
     if (MenuUp(*rt)) visible = true;
@@ -200,7 +216,11 @@ void oLink::PointerEnter() {
 void oLink::PointerLeave() { visible = false; }
 
 void oLink::PointerPress() {
-    if (MenuUp(*rt) && !link.empty()) rt->window->OpenUrl(link);
+    if (MenuUp(*rt)) Use();
+}
+
+void oLink::Use() {
+    if (!link.empty()) rt->window->OpenUrl(link);
 }
 
 void BuildTitle(Runtime& rt) {
@@ -213,8 +233,10 @@ void BuildTitle(Runtime& rt) {
     }
     // The four link icons of the strip at the bottom left: store, social, portal, composer.
     const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
+    const char* kLinkNames[] = {"store", "social", "portal", "composer"};
     for (int i = 0; i < 4; ++i) {
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
+        l->focusId = kLinkNames[i];
     }
 }
