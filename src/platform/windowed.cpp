@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
+#include "platform/gamepads.h"
+#include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_owners.h"
@@ -21,6 +24,8 @@
 namespace {
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+// A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
+constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
 #ifndef TF_APP_ID
 #define TF_APP_ID "tiltfeather"
@@ -61,16 +66,18 @@ std::unique_ptr<Audio> OpenAudio(std::string& error) {
     return std::make_unique<NullAudio>();
 }
 
-void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt) {
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, Gamepads& pads, Runtime& rt) {
+    if (pads.Handle(ev, rt.input)) return;
     switch (ev.type) {
         case SDL_QUIT: rt.quit = true; break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) rt.quit = true;
             break;
+        // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
+            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
-        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
+        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
         case SDL_MOUSEMOTION: {
             int w, h;
             SDL_GetWindowSize(win, &w, &h);
@@ -170,6 +177,9 @@ int RunWindowed(const Options& o) {
         SDL_free(pref);
     }
     DirFileStore files(dataDir);
+    // The pads plugged in now announce themselves as they are opened.
+    Gamepads pads;
+    pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
     std::unique_ptr<Audio> audio;
     Runtime rt;
     rt.echoLog = true;
@@ -188,7 +198,7 @@ int RunWindowed(const Options& o) {
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), rt);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), pads, rt);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();
