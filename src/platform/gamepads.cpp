@@ -71,7 +71,8 @@ bool Gamepads::Handle(const SDL_Event& ev, Input& in) {
             }
             return true;
         case SDL_CONTROLLERAXISMOTION:
-            if (InUse(ev.caxis.which) && ev.caxis.axis < kPadAxes) in.PadAxisMotion(PadAxis(ev.caxis.axis), ev.caxis.value);
+            if (InUse(ev.caxis.which) && ev.caxis.axis < kPadAxes)
+                in.PadAxisMotion(PadAxis(ev.caxis.axis), ev.caxis.value);
             return true;
         default: return false;
     }

@@ -548,11 +548,17 @@ void SdlRenderer::CanvasFree(int canvas) {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
-    int w = OutputWidth(), h = OutputHeight();
+    // The whole output, bars and all: a screenshot always has the output's size.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r_, &vp);
+    SDL_RenderSetViewport(r_, nullptr);
     bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
               IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_RenderSetViewport(r_, &vp);
     SDL_FreeSurface(s);
     return ok;
 }
