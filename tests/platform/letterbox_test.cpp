@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/letterbox.h"
+#include "platform/sdl_renderer.h"
 
 TEST(Letterbox, ThePictureKeepsItsShape) {
     struct Case {
@@ -48,4 +49,39 @@ TEST(Letterbox, ThePointerIsTakenInsideThePicture) {
         EXPECT_NEAR(fx, c.fx, 1e-3) << c.wx << "," << c.wy << " in " << c.winW << "x" << c.winH;
         EXPECT_NEAR(fy, c.fy, 1e-3) << c.wx << "," << c.wy << " in " << c.winW << "x" << c.winH;
     }
+}
+
+namespace {
+// The colour of one pixel of a surface the software renderer drew into.
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xffffff;
+}
+}  // namespace
+
+TEST(Letterbox, TheRendererDrawsOnlyIntoThePicture) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(out);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(sdl);
+    {
+        SdlRenderer gfx(sdl, 1.0);
+        // A square screen in a wide output: the picture is 768 x 768 in the middle.
+        gfx.SetScreenSize(768, 768);
+        gfx.BeginFrame();
+        gfx.Clear(Color{53, 41, 90});
+        gfx.SetSpace(Space::Screen);
+        gfx.Rect(-10, -10, 778, 778, Color{255, 0, 0}, 1);  // past every edge, as the pause's veil is
+        gfx.Rect(0, 0, 10, 10, Color{0, 255, 0}, 1);        // the screen's top-left corner
+        gfx.EndFrame();
+        SDL_RenderPresent(sdl);
+        EXPECT_EQ(gfx.Picture().x, 299);
+        EXPECT_EQ(gfx.Picture().w, 768);
+        EXPECT_EQ(PixelAt(out, 100, 384), 0u) << "the bar stays dark";
+        EXPECT_EQ(PixelAt(out, 1300, 384), 0u);
+        EXPECT_EQ(PixelAt(out, 683, 384), 0xff0000u);
+        EXPECT_EQ(PixelAt(out, 302, 3), 0x00ff00u) << "the screen's corner is the picture's corner";
+        EXPECT_EQ(PixelAt(out, 296, 3), 0u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
 }
