@@ -69,6 +69,10 @@ TEST(FixtureReplays, TheDefeatIsLostToTheEnd) {
     fs::path d = TempDir("fixture_defeat_trace");
     auto t = Trace("defeat.replay", d);
     ASSERT_FALSE(t.empty());
+    // The pad chose the second character and Handicap; the defeat screen opened on SAME CHARACTER.
     EXPECT_EQ(t.back()["game"]["lost"], true);
     EXPECT_EQ(t.back()["globals"]["handicap"], 1.0);
+    EXPECT_EQ(t.back()["globals"]["lastskin1"], 1);
+    EXPECT_EQ(t.back()["focus"]["screen"], "defeat");
+    EXPECT_EQ(t.back()["focus"]["control"], "same_characters");
 }

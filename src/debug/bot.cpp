@@ -19,30 +19,12 @@ void Bot::Tap(Runtime& rt, int key) {
 }
 
 void Bot::Menus(Runtime& rt) {
-    Input& in = rt.input;
-    if (clickDown_) {
-        in.MouseUp(0);
-        clickDown_ = false;
-        return;
-    }
     if (frame_ % kMenuPace != 0) return;
     oIntro* intro = rt.world.First<oIntro>();
     if (!intro) return;
-    if (!intro->animdone) {
-        // Any key skips the maker's logo and the title's slide.
-        Tap(rt, vk::Space);
-        return;
-    }
-    oMenuButton* play = nullptr;
-    rt.world.With<oMenuButton>([&](oMenuButton& b) {
-        if (b.option == "PLAY") play = &b;
-    });
-    if (!play) return;
-    const Box b = play->BBox();
-    const View& v = rt.world.view;
-    in.MoveTo(((b.l + b.r) / 2 - v.l) / v.w, ((b.t + b.b) / 2 - v.t) / v.h);
-    in.MouseDown(0);
-    clickDown_ = true;
+    // Any key skips the maker's logo and the title's slide; once the menu is
+    // up, Enter takes its first entry, PLAY, which has the focus.
+    Tap(rt, intro->animdone ? vk::Enter : vk::Space);
 }
 
 void Bot::Step(Runtime& rt) {
@@ -54,12 +36,11 @@ void Bot::Step(Runtime& rt) {
     }
     oPlayer* p = rt.world.First<oPlayer>();
     const MatchState* g = rt.match;
-    if (!p || Globals::Set(rt.g.pause)) return;
-    if (g && !g->started) {
-        // The select screen: Enter starts the joust with the character shown.
-        if (frame_ % kMenuPace == 0) Tap(rt, vk::Enter);
-        return;
-    }
+    // The select screen: Enter starts the joust with the character shown.
+    // After a defeat it takes the same character again, after a victory a
+    // new choice of character: a soak run plays on, match after match.
+    if (g && (!g->started || g->lost || g->win) && frame_ % kMenuPace == 0) Tap(rt, vk::Enter);
+    if (!p || (g && !g->started) || Globals::Set(rt.g.pause)) return;
     botmodel::Keys k = pilot_->Fly(rt, *p);
     const int want = k.dir < 0 ? p->left : k.dir > 0 ? p->right : 0;
     if (want != held_) {

@@ -5,8 +5,9 @@ struct Runtime;
 class Pilot;
 
 // A player for soak runs and recorded fixtures: from the title it goes
-// through the menus to the joust, then flies the knight (debug/bot_pilot.h).
-// It only presses keys and the mouse, through the input, like a player.
+// through the menus by the keyboard to the joust, then flies the knight
+// (debug/bot_pilot.h), and after a defeat or a victory starts again. It only
+// presses keys, through the input, like a player.
 class Bot {
 public:
     Bot();
@@ -19,6 +20,5 @@ private:
 
     std::unique_ptr<Pilot> pilot_;
     int held_ = 0;  // the steering key held down, if any
-    bool clickDown_ = false;
     long frame_ = 0;
 };

@@ -33,6 +33,7 @@ public:
     void Center() override { real_.Center(); }
     bool HasFocus() const override { return real_.HasFocus(); }
     void OpenUrl(const std::string&) override {}
+    std::string KeyLabel(int virtualKey) const override { return real_.KeyLabel(virtualKey); }
 
 private:
     Window& real_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
+#include "platform/gamepads.h"
+#include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
 #include "platform/replay_run.h"
@@ -22,6 +25,10 @@
 namespace {
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+// Images are rasterised at most at twice their size (a 4K display's full screen).
+constexpr double kMaxRasterScale = 2.0;
+// A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
+constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
 #ifndef TF_APP_ID
 #define TF_APP_ID "tiltfeather"
@@ -64,25 +71,34 @@ std::unique_ptr<Audio> OpenAudio(std::string& error) {
 
 // A window event. A replay's run takes its input from the replay: of the
 // player's own events only closing the window counts.
-void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt, bool replaying) {
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, SDL_Renderer* sdl, Gamepads& pads,
+                 Runtime& rt, bool replaying) {
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
         rt.quit = true;
         return;
     }
     if (replaying) return;
+    if (pads.Handle(ev, rt.input)) return;
     switch (ev.type) {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.input.SetFocus(true);
             else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.input.SetFocus(false);
             break;
+        // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
+            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
-        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
+        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
         case SDL_MOUSEMOTION: {
-            int w, h;
+            // Window units to a place in the picture, which may be smaller
+            // than the window and drawn at more pixels than it has units.
+            int w = 0, h = 0, ow = 0, oh = 0;
             SDL_GetWindowSize(win, &w, &h);
-            rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
+            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            PictureRect pic = gfx.Picture().w > 0 ? gfx.Picture() : PictureRect{0, 0, ow, oh};
+            double fx = 0, fy = 0;
+            PointerInPicture(ev.motion.x, ev.motion.y, w, h, ow, oh, pic, fx, fy);
+            rt.input.MoveTo(fx, fy);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -173,20 +189,27 @@ int RunWindowed(const Options& o) {
     Window& window = replaying ? static_cast<Window&>(replayWindow) : sdlWindow;
     int dw = kDesignWidth, dh = kDesignHeight;
     sdlWindow.DisplaySize(dw, dh);
-    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kDesignHeight), 1.0, 2.0));
+    // Images are rasterised for the pixels they will cover: the display's
+    // size, times the output's pixels per window unit on a HiDPI display.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(win.get(), &winW, &winH);
+    SDL_GetRendererOutputSize(sdl.get(), &outW, &outH);
+    const double density = winH > 0 && outH > 0 ? double(outH) / winH : 1.0;
+    SdlRenderer gfx(sdl.get(), std::clamp(dh * density / double(kDesignHeight), 1.0, kMaxRasterScale));
 
-    std::unique_ptr<FileStore> files;
-    if (replaying) {
-        files = ReplayStore(o.replayed);
-    } else {
-        std::string dataDir = o.dataDir;
-        if (dataDir.empty()) {
-            char* pref = SDL_GetPrefPath("Tiltfeather", "Tiltfeather");
-            dataDir = pref ? pref : ".";
-            SDL_free(pref);
-        }
-        files = std::make_unique<DirFileStore>(dataDir);
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty()) {
+        char* pref = SDL_GetPrefPath("Tiltfeather", "Tiltfeather");
+        dataDir = pref ? pref : ".";
+        SDL_free(pref);
     }
+    // A replay reads the save files it recorded, and writes nothing.
+    std::unique_ptr<FileStore> files;
+    if (replaying) files = ReplayStore(o.replayed);
+    else files = std::make_unique<DirFileStore>(dataDir);
+    // The pads plugged in now announce themselves as they are opened.
+    Gamepads pads;
+    pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
     std::unique_ptr<Audio> audio;
     Runtime rt;
     rt.echoLog = true;
@@ -209,7 +232,7 @@ int RunWindowed(const Options& o) {
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), rt, replaying);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt, replaying);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();

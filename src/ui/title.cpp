@@ -8,9 +8,9 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
-#include "match/menu_focus.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_focus.h"
 
 namespace {
 // The three layers of the title's picture: the nearer, the more it follows the
@@ -90,12 +90,13 @@ void oIntro::Update() {
             x = front.x, y = front.y;
             xx = middle.x, yy = middle.y;
             xxx = back.x, yyy = back.y;
+            TitleFocus(*this);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // Any key, or a mouse button held, skips one stage.
-    if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
+    // Any key or pad button, or a mouse button held, skips one stage.
+    if (r.input.AnyKeyPressed() || r.input.AnyPadButtonPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
             opacity = 1;
@@ -159,6 +160,8 @@ void oIntro::Draw() {
     }
 }
 
+void oIntro::DrawGui() { DrawTitleFocus(*this); }
+
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
     visible = false;
@@ -166,7 +169,12 @@ void oMenuButton::Create() {
     image_index = 0;
 }
 
-void oMenuButton::Update() { x = xstart + rt->world.view.l; }
+void oMenuButton::Update() {
+    x = xstart + rt->world.view.l;
+    // Widened under the pointer or with the keyboard and pad focus.
+    if (const oIntro* i = Intro(*rt); i && visible)
+        image_xscale = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1.1 : 1;
+}
 
 void oMenuButton::PointerEnter() {
     if (!visible) return;
@@ -177,7 +185,10 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (!visible) return;
+    if (visible) Use();
+}
+
+void oMenuButton::Use() {
     Runtime& r = *rt;
     if (option == "PLAY") {
         SaveGame(r);
@@ -200,14 +211,6 @@ void oMenuButton::Draw() {
     Renderer& g = *rt->gfx;
     DrawParams p;
     p.xscale = image_xscale;
-    // Under the pointer the button wears the menus' focus look.
-    if (image_xscale > 1) {
-        const Box b = BBox();
-        MenuFocus look;
-        look.SetControls({FocusControl(option, {b.l, b.t, b.r - b.l, b.b - b.t})});
-        look.Reset(option);
-        look.Draw(g, double(rt->world.FrameNumber()));
-    }
     g.Sprite(sprite_index, 0, x, y, p);
     TextParams t;
     t.font = Font::Big;
@@ -222,7 +225,11 @@ void oLink::Create() {
     link = rt->urls.store;
 }
 
-void oLink::Update() { x = xstart + rt->world.view.l; }
+void oLink::Update() {
+    x = xstart + rt->world.view.l;
+    if (const oIntro* i = Intro(*rt); i && MenuUp(*rt))
+        visible = pointerInside || TitleFocusShows(*i, focusId.c_str());
+}
 
 void oLink::PointerEnter() {
     if (MenuUp(*rt)) visible = true;
@@ -231,7 +238,11 @@ void oLink::PointerEnter() {
 void oLink::PointerLeave() { visible = false; }
 
 void oLink::PointerPress() {
-    if (MenuUp(*rt) && !link.empty()) rt->window->OpenUrl(link);
+    if (MenuUp(*rt)) Use();
+}
+
+void oLink::Use() {
+    if (!link.empty()) rt->window->OpenUrl(link);
 }
 
 void BuildTitle(Runtime& rt) {
@@ -244,8 +255,10 @@ void BuildTitle(Runtime& rt) {
     }
     // The four link icons of the strip at the bottom left: store, social, portal, composer.
     const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
+    const char* kLinkNames[] = {"store", "social", "portal", "composer"};
     for (int i = 0; i < 4; ++i) {
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
+        l->focusId = kLinkNames[i];
     }
 }
