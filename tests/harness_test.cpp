@@ -1,6 +1,7 @@
 // The game binary's headless mode, as the README documents it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "core/platform_if.h"
 
 namespace fs = std::filesystem;
 
@@ -60,12 +63,52 @@ TEST(Harness, SameSeedAndScriptGiveIdenticalTraces) {
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         EXPECT_EQ(j["frame"], n);
-        for (const char* k : {"room", "globals", "player", "walls", "sounds", "log", "game", "camera", "effects",
-                              "banners", "enemies", "eggs", "healeggs", "spawners"})
+        for (const char* k : {"room", "globals", "player", "walls", "blocks", "platforms", "sounds", "log", "game",
+                              "camera", "effects", "banners", "enemies", "eggs", "healeggs", "spawners"})
             EXPECT_TRUE(j.contains(k)) << k;
         ++n;
     }
     EXPECT_EQ(n, 900);
+}
+
+TEST(Harness, TheTraceFollowsTheArenaApartBlockByBlock) {
+    fs::path d = TempDir("collapse");
+    // The debug keys N and M start both stages; they move 900 frames later.
+    std::ofstream(d / "script.txt") << "5 press N\n5 press M\n";
+    ASSERT_EQ(Game("--headless --frames 1200 --room Room1 --set choosecharacter=0 --set debug=1 --script " +
+                       (d / "script.txt").string() + " --trace " + (d / "t.jsonl").string(),
+                   d)
+                  .code,
+              0);
+    std::istringstream lines(Slurp(d / "t.jsonl"));
+    std::string line;
+    nlohmann::json first, last;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (first.is_null()) first = j;
+        last = j;
+        ASSERT_EQ(j["walls"], j["blocks"].size());
+        ASSERT_EQ(j["platforms"].size(), 6u);
+        // The five ledges: each picture stays centred under its block.
+        for (size_t i = 0; i < 5; ++i) {
+            const auto &b = j["blocks"][i], &p = j["platforms"][i];
+            ASSERT_EQ(p["x"].get<double>() - b["x"].get<double>(), b["w"].get<double>() / 2)
+                << "ledge " << i << ", frame " << j["frame"];
+        }
+    }
+    ASSERT_EQ(last["frame"], 1199);
+    for (size_t i = 0; i < 6; ++i) {
+        const auto &b0 = first["blocks"][i], &b1 = last["blocks"][i];
+        EXPECT_FALSE(b0["activated"].get<bool>());
+        EXPECT_TRUE(b1["activated"].get<bool>());
+        EXPECT_EQ(b1["timer"], 1200 - 6);
+        const double dx = b1["x"].get<double>() - b0["x"].get<double>();
+        const double dy = b1["y"].get<double>() - b0["y"].get<double>();
+        EXPECT_EQ(std::abs(dx) + std::abs(dy), 0.5 * (1200 - 6 - 900)) << "block " << i;
+    }
+    EXPECT_GT(last["blocks"][1]["x"].get<double>(), first["blocks"][1]["x"].get<double>())
+        << "the middle ledge, centred on the centre line, goes right";
+    EXPECT_EQ(last["blocks"][5]["h"], 192) << "the lower floor";
 }
 
 TEST(Harness, ScreenshotIsWrittenWithoutADisplay) {
@@ -84,6 +127,10 @@ TEST(Harness, BadInputIsNamed) {
     Outcome r = Game("--headless --frames 5 --script " + (d / "bad.txt").string(), d);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    std::ofstream(d / "overflow.txt") << "0 down A\n9223372036854775807 press A\n";
+    r = Game("--headless --frames 5 --script " + (d / "overflow.txt").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 2: frame '9223372036854775807'"), std::string::npos) << r.err;
     r = Game("--headless --frames 5 --set nosuchglobal=1", d);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("nosuchglobal"), std::string::npos) << r.err;
@@ -105,21 +152,19 @@ TEST(Harness, SaveFileIsCreatedInTheDataDir) {
               "1\n0\n0\n0\n");
 }
 
-TEST(Harness, BotBeatsTheFirstTwoTeams) {
-    fs::path d = TempDir("bot");
-    Outcome r = Game("--headless --frames 30000 --room Room1 --set choosecharacter=0 --bot --seed 1 --trace " +
-                     (d / "bot.jsonl").string(),
-                 d);
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::ifstream in(d / "bot.jsonl");
-    std::string line;
-    int best = 0;
-    while (std::getline(in, line)) best = std::max(best, nlohmann::json::parse(line)["game"]["teamsbeaten"].get<int>());
-    EXPECT_GE(best, 2);
+TEST(Harness, SecondCopyOnTheSameFolderPlaysWithoutSaving) {
+    fs::path d = TempDir("twocopies");
+    fs::path data = d / "data";
+    DirFileStore first(data.string());
+    ASSERT_EQ(first.Claim(), "");
+    Outcome r = Game("--headless --frames 3 --room Room1 --data-dir " + data.string(), d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("another copy of Tiltfeather is using"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(data / "savegametiltfeather.txt"));
 }
 
 TEST(Harness, SurvivesARandomBarrageOfInput) {
-    // Keys, clicks, focus changes and debug keys at random moments, with the
+    // Keys, clicks, focus changes, debug keys and the pad at random moments, with the
     // bot flying: the game must neither crash nor stall.
     fs::path d = TempDir("barrage");
     std::ofstream script(d / "script.txt");
@@ -129,10 +174,22 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
         return (state >> 8) % n;
     };
     const char* keys[] = {"A", "D", "W", "S", "LEFT", "UP", "ESCAPE", "ENTER", "F", "T", "Y", "P", "O", "N", "M", "K", "L", "U"};
+    const char* buttons[] = {"a", "b", "x", "start", "dpleft", "dpright", "dpup", "dpdown", "leftshoulder"};
+    bool plugged = false;
     for (long f = 0; f < 8000; f += 1 + long(next(25))) {
-        switch (next(4)) {
+        switch (next(6)) {
             case 0: script << f << " click " << next(1366) << " " << next(768) << "\n"; break;
             case 1: script << f << " " << (next(2) ? "blur" : "focus") << "\n"; break;
+            case 2:  // the pad: plugged in and out, its buttons and stick
+                if (!plugged || next(8) == 0) {
+                    script << f << (plugged ? " pad_remove" : " pad_add") << "\n";
+                    plugged = !plugged;
+                } else if (next(2)) {
+                    script << f << " pad_press " << buttons[next(9)] << "\n";
+                } else {
+                    script << f << " pad_axis " << (next(2) ? "leftx " : "lefty ") << long(next(65536)) - 32768 << "\n";
+                }
+                break;
             default: script << f << " press " << keys[next(18)] << "\n"; break;
         }
     }

@@ -1,40 +1,25 @@
 #pragma once
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "audio/play_ledger.h"
 #include "core/audio.h"
 
-// Audio without a device: keeps track of what would be playing, frame by
-// frame, from each sound's known length, so that the game's tests of "is it
-// still playing" come out the same in every run.
+// Audio without a device: only the ledger of what would be playing, frame by
+// frame, which the sound device's output keeps as well.
 class NullAudio final : public Audio {
 public:
-    bool IsPlaying(SoundHandle h) const override;
-    bool IsSoundPlaying(const std::string& name) const override;
-    void Stop(SoundHandle h) override;
-    void StopSound(const std::string& name) override;
-    void StopAll() override { plays_.clear(); }
-    void FadeGain(SoundHandle h, double gain, int ms) override;
-    double Gain(SoundHandle h) const override;
-    void Tick() override;
+    bool IsPlaying(SoundHandle h) const override { return ledger_.IsPlaying(h); }
+    bool IsSoundPlaying(const std::string& name) const override { return ledger_.IsSoundPlaying(name); }
+    void Stop(SoundHandle h) override { ledger_.Stop(h); }
+    void StopSound(const std::string& name) override { ledger_.StopSound(name); }
+    void StopAll() override { ledger_.StopAll(); }
+    void FadeGain(SoundHandle h, double gain, int ms) override { ledger_.FadeGain(h, gain, ms); }
+    double Gain(SoundHandle h) const override { return ledger_.Gain(h); }
+    void Tick() override { ledger_.Tick(); }
 
 protected:
-    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
-                       double pitch) override;
+    SoundHandle DoPlay(const std::string& name, int, bool loop, double gain, double pitch) override {
+        return ledger_.Play(name, loop, gain, pitch);
+    }
 
 private:
-    struct PlayState {
-        SoundHandle handle = kNoSound;
-        std::string name;
-        double framesLeft = 0;
-        bool loop = false;
-        double gain = 1, fadeTo = 1, fadeStep = 0;
-    };
-    // In the order of their handles (the order they started): a vector that
-    // keeps its room, so that a play costs no heap allocation.
-    std::vector<PlayState> plays_;
-    const PlayState* Find(SoundHandle h) const;
-    PlayState* Find(SoundHandle h) { return const_cast<PlayState*>(std::as_const(*this).Find(h)); }
-    SoundHandle next_ = 1;
+    PlayLedger ledger_;
 };

@@ -4,7 +4,10 @@
 
 void RunFrame(Runtime& rt, FrameReport& report) {
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+    rt.menuFocus = {};
     rt.gfx->BeginFrame();
+    // The picture takes the screen's shape in the output as it is cleared.
+    rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();
     rt.gfx->EndFrame();

@@ -17,6 +17,8 @@ public:
     void Center() override {}
     bool HasFocus() const override { return focus; }
     void OpenUrl(const std::string& url) override { lastUrl = url; }
+    // The names a US layout gives the keys, as SDL writes them.
+    std::string KeyLabel(int virtualKey) const override;
 
     int displayW = kDesignWidth, displayH = kDesignHeight;
     bool focus = true;

@@ -1,12 +1,28 @@
 #pragma once
-#include <bitset>
+#include <array>
 #include <vector>
 
 #include "core/design_size.h"
+#include "core/pad.h"
 #include "core/vk.h"
 
-// Keyboard, mouse and on-screen keys of one frame. The platform (or the
-// headless script) feeds events; the game reads held/pressed states.
+// One change fed to the input from outside: a key, a mouse button, the
+// pointer, the window's focus or the gamepad. Whatever feeds the input (the
+// window, the headless script, the bot, a replay) goes through these, so that
+// a run's events can be recorded and fed again.
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis };
+    Kind kind = Kind::KeyDown;
+    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis
+    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way)
+    int value = 0;        // a pad axis, kAxisMin .. kAxisMax
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+// Keyboard, mouse, focus, on-screen keys and the gamepad of one frame. The
+// platform (or the headless script) feeds events; the game reads held/pressed
+// states.
 class Input {
 public:
     struct VirtualKey {
@@ -14,29 +30,61 @@ public:
         int key;
         bool down = false;
     };
+    static constexpr int kButtons = 3;
 
     // Start of a frame: events of the previous frame are forgotten, on-screen
     // keys are tested against the pointer. screenW/H: current screen-space size.
     void BeginFrame(double screenW, double screenH);
 
-    void KeyDown(int key);
-    void KeyUp(int key);
-    void MouseDown(int button);
-    void MouseUp(int button);
+    // Applies an event. An event that changes nothing (a key that is already
+    // down going down, the pointer moving to where it is, a pad's button with
+    // no pad plugged in) is dropped; the others are kept as this frame's
+    // events. False when it was dropped.
+    bool Feed(const InputEvent& e);
+    void KeyDown(int key) { Feed({InputEvent::Kind::KeyDown, key}); }
+    void KeyUp(int key) { Feed({InputEvent::Kind::KeyUp, key}); }
+    void MouseDown(int button) { Feed({InputEvent::Kind::MouseDown, button}); }
+    void MouseUp(int button) { Feed({InputEvent::Kind::MouseUp, button}); }
     // Pointer position as a fraction of the output (0..1 each way).
-    void MoveTo(double fx, double fy) { px_ = fx; py_ = fy; }
-    void SetFocus(bool f) { focus_ = f; }
+    void MoveTo(double fx, double fy) { Feed({InputEvent::Kind::Pointer, 0, fx, fy}); }
+    void SetFocus(bool f) { Feed({f ? InputEvent::Kind::Focus : InputEvent::Kind::Blur}); }
+    // The gamepad that drives player 1: the platform passes on the events of
+    // one pad only. Button and axis events count only while a pad is plugged in.
+    void PadAdd() { Feed({InputEvent::Kind::PadAdd}); }
+    void PadRemove() { Feed({InputEvent::Kind::PadRemove}); }  // unplugged: everything is let go
+    void PadButtonDown(PadButton b) { Feed({InputEvent::Kind::PadDown, int(b)}); }
+    void PadButtonUp(PadButton b) { Feed({InputEvent::Kind::PadUp, int(b)}); }
+    void PadAxisMotion(PadAxis a, int value) { Feed({InputEvent::Kind::PadAxis, int(a), 0, 0, value}); }  // kAxisMin .. kAxisMax
+    // The events the last BeginFrame took in, in the order they were fed.
+    const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
-    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[size_t(key)]; }
-    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[size_t(key)]; }
-    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[size_t(key)]; }
+    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
+    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
+    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[key]; }
     bool AnyKeyPressed() const;
     bool MouseHeld(int b = 0) const { return mouseHeld_[b]; }
     bool MousePressed(int b = 0) const { return mousePressed_[b]; }
     bool AnyMouseHeld() const { return mouseHeld_[0] || mouseHeld_[1] || mouseHeld_[2]; }
     double PointerFx() const { return px_; }
     double PointerFy() const { return py_; }
+    // The game window has the input focus (the headless run's always has,
+    // unless a script or a replay says otherwise).
     bool Focus() const { return focus_; }
+
+    bool PadConnected() const { return padConnected_; }
+    // The pad was unplugged since the previous frame.
+    bool PadLost() const { return padLost_; }
+    bool PadHeld(PadButton b) const { return PadIndex(b) >= 0 && padHeld_[size_t(PadIndex(b))]; }
+    bool PadPressed(PadButton b) const { return PadIndex(b) >= 0 && padPressed_[size_t(PadIndex(b))]; }
+    bool AnyPadButtonPressed() const;
+    // An axis as a fraction: -1 .. 1 for the sticks, 0 .. 1 for the triggers.
+    double PadAxisValue(PadAxis a) const;
+    // The left stick after its radial deadzone: 0 inside it, then rising to 1 at full push.
+    double StickX() const { return stickX_; }
+    double StickY() const { return stickY_; }
+    // The left stick pushed far enough in a direction, like a held button.
+    bool StickHeld(StickDir d) const { return StickIndex(d) >= 0 && stickHeld_[size_t(StickIndex(d))]; }
+    bool StickPressed(StickDir d) const { return StickIndex(d) >= 0 && stickPressed_[size_t(StickIndex(d))]; }
 
     void AddVirtualKey(double x, double y, double w, double h, int key) {
         vkeys_.push_back({x, y, w, h, key});
@@ -44,14 +92,33 @@ public:
     void ClearVirtualKeys() { vkeys_.clear(); }
     const std::vector<VirtualKey>& VirtualKeys() const { return vkeys_; }
 
+    // Stick readings within this fraction of a full push count as the stick at rest.
+    static constexpr double kStickDeadzone = 0.25;
+    // Beyond the deadzone, the fraction of the remaining range at which the
+    // stick counts as pushed in a direction, and the lower one at which it
+    // counts as let go again (so that a stick held at the edge does not flutter).
+    static constexpr double kStickPush = 0.5;
+    static constexpr double kStickLetGo = 0.4;
+
 private:
-    // Bit sets: a frame's start works on whole words, not key by key.
-    using Keys = std::bitset<vk::Count>;
-    Keys phys_, held_, pressed_, released_;
-    Keys physPressed_, physReleased_;
-    bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleasedEv_[3] = {}, mousePressedEv_[3] = {};
+    static int PadIndex(PadButton b) { return int(b) >= 0 && int(b) < kPadButtons ? int(b) : -1; }
+    static int StickIndex(StickDir d) { return int(d) >= 0 && int(d) < int(StickDir::Count) ? int(d) : -1; }
+    bool Apply(const InputEvent& e);
+    bool ApplyPad(const InputEvent& e);
+    void PadFrame();
+
+    std::array<bool, vk::Count> phys_{}, held_{}, pressed_{}, released_{};
+    std::array<bool, vk::Count> physPressed_{}, physReleased_{};
+    bool mouseHeld_[kButtons] = {}, mousePressed_[kButtons] = {}, mousePressedEv_[kButtons] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
     std::vector<VirtualKey> vkeys_;
+    std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
+
+    bool padConnected_ = false, padLost_ = false, padLostEv_ = false;
+    std::array<bool, kPadButtons> padPhys_{}, padPhysPressed_{}, padHeld_{}, padPressed_{};
+    std::array<int, kPadAxes> padAxis_{};
+    double stickX_ = 0, stickY_ = 0;
+    std::array<bool, size_t(StickDir::Count)> stickHeld_{}, stickPressed_{};
 };

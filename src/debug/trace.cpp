@@ -1,7 +1,5 @@
 #include "debug/trace.h"
 
-#include <nlohmann/json.hpp>
-
 #include "arena/blocks.h"
 #include "core/frame.h"
 #include "core/runtime.h"
@@ -62,7 +60,9 @@ json GameFields(const oGame& g) {
 }
 }  // namespace
 
-std::string TraceLine(Runtime& rt, const FrameReport& frame) {
+std::string TraceLine(Runtime& rt, const FrameReport& frame) { return TraceState(rt, frame).dump(); }
+
+json TraceState(Runtime& rt, const FrameReport& frame) {
     World& w = rt.world;
     json j;
     j["frame"] = w.FrameNumber() - 1;
@@ -72,6 +72,17 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
     w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
     j["player"] = players;
     j["walls"] = w.Count<oWall>();
+    json blocks = json::array();
+    w.With<oWall>([&](oWall& b) {
+        Box box = b.BBox();
+        blocks.push_back(json{{"x", b.x}, {"y", b.y}, {"w", box.r - box.l}, {"h", box.b - box.t},
+                              {"activated", b.activated}, {"timer", b.timer}});
+    });
+    j["blocks"] = blocks;
+    json platforms = json::array();
+    w.With<oPlat2>([&](oPlat2& p) { platforms.push_back(json{{"x", p.x}, {"y", p.y}}); });
+    w.With<oPlat1>([&](oPlat1& p) { platforms.push_back(json{{"x", p.x}, {"y", p.y}}); });
+    j["platforms"] = platforms;
     j["sounds"] = frame.sounds;
     j["log"] = frame.log;
     if (oGame* g = Game(rt)) j["game"] = GameFields(*g);
@@ -121,5 +132,8 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
         spawners.push_back(json{{"timer", s.timer}, {"maxchampenemies", s.maxchampenemies}});
     });
     j["spawners"] = spawners;
-    return j.dump();
+    const auto& f = rt.menuFocus;
+    j["focus"] = f.screen.empty() ? json(nullptr)
+                                  : json{{"screen", f.screen}, {"control", f.control}, {"lit", f.lit}};
+    return j;
 }

@@ -44,7 +44,9 @@ struct RigMotion {
 // Glances and blinks draw from `rng` (the draw-time random source).
 void RigUpdate(Rig& r, const RigMotion& m, Rng& rng);
 
-// Wrap-around 60 px beyond either side edge of an arena `w` wide; the
+// How far beyond a side edge a knight wraps around, in pixels.
+constexpr double kWrapMargin = 60;
+// Wrap-around kWrapMargin px beyond either side edge of an arena `w` wide; the
 // drawing jumps with the knight so it does not sweep across.
 void WrapAround(double& x, Rig& r, double w);
 // The glow at the arena's side walls: at the left edge, mirrored at the right.
@@ -57,7 +59,7 @@ void RigNod(Rig& r, int dir);                 // crouch, joust win, a new charac
 void RigLandingDip(Rig& r, double yy, int dir);
 void RigFootKick(Rig& r, double x);           // a flap from the ground
 
-// Draws the whole rig, back to front. With `silhouette` every part is a flat
-// `tint`-coloured shape.
+// Draws the whole rig, back to front, at the opacity `alpha`. With
+// `silhouette` every part is a flat `tint`-coloured shape.
 void DrawKnightRig(Renderer& g, const Rig& r, const PartImages& p, int dir, bool touchground,
-                   bool silhouette = false, Color tint = Color::White());
+                   bool silhouette = false, Color tint = Color::White(), double alpha = 1);

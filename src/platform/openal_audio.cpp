@@ -212,31 +212,32 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
                                 double pitch) {
     if (!ok_) return kNoSound;
     auto it = buffers_.find(name);
-    const SoundDef* def = nullptr;
-    if (it == buffers_.end()) {
-        // Not rendered yet (or not a sound at all): a sound on its way waits in a voice.
-        def = Sounds().Find(name);
-        if (!def || rendered_.empty()) return kNoSound;
-    }
+    // A sound still being rendered waits in a voice.
+    const bool waiting = it == buffers_.end();
+    if (waiting && rendered_.empty()) return kNoSound;
+    const SoundHandle h = ledger_.Play(name, loop, gain, pitch);
+    if (h == kNoSound) return kNoSound;
     int pick = -1;
     for (size_t i = 0; i < voices_.size(); ++i)
         if (!VoicePlaying(voices_[i])) { pick = int(i); break; }
     if (pick < 0) {
-        // Every voice busy: the lowest-priority play gives way, if lower than this one.
+        // Every voice busy: the lowest-priority play gives way, if lower than
+        // this one; otherwise this play is not heard (the ledger keeps it).
         int low = 0;
         for (size_t i = 1; i < voices_.size(); ++i)
             if (voices_[i].priority < voices_[size_t(low)].priority) low = int(i);
-        if (voices_[size_t(low)].priority > priority) return kNoSound;
+        if (voices_[size_t(low)].priority > priority) return h;
         pick = low;
     }
     Voice& v = voices_[size_t(pick)];
     alSourceStop(v.source);
-    v.waiting = def != nullptr;
+    v.waiting = waiting;
     v.loop = loop;
     v.pitch = std::clamp(pitch, 0.1, 4.0);
-    if (v.waiting) {
+    if (waiting) {
+        const SoundDef* def = Sounds().Find(name);
         v.playedAt = Clock::now();
-        v.length = def->duration / v.pitch;
+        v.length = (def ? def->duration : 0) / v.pitch;
     } else {
         alSourcei(v.source, AL_BUFFER, ALint(it->second));
         alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -244,26 +245,20 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
         alSourcef(v.source, AL_PITCH, float(v.pitch));
         alSourcePlay(v.source);
     }
-    v.handle = next_++;
+    v.handle = h;
     v.name = name;
     v.priority = priority;
     v.gain = v.fadeTo = gain;
     v.fadeStep = 0;
-    return v.handle;
+    return h;
 }
 
-bool OpenAlAudio::IsPlaying(SoundHandle h) const {
-    int i = VoiceOf(h);
-    return i >= 0 && VoicePlaying(voices_[size_t(i)]);
-}
+bool OpenAlAudio::IsPlaying(SoundHandle h) const { return ledger_.IsPlaying(h); }
 
-bool OpenAlAudio::IsSoundPlaying(const std::string& name) const {
-    for (auto& v : voices_)
-        if (v.name == name && VoicePlaying(v)) return true;
-    return false;
-}
+bool OpenAlAudio::IsSoundPlaying(const std::string& name) const { return ledger_.IsSoundPlaying(name); }
 
 void OpenAlAudio::Stop(SoundHandle h) {
+    ledger_.Stop(h);
     int i = VoiceOf(h);
     if (i < 0) return;
     alSourceStop(voices_[size_t(i)].source);
@@ -271,16 +266,19 @@ void OpenAlAudio::Stop(SoundHandle h) {
 }
 
 void OpenAlAudio::StopSound(const std::string& name) {
+    ledger_.StopSound(name);
     for (auto& v : voices_)
         if (v.handle && v.name == name) { alSourceStop(v.source); v.handle = 0; }
 }
 
 void OpenAlAudio::StopAll() {
+    ledger_.StopAll();
     for (auto& v : voices_)
         if (v.handle) { alSourceStop(v.source); v.handle = 0; }
 }
 
 void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
+    ledger_.FadeGain(h, gain, ms);
     int i = VoiceOf(h);
     if (i < 0) return;
     Voice& v = voices_[size_t(i)];
@@ -295,12 +293,10 @@ void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
     }
 }
 
-double OpenAlAudio::Gain(SoundHandle h) const {
-    int i = VoiceOf(h);
-    return i < 0 ? 0 : voices_[size_t(i)].gain;
-}
+double OpenAlAudio::Gain(SoundHandle h) const { return ledger_.Gain(h); }
 
 void OpenAlAudio::Tick() {
+    ledger_.Tick();
     HandOver();
     for (auto& v : voices_) {
         if (!v.handle) continue;

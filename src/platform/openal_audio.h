@@ -10,10 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio/play_ledger.h"
 #include "core/audio.h"
 
 // Sound on OpenAL Soft: every sound is rendered from its definition into a
-// buffer at start-up; plays use a pool of sources, a busy pool giving way by priority.
+// buffer at start-up; plays use a pool of sources, a busy pool giving way by
+// priority. What the game asks (is it playing, its gain) is answered from the
+// ledger of plays, as without a device, never from the sources: the device
+// plays in real time and may drop a play when the pool is busy, which must
+// not change the game.
 class OpenAlAudio final : public Audio {
 public:
     // Opens the default output device, or a loopback device that renders on
@@ -24,12 +29,11 @@ public:
     const std::string& Error() const { return error_; }
     // Renders every sound of the sound bank into buffers.
     bool LoadSounds(std::string& error);
-    // Renders the sounds on worker threads instead, the short ones first
-    // and the music loops last; each is handed to OpenAL by Tick once ready.
-    // A sound played before it is ready starts when it is, at the place it
-    // would have reached; until then it counts as playing for as long as it
-    // lasts, so that the game's "is it still playing" does not depend on
-    // how long the rendering takes.
+    // Renders the sounds on threads of their own instead, the short ones
+    // first and the music loops last; each is handed to OpenAL by Tick once
+    // ready. A sound played before it is ready starts when it is, at the
+    // place it would have reached (the ledger, and so the game, never knew
+    // it was late).
     void StartLoading();
     // Loopback only: renders `frames` samples of stereo 16-bit output.
     std::vector<int16_t> RenderLoopback(int frames);
@@ -71,7 +75,7 @@ private:
     };
     int VoiceOf(SoundHandle h) const;
     bool VoicePlaying(const Voice& v) const;
-    void HandOver();       // rendered sounds to OpenAL buffers, waiting voices started
+    void HandOver();  // rendered sounds to OpenAL buffers, waiting voices started
     void StopLoading();
 
     ALCdevice* device_ = nullptr;
@@ -81,7 +85,7 @@ private:
     std::string error_;
     std::unordered_map<std::string, ALuint> buffers_;
     std::vector<Voice> voices_;
-    SoundHandle next_ = 1;
+    PlayLedger ledger_;
     // The sounds being rendered, in the sound bank's order.
     std::mutex renderMutex_;
     std::vector<Rendered> rendered_;

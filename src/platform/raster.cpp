@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 // Margins are cut only where it pays: frames of this many pixels or more
@@ -105,6 +106,30 @@ std::vector<SDL_Rect> Parts(const SDL_Surface* s) {
     if (double(area) > kPartsMaxShare * double(s->w) * s->h) parts.clear();
     return parts;
 }
+// A rasterised frame must be the size asked for and show something (a
+// truncated or junk file rasterises to nothing); only the empty image is empty.
+bool CheckRaster(SDL_Surface* s, int w, int h, bool mayBeEmpty, std::string& why) {
+    // Away from 1x the rasteriser keeps the picture's aspect ratio by the
+    // smaller of the two scales and rounds its own way: a couple of percent
+    // either way is the same picture, drawn at the listed size anyway.
+    auto near = [](int got, int want) { return std::abs(got - want) <= std::max(1, want / 50); };
+    if (!near(s->w, w) || !near(s->h, h)) {
+        why = "rasterises to " + std::to_string(s->w) + "x" + std::to_string(s->h) + ", not the listed " +
+              std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    if (mayBeEmpty) return true;
+    SDL_LockSurface(s);
+    bool seen = false;
+    for (int y = 0; y < s->h && !seen; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w && !seen; ++x) seen = row[x * 4 + 3] != 0;
+    }
+    SDL_UnlockSurface(s);
+    if (!seen) why = "rasterises to an empty picture";
+    return seen;
+}
+
 }  // namespace
 
 Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std::string& error) {
@@ -139,6 +164,15 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
         error = "cannot convert image file " + file + ": " + SDL_GetError();
         return out;
     }
+    std::string why;
+    if (!CheckRaster(conv, w, h, s.name == "sBlank", why)) {
+        error = "broken image file " + file + ": " + why;
+        SDL_FreeSurface(conv);
+        return out;
+    }
+    // The rasteriser may round the size its own way: the frame is what it gave.
+    w = out.fullW = conv->w;
+    h = out.fullH = conv->h;
     out.surface = conv;
     SDL_Rect box;
     Coverage(conv, box, out.opaque);

@@ -1,11 +1,14 @@
 #include "platform/sdl_renderer.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
+#include "core/file_read.h"
 #include "core/mathx.h"
 #include "core/sprites.h"
 #include "platform/png_writer.h"
@@ -14,15 +17,18 @@
 namespace {
 struct FontFace {
     const char* file;
-    int size;
 };
-// fSmall, fNormal, fBig, fHuge.
+// Small, Normal, Big, Huge: one family, heavier as the size grows; the small
+// size takes the semi-bold cut, whose open letters stay apart at 15 px.
 const FontFace kFaces[] = {
-    {"truetype/dejavu/DejaVuSans-Bold.ttf", 15},
-    {"opentype/league-spartan/LeagueSpartan-Bold.otf", 22},
-    {"opentype/league-spartan/LeagueSpartan-ExtraBold.otf", 32},
-    {"opentype/league-spartan/LeagueSpartan-Black.otf", 62},
+    {"opentype/league-spartan/LeagueSpartan-SemiBold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-Bold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-ExtraBold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-Black.otf"},
 };
+int FacePixels(Font f, double scale) { return int(std::lround(FontSize(f) * scale)); }
+
+}  // namespace
 
 }  // namespace
 
@@ -33,6 +39,24 @@ std::string FontPath(Font f) {
         if (std::filesystem::exists(p)) return p;
     }
     return std::string("/usr/share/fonts/") + kFaces[int(f)].file;
+}
+
+TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error) {
+    // A font that is there but cannot be opened is unreadable, not missing
+    // (and a pipe or a folder in its place is never opened at all).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? "missing font file " + path + " (scripts/setup.sh installs the fonts)"
+                                : "unreadable font file " + path + " (" + ErrnoText(errno) + ")";
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "unreadable font file " + path + " (not a regular file)";
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    if (!font) error = "unreadable font file " + path + " (" + TTF_GetError() + ")";
+    return font;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
@@ -66,10 +90,10 @@ bool SdlRenderer::OpenFonts(std::string& error) {
         return false;
     }
     for (int f = 0; f < 4; ++f) {
-        if (!FontAt(Font(f), kFaces[f].size)) {
-            error = "missing font file " + FontPath(Font(f)) + " (" + TTF_GetError() + ")";
-            return false;
-        }
+        const int px = FacePixels(Font(f), 1);
+        TTF_Font* font = OpenFontFile(FontPath(Font(f)), px, error);
+        if (!font) return false;
+        fonts_[{f, std::clamp(px, 4, 400)}] = font;
     }
     return true;
 }
@@ -91,6 +115,7 @@ std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const
     auto art = std::make_unique<QueuedArt>();
     art->pool = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
     art->trim = trim;
+    art->rasterScale = rasterScale;
     const int n = Sprites().Count();
     art->jobs.resize(size_t(n));
     art->scales.assign(size_t(n), 1.0);
@@ -149,8 +174,9 @@ void SdlRenderer::StartLoading(const std::vector<int>& first) {
 
 void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
     if (pool_ || !art) return;
-    // Frames cut for another kind of renderer are rasterised again here on use.
-    const bool usable = art->trim == trim_;
+    // Frames cut for another kind of renderer, or rasterised at another
+    // resolution (a HiDPI display), are rasterised again here on use.
+    const bool usable = art->trim == trim_ && art->rasterScale == rasterScale_;
     for (int id : art->order) {
         Frames& fr = Slot(id);
         if (fr.loaded) continue;
@@ -229,12 +255,15 @@ const SdlRenderer::Tex* SdlRenderer::FrameTex(int sprite, int frame, bool silhou
     return tex ? &t : nullptr;
 }
 
+// The picture, not the whole output: the bars beside it are not drawn on.
 int SdlRenderer::OutputWidth() const {
+    if (picture_.w > 0) return picture_.w;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return w;
 }
 int SdlRenderer::OutputHeight() const {
+    if (picture_.h > 0) return picture_.h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return h;
@@ -286,9 +315,20 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::Clear(Color c) {
+    // The whole output goes dark, then the picture is placed in it with the
+    // screen's shape; the viewport keeps every draw inside the picture (SDL
+    // keeps it for the output while a canvas is drawn into).
+    SDL_RenderSetViewport(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(r_);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
+    picture_ = Letterbox(ow, oh, screenW_, screenH_);
+    SDL_Rect vp{picture_.x, picture_.y, picture_.w, picture_.h};
+    SDL_RenderSetViewport(r_, &vp);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r_, nullptr);
 }
 
 bool SdlRenderer::OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const {
@@ -478,10 +518,29 @@ SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, std::string_view 
     return tt;
 }
 
+double SdlRenderer::TextWidth(const std::string& text, const TextParams& p) {
+    const double k = Sx();
+    const int px = FacePixels(p.font, k * p.scale);
+    TTF_Font* font = FontAt(p.font, px);
+    if (!font || k <= 0) return 0;
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+        widest = std::max(widest, w);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return widest / k;
+}
+
 void SdlRenderer::Text(double x, double y, std::string_view text, const TextParams& p) {
     if (p.alpha <= 0 || text.empty()) return;
     double k = Sx();
-    int px = int(std::lround(kFaces[int(p.font)].size * k));
+    int px = FacePixels(p.font, k * p.scale);
     TTF_Font* font = FontAt(p.font, px);
     if (!font) return;
     // Break into lines: at line breaks, and at spaces to fit the wrap width.
@@ -539,9 +598,22 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
         if (p.shadow) {
             double off = std::max(1.0, std::round(2 * k));
             SDL_FRect sh{dst.x + float(off), dst.y + float(off), dst.w, dst.h};
-            SDL_SetTextureColorMod(tt.tex, 42, 22, 34);
+            SDL_SetTextureColorMod(tt.tex, kTextRim.r, kTextRim.g, kTextRim.b);
             SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha * 0.8, 0, 1) * 255)));
             SDL_RenderCopyF(r_, tt.tex, nullptr, &sh);
+        }
+        if (p.outline > 0) {
+            // The rim: the line drawn in the rim's colour at eight places around it.
+            const float o = float(std::max(1.0, std::round(p.outline * k)));
+            SDL_SetTextureColorMod(tt.tex, p.outlineColor.r, p.outlineColor.g, p.outlineColor.b);
+            const double rimAlpha = p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha;
+            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255)));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    SDL_FRect rim{dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h};
+                    SDL_RenderCopyF(r_, tt.tex, nullptr, &rim);
+                }
         }
         SDL_SetTextureColorMod(tt.tex, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
@@ -631,9 +703,16 @@ void SdlRenderer::CanvasFree(int canvas) {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
-    int w = OutputWidth(), h = OutputHeight();
+    // The whole output, bars and all: a screenshot always has the output's size.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r_, &vp);
+    SDL_RenderSetViewport(r_, nullptr);
+    bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_RenderSetViewport(r_, &vp);
+    if (!read) return false;
     if (pngWriter_) {
         pngWriter_->Write(path, std::move(pixels), w, h);
         return true;

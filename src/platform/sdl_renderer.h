@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/gfx.h"
+#include "platform/letterbox.h"
 #include "platform/raster.h"
 
 class PngWriter;
@@ -22,6 +23,7 @@ struct QueuedArt {
     std::vector<double> scales;          // per image: texture pixels per image pixel
     std::vector<int> order;              // images in the order they were queued
     bool trim = true;
+    double rasterScale = 1;
     QueuedArt();
     ~QueuedArt();
     // Every image, those of `first` before the others; `trim` as for a GL renderer.
@@ -54,9 +56,11 @@ public:
     // Waits for these images and makes their textures. On failure returns
     // false with a message naming the file.
     bool LoadNow(const std::vector<int>& sprites, std::string& error);
-    // Loads every image now. On failure returns false with a message naming the file.
+    // Loads and checks every image now (otherwise each is loaded on first
+    // use). On failure returns false with a message naming the file.
     bool Preload(std::string& error);
-    // Opens the fonts; false with a message when a font file is missing.
+    // Opens the fonts; false with a message when a font file is missing or
+    // cannot be opened.
     bool OpenFonts(std::string& error);
 
     bool Active() const override { return true; }
@@ -75,6 +79,7 @@ public:
     void Ring(double x, double y, double rOuter, double rInner, double a0, double a1, Color c,
               double alpha) override;
     void Text(double x, double y, std::string_view text, const TextParams& p) override;
+    double TextWidth(const std::string& text, const TextParams& p) override;
     void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
                          double level) override;
     int CanvasCreate(int w, int h) override;
@@ -88,6 +93,10 @@ public:
 
     // The fatal error met while loading an image on first use, if any.
     const std::string& LoadError() const { return loadError_; }
+    // Where the picture stands in the output, as of the last Clear.
+    const PictureRect& Picture() const { return picture_; }
+    // The colour of the bars beside a picture whose shape is not the window's.
+    static constexpr Color kBars{0, 0, 0};
 
 private:
     // A frame's texture: the part of the whole frame that shows.
@@ -158,7 +167,19 @@ private:
     SDL_Texture* target_ = nullptr;
     uint64_t frameNo_ = 0;
     std::string loadError_;
+    PictureRect picture_;
 };
 
 // The font files, looked up in the system's font folders.
 std::string FontPath(Font f);
+
+// Opens a font file; null with a message that tells a missing file from one
+// that cannot be opened.
+TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error);
+
+struct SpriteInfo;
+// One frame of an image rasterised at `scale` (a marked stand-in for a
+// placeholder), checked: the listed size, and something to see (only the
+// empty image sBlank may be empty). Null with a message naming the file
+// when the file is missing, broken or rasterises to nothing.
+SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error);

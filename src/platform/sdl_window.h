@@ -17,6 +17,7 @@ public:
     void Center() override;
     bool HasFocus() const override;
     void OpenUrl(const std::string& url) override;
+    std::string KeyLabel(int virtualKey) const override;
 
 private:
     SDL_Window* w_;
@@ -24,6 +25,3 @@ private:
 
 // Gives the window the icon rasterised from an SVG file; false with a message.
 bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error);
-
-// The virtual-key code of an SDL key, or -1.
-int VirtualKeyOf(SDL_Keycode k);

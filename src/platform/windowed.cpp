@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,11 @@
 #include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
+#include "platform/gamepads.h"
+#include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
+#include "platform/replay_run.h"
 #include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
@@ -22,6 +26,10 @@
 namespace {
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+// Images are rasterised at most at twice their size (a 4K display's full screen).
+constexpr double kMaxRasterScale = 2.0;
+// A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
+constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
 #ifndef TF_APP_ID
 #define TF_APP_ID "tiltfeather"
@@ -64,20 +72,36 @@ std::unique_ptr<Audio> OpenAudio() {
     return std::make_unique<NullAudio>();
 }
 
-void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt) {
+// A window event. A replay's run takes its input from the replay: of the
+// player's own events only closing the window counts.
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, SDL_Renderer* sdl, Gamepads& pads,
+                 Runtime& rt, bool replaying) {
+    if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        rt.quit = true;
+        return;
+    }
+    if (replaying) return;
+    if (pads.Handle(ev, rt.input)) return;
     switch (ev.type) {
-        case SDL_QUIT: rt.quit = true; break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) rt.quit = true;
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.input.SetFocus(true);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.input.SetFocus(false);
             break;
+        // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
+            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
-        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
+        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
         case SDL_MOUSEMOTION: {
-            int w, h;
+            // Window units to a place in the picture, which may be smaller
+            // than the window and drawn at more pixels than it has units.
+            int w = 0, h = 0, ow = 0, oh = 0;
             SDL_GetWindowSize(win, &w, &h);
-            rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
+            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            PictureRect pic = gfx.Picture().w > 0 ? gfx.Picture() : PictureRect{0, 0, ow, oh};
+            double fx = 0, fy = 0;
+            PointerInPicture(ev.motion.x, ev.motion.y, w, h, ow, oh, pic, fx, fy);
+            rt.input.MoveTo(fx, fy);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -151,11 +175,14 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SDL_DisplayMode mode;
-    const int dh = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : kDesignHeight;
-    const double raster = std::clamp(dh / double(kDesignHeight), 1.0, 2.0);
-    std::unique_ptr<QueuedArt> art = QueueArt(raster, o.room);
+    const int desktopH = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : kDesignHeight;
+    std::unique_ptr<QueuedArt> art =
+        QueueArt(std::clamp(desktopH / double(kDesignHeight), 1.0, kMaxRasterScale), o.room);
+    // Hidden until the first room's images have been checked: a broken one
+    // stops the game with a message before any window shows (a later room's
+    // stops it when met; the arena's are all checked before it starts).
     WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
-                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -169,8 +196,20 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot draw into the window: %s\n", SDL_GetError());
         return 1;
     }
-    SdlWindow window(win.get());
-    SdlRenderer gfx(sdl.get(), raster);
+    SdlWindow sdlWindow(win.get());
+    const bool replaying = !o.replay.empty();
+    // A replay's run sees the display it was recorded on.
+    ReplayWindow replayWindow(sdlWindow, o.displayW, o.displayH);
+    Window& window = replaying ? static_cast<Window&>(replayWindow) : sdlWindow;
+    int dw = kDesignWidth, dh = kDesignHeight;
+    sdlWindow.DisplaySize(dw, dh);
+    // Images are rasterised for the pixels they will cover: the display's
+    // size, times the output's pixels per window unit on a HiDPI display.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(win.get(), &winW, &winH);
+    SDL_GetRendererOutputSize(sdl.get(), &outW, &outH);
+    const double density = winH > 0 && outH > 0 ? double(outH) / winH : 1.0;
+    SdlRenderer gfx(sdl.get(), std::clamp(dh * density / double(kDesignHeight), 1.0, kMaxRasterScale));
 
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
@@ -178,32 +217,42 @@ int RunWindowed(const Options& o) {
         dataDir = pref ? pref : ".";
         SDL_free(pref);
     }
-    DirFileStore files(dataDir);
+    // A replay reads the save files it recorded, and writes nothing.
+    std::unique_ptr<FileStore> files;
+    if (replaying) files = ReplayStore(o.replayed);
+    else files = std::make_unique<DirFileStore>(dataDir);
+    // The pads plugged in now announce themselves as they are opened.
+    Gamepads pads;
+    pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
     std::unique_ptr<Audio> audio;
     Runtime rt;
     rt.echoLog = true;
     rt.gfx = &gfx;
     rt.window = &window;
-    rt.files = &files;
+    rt.files = files.get();
+    RunTapes tapes;
     if (!PrepareRun(rt, o, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
     StartLoader loader(gfx, o.room, std::move(art));
     audio = OpenAudio();
-    if (!gfx.OpenFonts(error) || !loader.FirstRoomReady(error)) {
+    if (!gfx.OpenFonts(error) || !loader.FirstRoomReady(error) || !tapes.Start(o, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
     rt.audio = audio.get();
+    SDL_ShowWindow(win.get());
 
     rt.world.EnterRoom(o.room);
+    // The window may open without the focus; a replay has its own.
+    if (!replaying) rt.input.SetFocus(sdlWindow.HasFocus());
     FrameClock clock;
     FrameReport report;
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), rt);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt, replaying);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         if (!loader.BetweenFrames(rt, error)) {
@@ -211,10 +260,17 @@ int RunWindowed(const Options& o) {
             return 1;
         }
         double t0 = clock.Now();
+        // The events that came in since the last frame are this frame's, and
+        // are recorded as this frame's.
+        tapes.BeforeFrame(frame, rt);
         RunFrame(rt, report);
         SDL_RenderPresent(sdl.get());
         ReportFirstFrame();
         clock.Worked(t0, rt);
+        if (!tapes.AfterFrame(frame, rt, report, error)) {
+            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            return 1;
+        }
         // --frames in a window: leave after that many frames the way closing the window does.
         if (++frame == o.frames) {
             SDL_Event quit{};
@@ -222,5 +278,10 @@ int RunWindowed(const Options& o) {
             SDL_PushEvent(&quit);
         }
     }
+    if (!tapes.End(frame, rt, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
     return 0;
 }

@@ -83,15 +83,17 @@ void TriggerActive(oPlayer& p) {
     const Active k = p.active;
     if (k == Active::JoustSmash) {
         a.Play("snJoustSmash", 5, false, 0.3);
-        p.yy += 30;
+        p.yy += kJoustSmashDive;
         p.dusttrail = 30;
         BigDust(p);
     } else if (k == Active::Dashing) {
         a.Play("snDash", 5, false, 0.4);
-        p.forcexx = 13 * p.dir;
-        p.dashtimer = 15;
-        p.dashsavexxvel = p.maxxvel;
-        p.maxxvel += 7;
+        p.forcexx = kDashPush * p.dir;
+        p.dashtimer = kDashFrames;
+        // The cap rises from the character's own, which the dash gives back at
+        // its end. Taking the cap of the moment instead would keep a raised one
+        // for good after a dash started during a dash (a refunded cooldown).
+        p.maxxvel = p.dashsavexxvel + kDashCapRise;
         p.dusttrail = 30;
         BigDust(p);
         p.yy = 0;
@@ -105,7 +107,7 @@ void TriggerActive(oPlayer& p) {
         p.yy = 0;
     } else if (k == Active::ValkyrieJump) {
         a.Play("snValk", 5, false, 0.2);
-        p.yy = -p.jumpforce * 4;
+        p.yy = -p.jumpforce * kValkyrieLeap;
         p.dusttrail = 30;
         LandDust(p);
         a.Play("snSuperJump", 5, false, 0.5);
@@ -119,8 +121,8 @@ void TriggerActive(oPlayer& p) {
         a.Play("snFart", 5, false, 0.5);
         BigDust(p);
     }
-    p.clucksound = a.Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}), 10,
-                          false, 1, r.drawRng.Range(0.9, 1.1));
+    const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
+    p.clucksound = a.Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
     a.Play("snSuperJump", 5, false, 0.5);
     p.activecooldown = p.activecooldownmax;
     p.circlealpha = 1.5;

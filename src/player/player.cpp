@@ -11,6 +11,7 @@
 #include "fx/effects.h"
 #include "player/abilities.h"
 #include "player/circle_bar.h"
+#include "player/flight_rules.h"
 #include "player/joust.h"
 #include "player/lives.h"
 #include "player/set_skin.h"
@@ -50,11 +51,29 @@ void oPlayer::Create() {
     setskinonfirstframe = true;
 }
 
-bool oPlayer::HeldDir(int key, int arrow) const {
-    return rt->input.Held(key) || (useallcontrols && rt->input.Held(arrow));
+namespace {
+struct MoveKeys {
+    int bound, arrow;
+};
+MoveKeys KeysOf(const oPlayer& p, Action a) {
+    switch (a) {
+        case Action::Left: return {p.left, vk::Left};
+        case Action::Right: return {p.right, vk::Right};
+        case Action::Flap: return {p.up, vk::Up};
+        default: return {p.down, vk::Down};
+    }
 }
-bool oPlayer::PressedDir(int key, int arrow) const {
-    return rt->input.Pressed(key) || (useallcontrols && rt->input.Pressed(arrow));
+}  // namespace
+
+bool oPlayer::HeldDir(Action a) const {
+    const Input& in = rt->input;
+    MoveKeys k = KeysOf(*this, a);
+    return in.Held(k.bound) || (useallcontrols && in.Held(k.arrow)) || (player == 1 && PadHeld(in, a));
+}
+bool oPlayer::PressedDir(Action a) const {
+    const Input& in = rt->input;
+    MoveKeys k = KeysOf(*this, a);
+    return in.Pressed(k.bound) || (useallcontrols && in.Pressed(k.arrow)) || (player == 1 && PadPressed(in, a));
 }
 
 void oPlayer::EveryFrame() {
@@ -78,72 +97,73 @@ void oPlayer::Update() {
     const double W = w.RoomWidth(), H = w.RoomHeight();
 
     EveryFrame();
-    // 4.
+    // The on-screen keys are lit again by this frame's controls.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
-    // 5. Wrap-around; the drawing jumps with the knight.
+    // Wrap-around; the drawing jumps with the knight.
     WrapAround(x, rig, W);
-    // 6. Ground and friction.
+    // Ground and friction. A knight resting on the sinking floor goes down
+    // with it first, so it stays on the ground instead of landing again and again.
+    RideSinkingBlock(*this);
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {
-        xx *= 3.0 / 4.0;
-        forcexx *= 5.0 / 6.0;
+        xx *= flight::kGroundFriction;
+        forcexx *= flight::kPushDecay;
         xvel = xvelground;
     } else {
-        xx *= 49.0 / 50.0;
-        forcexx *= 5.0 / 6.0;
+        xx *= flight::kAirFriction;
+        forcexx *= flight::kPushDecay;
         xvel = xveldefault;
     }
-    // 7. Side glow.
+    // Side glow.
     if (x < 200 || x > W - 200) bordershinealpha = std::min(0.7, bordershinealpha + 0.04);
     else bordershinealpha = std::max(0.0, bordershinealpha - 0.04);
-    // 8.
-    if (std::fabs(forcexx) <= 0.1) forcexx = 0;
-    // 9.
+    // A push that has faded away stops for good.
+    if (std::fabs(forcexx) <= flight::kPushDeadZone) forcexx = 0;
+    // Timers that count down by a frame: the super flap's window, the cluck's
+    // hold-back, the ring's trembling.
     if (springjumptimer > 0) springjumptimer -= 1;
     if (clucktimer > 0) clucktimer -= 1;
     if (circlerumble > 0) circlerumble -= 1;
-    // 10.
     AbilityCooldownStep(*this);
-    // 11.
     if (dashtimer > 0) dashtimer -= 1;
-    // 12. Speed caps: soft vertically, hard horizontally.
-    if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * 0.4;
+    // Speed caps: soft vertically, hard horizontally.
+    if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * flight::kSoftCapPull;
     if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
-    // 13. Contact search.
+    // The rider it touches; 1 px lower counts, so that standing on a head does.
     Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
-    // 14. The lava.
-    if (y > H + 100) {
+    // The lava.
+    if (y > H + flight::kLavaDepth) {
         if (PlayerDie(*this)) return;
     }
-    // 15.
+    // The joust; a defeat that takes the last life ends the update here.
     if (adversary && adversary->alive) {
         if (ResolveJoust(*this, *adversary)) return;
     }
-    // 16.
+    // A push from a joust or a dash adds to the speed after the caps.
     xx += forcexx;
-    // 17. Controls.
+    // Controls.
     // A match restarted with the same characters has no select phase: a key
     // held on its first frame must not step to another character.
     if (MatchStarted(r)) MatchControls();
     else if (Globals::Set(r.g.choosecharacter)) SelectControls();
-    // 18. Dash and gravity.
+    // No gravity during a dash; after it, the speed cap returns.
     if (dashtimer > 0) yy -= grav;
     else maxxvel = dashsavexxvel;
     yy += grav;
-    // 19. Top of the arena.
+    // The top of the arena pushes down, unless the knight is falling back in from above.
     if (!respawningoutofbounds) {
-        if (y < -200) y = -200;
-        if (y < 200) yy += grav * 6 * (1 - y / 200);
+        if (y < flight::kCeiling) y = flight::kCeiling;
+        if (y < flight::kTopPullBelow) yy += grav * flight::kTopPull * (1 - y / flight::kTopPullBelow);
     } else if (y > 0) {
         respawningoutofbounds = false;
     }
-    // 20. Horizontal move.
+    // Horizontal move, up to the block in the way.
     if (SolidAt(*this, x + xx, y)) {
         StepToBlock(*this, mathx::Sign(xx), 0, 1 << 20);
         xx = 0;
     }
     x += xx;
-    // 21. Vertical move, with landings.
+    // Vertical move; coming down onto a block at a pixel a frame or faster is a landing.
     if (SolidAt(*this, x, y + yy)) {
         StepToBlock(*this, 0, mathx::Sign(yy), 1 << 20);
         if (std::floor(yy) > 0) {
@@ -155,9 +175,9 @@ void oPlayer::Update() {
         yy = 0;
     }
     y += yy;
-    // 22. The drawing follows.
+    // The drawing follows.
     RigUpdate(rig, RigMotion{x, y, xx, yy, dir, touchground}, r.drawRng);
-    // 23. Dust trail.
+    // Dust trail.
     if (dusttrail > 0) {
         dusttrail -= 1;
         if (std::fmod(dusttrail, 7) == 0) {
@@ -166,7 +186,7 @@ void oPlayer::Update() {
             e->xx = mathx::Sign(xx) / 2;
         }
     }
-    // 24. Trail dot and ring.
+    // Trail dot and ring.
     PlaceTrailAndRing(*this);
 }
 
@@ -174,9 +194,9 @@ void oPlayer::Flap() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     virt_key_w_pressed = 1;
-    bool super = (springjumptimer > 0 || y > H - 50) && (passive == Passive::ChickenHop || passive == Passive::All);
+    bool super = (springjumptimer > 0 || y > H - flight::kSuperFlapNearBottom) && (passive == Passive::ChickenHop || passive == Passive::All);
     if (super) {
-        yy = -jumpforce * 2.7;
+        yy = -jumpforce * flight::kSuperFlap;
         dusttrail = 30;
         LandDust(*this);
         r.audio->Play("snSuperJump", 5, false, 0.5);
@@ -190,7 +210,7 @@ void oPlayer::Flap() {
         e->yy = -0.6;
         e->timer = 0;
         RigFootKick(rig, x);
-    } else if (y > H - 120) {
+    } else if (y > H - flight::kLavaSplashNearBottom) {
         auto* e = MakeEffect(r, x, H - 10, 200, SPR(sLavaBubble));
         e->image_index = 11;
         e->image_speed = 0.3;
@@ -205,10 +225,10 @@ void oPlayer::MatchControls() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     // Flap: one per press ("Old Glory" flaps by itself on the ground).
-    bool flapWanted = PressedDir(up, vk::Up) || (touchground && skin == kOldGlory);
+    bool flapWanted = PressedDir(Action::Flap) || (touchground && skin == kOldGlory);
     if (flapWanted && !respawningoutofbounds && (!MatchWon(r) || y > H - 400)) Flap();
     // Left or right, left first.
-    if (HeldDir(left, vk::Left)) {
+    if (HeldDir(Action::Left)) {
         virt_key_a_pressed = 1;
         xx -= xvel;
         if (dir != -1) {
@@ -219,7 +239,7 @@ void oPlayer::MatchControls() {
             rig.feetcycle += rig.feetcyclespd;
             WalkingDust(*this, rig.feetcycle, xx);
         }
-    } else if (HeldDir(right, vk::Right)) {
+    } else if (HeldDir(Action::Right)) {
         virt_key_d_pressed = 1;
         xx += xvel;
         if (dir != 1) {
@@ -232,8 +252,8 @@ void oPlayer::MatchControls() {
         }
     }
     // Down: crouch on the ground, the active ability in the air.
-    bool downHeld = HeldDir(down, vk::Down);
-    bool downPressed = PressedDir(down, vk::Down);
+    bool downHeld = HeldDir(Action::Ability);
+    bool downPressed = PressedDir(Action::Ability);
     if (downHeld && touchground && std::fabs(xx) <= 0.6) {
         Crouch(downPressed);
     } else if (downPressed && !touchground) {
@@ -247,8 +267,8 @@ void oPlayer::SelectControls() {
     double mx = r.world.MouseX(), my = r.world.MouseY();
     bool click = r.input.MousePressed(0);
     bool inY = my > y - 200 && my < y + 20;
-    bool prev = PressedDir(left, vk::Left) || (click && inY && mx > x - 220 && mx <= x);
-    bool next = PressedDir(right, vk::Right) || (click && inY && mx > x && mx < x + 220);
+    bool prev = PressedDir(Action::Left) || (click && inY && mx > x - 220 && mx <= x);
+    bool next = PressedDir(Action::Right) || (click && inY && mx > x && mx < x + 220);
     if (prev) {
         skin -= 1;
         if (skin < 0) skin = Globals::kRosterSize - 1;
@@ -261,8 +281,14 @@ void oPlayer::SelectControls() {
         SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
-    // Crouch: only the bound down key counts here.
-    if (r.input.Held(down) && touchground && std::fabs(xx) <= 0.6) Crouch(r.input.Pressed(down));
+    // Crouch: only the bound down key counts here (and the pad's buttons
+    // that show the abilities on this screen).
+    if (InfoHeld(*this) && touchground && std::fabs(xx) <= 0.6)
+        Crouch(r.input.Pressed(down) || (player == 1 && PadPressed(r.input, Action::Info)));
+}
+
+bool InfoHeld(const oPlayer& p) {
+    return p.rt->input.Held(p.down) || (p.player == 1 && PadHeld(p.rt->input, Action::Info));
 }
 
 void oPlayer::Crouch(bool pressedNow) {
@@ -277,8 +303,10 @@ void Cluck(oPlayer& p) {
     Runtime& r = *p.rt;
     r.audio->Stop(p.clucksound);
     p.clucktimer = 6;
-    p.clucksound = r.audio->Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}),
-                                 10, false, 1, r.drawRng.Range(0.9, 1.1));
+    // The sound's name and its pitch are drawn in two statements: within one
+    // call the compiler picks the order, and gcc and clang pick differently.
+    const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
+    p.clucksound = r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
 }
 
 void CreateVirtualKeys(oPlayer& p) {

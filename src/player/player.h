@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "core/actions.h"
 #include "core/audio.h"
+#include "core/gui_rows.h"
 #include "core/object.h"
 #include "fx/rig.h"
 #include "roster/ability_keys.h"
@@ -29,8 +31,14 @@ struct PlayerStats {
     double clucktimer = 0;
     double dusttrail = 0;
     double dashtimer = 0;
-    double dashsavexxvel = 10;  // the speed cap a dash gives back when it ends (= maxxvel)
+    double dashsavexxvel = 10;  // the knight's own speed cap, which a dash raises and gives back when it ends
 };
+
+// The player's row at the top left, in pixels from the screen's left edge: the
+// name from kPlayerNameLeft, the eggs of its lives from kPlayerEggsFrom (the
+// first egg's centre) on; the name is fitted into the room before them.
+constexpr double kPlayerNameLeft = 75, kPlayerEggsFrom = 267;
+constexpr double kPlayerNameRoom = kPlayerEggsFrom - kRowEggHalfWidth - kRowNameGap - kPlayerNameLeft;
 
 // The player's knight: a rider on an armoured chicken.
 struct oPlayer : Object, PlayerStats {
@@ -63,9 +71,10 @@ struct oPlayer : Object, PlayerStats {
     void Draw() override;
     void DrawGui() override;
 
-    // Keys: held/pressed by binding, and with the arrow keys as well.
-    bool HeldDir(int key, int arrow) const;
-    bool PressedDir(int key, int arrow) const;
+    // Player 1's moves: the bound key, the arrow key as well (`useallcontrols`)
+    // and, for player 1, the gamepad. `a` is Left, Right, Flap or Ability.
+    bool HeldDir(Action a) const;
+    bool PressedDir(Action a) const;
 
 private:
     void EveryFrame();
@@ -74,6 +83,10 @@ private:
     void Flap();
     void Crouch(bool pressedNow);
 };
+
+// On the select screen: the knight's bound down key, or the pad's buttons
+// for it there, is held (the character's abilities are shown).
+bool InfoHeld(const oPlayer& p);
 
 // Stops the last cluck and plays a new one (held back 6 frames by `clucktimer`).
 void Cluck(oPlayer& p);

@@ -3,6 +3,7 @@
 #include "core/match_state.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "fx/effects.h"
 #include "player/player.h"
 
@@ -67,7 +68,9 @@ void oPlayer::DrawGui() {
     if (slashed && !healing) {
         DrawParams f;
         f.alpha = flash * a;
-        g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jr.Range(-3, 3), rowy + jr.Range(-3, 3), f);
+        double jx = jr.Range(-3, 3);
+        double jy = jr.Range(-3, 3);
+        g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jx, rowy + jy, f);
     }
     double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
     if (slashed) {
@@ -86,8 +89,10 @@ void oPlayer::DrawGui() {
     TextParams t;
     t.font = Font::Small;
     t.alpha = a;
-    g.Text(75 + o1, rowy + 3 + o2, playername, t);
-    for (int n = 0; n < egglives; ++n) g.Sprite(SPR(sGUIEgg), 0, 267 + 15.0 * n + o3, rowy - 3 + o4, row);
+    const std::string name = FitLine(g, playername, t, kPlayerNameRoom);
+    g.Text(kPlayerNameLeft + o1, rowy + 3 + o2, name, t);
+    for (int n = 0; n < egglives; ++n)
+        g.Sprite(SPR(sGUIEgg), 0, kPlayerEggsFrom + kRowEggStep * n + o3, rowy - 3 + o4, row);
     // A pointer at the top edge while the knight falls back in from above.
     if (y < 0) {
         const View& v = r.world.view;

@@ -10,8 +10,15 @@
 #include "fx/shake.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_focus.h"
 
 namespace {
+// The three layers of the title's picture: the nearer, the more it follows the
+// pointer (a share of the pointer's distance) and the wider it circles (px).
+constexpr double kFrontFollow = 1.0 / 60, kFrontCircle = 5;
+constexpr double kMiddleFollow = 1.0 / 120, kMiddleCircle = 3;
+constexpr double kBackFollow = 1.0 / 180, kBackCircle = 1;
+
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
@@ -35,7 +42,7 @@ void oIntro::Update() {
     Runtime& r = *rt;
     FullscreenCheckChange(r);
     const int last = FrameCount() - 1;
-    // 1. The maker's logo: in over 50 frames, held 120, out over 25.
+    // The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
         opacity += 0.02;
         if (timerpig > 0) {
@@ -56,7 +63,7 @@ void oIntro::Update() {
             }
         }
     } else {
-        // 2. The title slides in, lands with a shake and brings up the menu.
+        // The title slides in, lands with a shake and brings up the menu.
         if (x != lerptarg && image_index >= 3) image_index = 0;
         if (!movestop) {
             x += (lerptarg - x) * 0.05;
@@ -78,20 +85,18 @@ void oIntro::Update() {
             }
         }
         if (animdone) {
-            double px = r.world.MouseX(), py = r.world.MouseY();
-            auto layer = [&](double& lx, double& ly, double frac, double radius) {
-                lx = lerptarg + (px - lerptarg) * frac + radius * mathx::Dcos(spin);
-                ly = py * frac - radius * mathx::Dsin(spin);
-            };
-            layer(x, y, 1.0 / 60, 5);
-            layer(xx, yy, 1.0 / 120, 3);
-            layer(xxx, yyy, 1.0 / 180, 1);
+            const Point front = Layer(kFrontFollow, kFrontCircle), middle = Layer(kMiddleFollow, kMiddleCircle),
+                        back = Layer(kBackFollow, kBackCircle);
+            x = front.x, y = front.y;
+            xx = middle.x, yy = middle.y;
+            xxx = back.x, yyy = back.y;
+            TitleFocus(*this);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // 3. Any key, or a mouse button held, skips one stage.
-    if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
+    // Any key or pad button, or a mouse button held, skips one stage.
+    if (r.input.AnyKeyPressed() || r.input.AnyPadButtonPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
             opacity = 1;
@@ -107,23 +112,42 @@ void oIntro::Update() {
     rumblevalue = ShakeStep(rumble);
 }
 
+Point oIntro::Layer(double follow, double radius) const {
+    const double px = rt->world.MouseX(), py = rt->world.MouseY();
+    return {lerptarg + (px - lerptarg) * follow + radius * mathx::Dcos(spin), py * follow - radius * mathx::Dsin(spin)};
+}
+
 void oIntro::Draw() {
     Runtime& r = *rt;
     Renderer& g = *r.gfx;
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;
-    auto s = [&]() { return j.Range(-rumblevalue, rumblevalue); };
+    // A shaken position, its two draws in a fixed order (a call's arguments have none).
+    auto shaken = [&](double px, double py) {
+        double dx = j.Range(-rumblevalue, rumblevalue);
+        double dy = j.Range(-rumblevalue, rumblevalue);
+        return Point{px + dx, py + dy};
+    };
     if (animdone) {
         // The menu's panel stands between the picture's middle and front layers
         // (the back layer is opaque, so the panel must come after it).
-        g.Sprite(SPR(sParallax), 0, xxx + s(), yyy + s(), DrawParams{});
-        g.Sprite(SPR(sParallax), 1, xx + s(), yy + s(), DrawParams{});
+        Point back = shaken(xxx, yyy), middle = shaken(xx, yy);
+        g.Sprite(SPR(sParallax), 0, back.x, back.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 1, middle.x, middle.y, DrawParams{});
         g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
-        g.Sprite(SPR(sParallax), 2, x + s(), y + s(), DrawParams{});
+        Point front = shaken(x, y);
+        g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
         g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
         g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
     } else if (state == 1) {
+        // The picture behind the sliding title stands where the menu will show
+        // it (x is the slide's own here), so nothing jumps when the menu comes.
+        const Point back = Layer(kBackFollow, kBackCircle), middle = Layer(kMiddleFollow, kMiddleCircle),
+                    front = Layer(kFrontFollow, kFrontCircle);
+        g.Sprite(SPR(sParallax), 0, back.x, back.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 1, middle.x, middle.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
         DrawParams p;
         p.alpha = opacity;
         g.Sprite(sprite_index, Frame(), x, y, p);
@@ -136,6 +160,8 @@ void oIntro::Draw() {
     }
 }
 
+void oIntro::DrawGui() { DrawTitleFocus(*this); }
+
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
     visible = false;
@@ -143,7 +169,12 @@ void oMenuButton::Create() {
     image_index = 0;
 }
 
-void oMenuButton::Update() { x = xstart + rt->world.view.l; }
+void oMenuButton::Update() {
+    x = xstart + rt->world.view.l;
+    // Widened under the pointer or with the keyboard and pad focus.
+    if (const oIntro* i = Intro(*rt); i && visible)
+        image_xscale = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1.1 : 1;
+}
 
 void oMenuButton::PointerEnter() {
     if (!visible) return;
@@ -154,7 +185,10 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (!visible) return;
+    if (visible) Use();
+}
+
+void oMenuButton::Use() {
     Runtime& r = *rt;
     if (option == "PLAY") {
         SaveGame(r);
@@ -191,7 +225,11 @@ void oLink::Create() {
     link = rt->urls.store;
 }
 
-void oLink::Update() { x = xstart + rt->world.view.l; }
+void oLink::Update() {
+    x = xstart + rt->world.view.l;
+    if (const oIntro* i = Intro(*rt); i && MenuUp(*rt))
+        visible = pointerInside || TitleFocusShows(*i, focusId.c_str());
+}
 
 void oLink::PointerEnter() {
     if (MenuUp(*rt)) visible = true;
@@ -200,7 +238,11 @@ void oLink::PointerEnter() {
 void oLink::PointerLeave() { visible = false; }
 
 void oLink::PointerPress() {
-    if (MenuUp(*rt) && !link.empty()) rt->window->OpenUrl(link);
+    if (MenuUp(*rt)) Use();
+}
+
+void oLink::Use() {
+    if (!link.empty()) rt->window->OpenUrl(link);
 }
 
 void BuildTitle(Runtime& rt) {
@@ -213,8 +255,10 @@ void BuildTitle(Runtime& rt) {
     }
     // The four link icons of the strip at the bottom left: store, social, portal, composer.
     const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
+    const char* kLinkNames[] = {"store", "social", "portal", "composer"};
     for (int i = 0; i < 4; ++i) {
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
+        l->focusId = kLinkNames[i];
     }
 }

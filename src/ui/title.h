@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/object.h"
+#include "match/menu_focus.h"
 
 struct Runtime;
 
@@ -19,10 +20,16 @@ struct oIntro : Object {
     double xx = 0, yy = 0, xxx = 0, yyy = 0;
     double spin = 0;
     double rumble = 0, rumblevalue = 0;
+    // The menu's keyboard and pad focus: the three entries, then the links.
+    MenuFocus focus;
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the title room knows no pause
     void Draw() override;
+    void DrawGui() override;
+    // Where a layer of the swaying picture stands: it follows the pointer by
+    // `follow` of its distance from the picture's place and circles `radius` px.
+    Point Layer(double follow, double radius) const;
 };
 
 // A menu entry: PLAY, MUSIC or QUIT.
@@ -37,12 +44,14 @@ struct oMenuButton : Object {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
+    void Use();  // what a click or the focus's activation does
 };
 
 // A link button: a highlight over one of the link icons that opens a web page.
 struct oLink : Object {
     static constexpr Cls kClass = Cls::oLink;
     std::string link;
+    std::string focusId;  // its name for the keyboard and pad focus
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the title room knows no pause
@@ -50,6 +59,7 @@ struct oLink : Object {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
+    void Use();
 };
 
 void BuildTitle(Runtime& rt);

@@ -4,6 +4,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/game.h"
@@ -39,7 +40,8 @@ void DrawMatchDisplay(oGame& g) {
             f.xscale = -1;
             double last = std::max(1, slash->FrameCount() - 1);
             f.alpha = (1 - slash->image_index / last) * a;
-            gfx.Sprite(SPR(sGUIGetEggBright), 0, Ws + 3 + j.Range(-3, 3), yi + j.Range(-3, 3), f);
+            double jx = j.Range(-3, 3), jy = j.Range(-3, 3);
+            gfx.Sprite(SPR(sGUIGetEggBright), 0, Ws + 3 + jx, yi + jy, f);
         }
         DrawParams row;
         row.alpha = rowA;
@@ -47,11 +49,12 @@ void DrawMatchDisplay(oGame& g) {
         mir.xscale = -1;
         gfx.Sprite(SPR(sGUIBlackbar), 0, Ws - 40, yi, mir);
         for (int e = 0; e < lives; ++e) {
-            gfx.Sprite(SPR(sGUIEgg), 0, Ws - 287 - 15.0 * e, yi - 3, row);
+            gfx.Sprite(SPR(sGUIEgg), 0, Ws - kEnemyEggsFrom - kRowEggStep * e, yi - 3, row);
             if (e == lives - 1 && eggOut) {
                 DrawParams o;
                 o.alpha = 0.7 * a;
-                gfx.Sprite(SPR(sGUIEgg), 1, Ws - 287 - 15.0 * e + j.Range(-2, 2), yi - 3 + j.Range(-2, 2), o);
+                double jx = j.Range(-2, 2), jy = j.Range(-2, 2);
+                gfx.Sprite(SPR(sGUIEgg), 1, Ws - kEnemyEggsFrom - kRowEggStep * e + jx, yi - 3 + jy, o);
             }
         }
         double o[4] = {0, 0, 0, 0};
@@ -68,7 +71,8 @@ void DrawMatchDisplay(oGame& g) {
         t.font = Font::Small;
         t.halign = HAlign::Right;
         t.alpha = rowA;
-        gfx.Text(Ws - 75 + o[0], yi + 3 + o[1], g.knightnames[ki], t);
+        const std::string name = FitLine(gfx, g.knightnames[ki], t, kEnemyNameRoom);
+        gfx.Text(Ws - kEnemyNameRight + o[0], yi + 3 + o[1], name, t);
     }
     // The team dots.
     DrawParams dim;

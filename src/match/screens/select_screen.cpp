@@ -4,8 +4,11 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "core/vk.h"
 #include "match/game.h"
+#include "match/menu_focus.h"
+#include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
@@ -19,6 +22,47 @@ bool In(double mx, double my, double x1, double x2, double y1, double y2) {
 void Hover(oGame& g, int& state, bool over) {
     if (over && state != 1) g.rt->audio->Play("snMenuClick", 10, false, 0.4);
     state = over ? 1 : 0;
+}
+// Dimmed text (drawn at half the panel's opacity) on the panel's crimson and
+// dark cloth: a rim at the panel's full opacity keeps it readable.
+void DimTextRim(TextParams& t, double panelAlpha) {
+    t.outline = 1.5;
+    t.outlineAlpha = panelAlpha;
+}
+}  // namespace
+
+namespace {
+// A toggle's tick box and label band, the lower part of its image (the
+// images stand closer than they are tall).
+FocusRect ToggleLook(double y) {
+    FocusRect img = SpriteLook(SPR(sGUIDiffOptions), 200, y);
+    return {img.x + 4, img.y + 20, img.w - 4, 36};
+}
+
+// The select screen's focus: a column in list order (Up / Down, Tab), since
+// Left and Right step through the characters and Enter always starts the
+// joust. The joust button is the default, so Enter or the pad's A goes on.
+MenuEvent SelectFocus(oGame& g) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    const double Ws = w.screenW, Hs = w.screenH;
+    std::vector<FocusControl> c = {
+        {"back", {30, 20, 170, 120}, true, SpriteLook(SPR(sGUIBack), 42, 55)},
+        {"instructions", {125, Hs / 2 - 140, 150, 80}, true, SpriteLook(SPR(sGUIInstructions), 200, Hs / 2 - 100)},
+        {"handicap", {80, Hs / 2 - 10, 240, 30}, true, ToggleLook(Hs / 2 - 45)},
+        {"heal_every_wave", {80, Hs / 2 + 35, 240, 30}, true, ToggleLook(Hs / 2)},
+        {"drop_heal_eggs", {80, Hs / 2 + 80, 240, 30}, true, ToggleLook(Hs / 2 + 45)},
+        {"joust", {Ws - 300, Hs / 2 - 100, 200, 200}, g.checkplayerunlocks,
+         SpriteLook(SPR(sGUIStartJoust2), Ws - 200, Hs / 2)},
+    };
+    g.focus.SetControls(std::move(c));
+    // Opening shows the default's highlight at once, without the hover sound.
+    if (g.focus.Open("select", "joust", w.FrameNumber()) && g.checkplayerunlocks) g.startjoustimg = 1;
+    MenuKeys keys;
+    keys.leftRight = false;
+    keys.upDownInOrder = true;
+    keys.enterActivates = false;
+    return g.focus.Update(r, "select", w.MouseGuiX(), w.MouseGuiY(), keys);
 }
 }  // namespace
 
@@ -35,35 +79,45 @@ void SelectScreenControls(oGame& g) {
         g.checkplayerunlocks = false;
     if (!p) g.checkplayerunlocks = false;
 
+    const MenuEvent ev = SelectFocus(g);
+    auto lit = [&](const char* id) { return g.focus.Shows(id); };
+    auto used = [&](const char* id) { return ev.activated == id; };
     bool overStart = In(mx, my, Ws - 300, Ws - 100, Hs / 2 - 100, Hs / 2 + 100);
     bool enter = r.input.Pressed(vk::Enter);
-    if ((overStart || enter) && g.checkplayerunlocks) {
+    if ((overStart || enter || lit("joust")) && g.checkplayerunlocks) {
         Hover(g, g.startjoustimg, true);
-        if (click || enter) {
+        if ((click && overStart) || enter || used("joust")) {
             StartJoust(g);
             return;
         }
     } else {
         g.startjoustimg = 0;
     }
-    Hover(g, g.instructionsimg, In(mx, my, 125, 275, Hs / 2 - 140, Hs / 2 - 60));
-    struct Toggle { double y1, y2; int* img; double* option; };
+    Hover(g, g.instructionsimg, In(mx, my, 125, 275, Hs / 2 - 140, Hs / 2 - 60) || lit("instructions"));
+    struct Toggle { double y1, y2; int* img; double* option; const char* id; };
     Toggle toggles[] = {
-        {Hs / 2 - 10, Hs / 2 + 20, &g.diff1img, &r.g.handicap},
-        {Hs / 2 + 35, Hs / 2 + 65, &g.diff2img, &r.g.easymode},
-        {Hs / 2 + 80, Hs / 2 + 110, &g.diff3img, &r.g.singleplayerheal},
+        {Hs / 2 - 10, Hs / 2 + 20, &g.diff1img, &r.g.handicap, "handicap"},
+        {Hs / 2 + 35, Hs / 2 + 65, &g.diff2img, &r.g.easymode, "heal_every_wave"},
+        {Hs / 2 + 80, Hs / 2 + 110, &g.diff3img, &r.g.singleplayerheal, "drop_heal_eggs"},
     };
     for (auto& t : toggles) {
         bool over = In(mx, my, 80, 320, t.y1, t.y2);
-        Hover(g, *t.img, over);
-        if (over && click) {
+        Hover(g, *t.img, over || lit(t.id));
+        if ((over && click) || used(t.id)) {
             r.audio->Play("snMenuClick", 10, false, 0.4);
             *t.option = Globals::Set(*t.option) ? 0 : 1;
         }
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
-    Hover(g, g.backimg, overBack);
-    if (overBack && click) BackToTitle(g);
+    Hover(g, g.backimg, overBack || lit("back"));
+    // The pad's B goes back as well; Escape does nothing here.
+    if ((overBack && click) || used("back") || ev.back) BackToTitle(g);
+}
+
+void DrawSelectFocus(oGame& g) {
+    Runtime& r = *g.rt;
+    if (r.menuFocus.screen == "select")
+        g.focus.Draw(*r.gfx, double(r.world.FrameNumber()), g.drawguialpha2, PennantSide::Left);
 }
 
 void DrawSelectScreen(oGame& g) {
@@ -120,11 +174,13 @@ void DrawSelectScreen(oGame& g) {
     gfx.Text(Ws / 2, 70, "CHOOSE CHARACTER", c);
     c.font = Font::Normal;
     c.alpha = a / 2;
+    DimTextRim(c, a);
     gfx.Text(Ws / 2, 96, "Who is up to the challenge?", c);
     if (p) {
         const double xp = Ws / 2 - 155;
         size_t s = size_t(std::max(0, std::min(p->skin, Globals::kRosterSize - 1)));
         if (Globals::Set(r.g.charbeat[s])) gfx.Sprite(SPR(sGUIChooseCharBG), 1, Ws / 2 - 20, 555, d);
+        DrawSelectPortrait(gfx, p->parts, Globals::Set(r.g.skinunlocked[s]), a);
         TextParams t;
         t.halign = HAlign::Center;
         t.wrap = 250;
@@ -136,12 +192,13 @@ void DrawSelectScreen(oGame& g) {
             t.linesep = 20;
             t.font = Font::Small;
             t.color = Color{170, 36, 89};
+            DrawBiographyPlate(gfx, xp, 245, t.wrap, WrappedLines(gfx, p->description, t, t.wrap), t.linesep, a);
             gfx.Text(xp, 245, p->description, t);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->passive), xp - 40, 430, d);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
             gfx.Sprite(SPR(sGUIAbilitiesBorders), 0, xp, 430, d);
             double mx = r.world.MouseGuiX(), my = r.world.MouseGuiY();
-            bool info = r.input.Held(p->down) || (mx > xp - 150 && mx < xp + 150 && my > 370 && my < 490);
+            bool info = InfoHeld(*p) || (mx > xp - 150 && mx < xp + 150 && my > 370 && my < 490);
             TextParams w;
             w.font = Font::Small;
             w.halign = HAlign::Center;
@@ -154,12 +211,14 @@ void DrawSelectScreen(oGame& g) {
                 gfx.Text(xp, 303, GetActiveDescription(p->active), w);
             } else {
                 w.alpha = a / 2;
+                DimTextRim(w, a);
                 gfx.Text(xp, 380, "TAP FOR INFO", w);
             }
         } else {
             t.font = Font::Normal;
             t.linesep = 25;
             t.alpha = a / 2;
+            DimTextRim(t, a);
             gfx.Text(xp, 190, "Locked!", t);
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }
@@ -171,7 +230,10 @@ namespace {
 class Screen final : public MatchScreen {
 public:
     void Controls(oGame& g) override { SelectScreenControls(g); }
-    void Draw(oGame& g) override { DrawSelectScreen(g); }
+    void Draw(oGame& g) override {
+        DrawSelectScreen(g);
+        DrawSelectFocus(g);
+    }
 };
 }  // namespace
 

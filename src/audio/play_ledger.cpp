@@ -1,11 +1,15 @@
-#include "audio/null_audio.h"
+#include "audio/play_ledger.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "audio/sound_bank.h"
 
-SoundHandle NullAudio::DoPlay(const std::string& name, int, bool loop, double gain, double pitch) {
+namespace {
+constexpr double kFramesPerSecond = 60;
+}
+
+SoundHandle PlayLedger::Play(const std::string& name, bool loop, double gain, double pitch) {
     const SoundDef* d = Sounds().Find(name);
     if (!d) return kNoSound;
     PlayState& p = plays_.emplace_back();
@@ -13,35 +17,34 @@ SoundHandle NullAudio::DoPlay(const std::string& name, int, bool loop, double ga
     p.name = name;
     p.loop = loop;
     p.gain = p.fadeTo = gain;
-    p.framesLeft = std::ceil(d->duration * 60.0 / (pitch > 0 ? pitch : 1));
+    p.framesLeft = std::ceil(d->duration * kFramesPerSecond / (pitch > 0 ? pitch : 1));
     return p.handle;
 }
 
-const NullAudio::PlayState* NullAudio::Find(SoundHandle h) const {
+const PlayLedger::PlayState* PlayLedger::Find(SoundHandle h) const {
     auto it = std::lower_bound(plays_.begin(), plays_.end(), h,
                                [](const PlayState& p, SoundHandle k) { return p.handle < k; });
     return it != plays_.end() && it->handle == h ? &*it : nullptr;
 }
 
-bool NullAudio::IsPlaying(SoundHandle h) const { return Find(h) != nullptr; }
-
-bool NullAudio::IsSoundPlaying(const std::string& name) const {
-    for (auto& p : plays_) if (p.name == name) return true;
+bool PlayLedger::IsSoundPlaying(const std::string& name) const {
+    for (auto& p : plays_)
+        if (p.name == name) return true;
     return false;
 }
 
-void NullAudio::Stop(SoundHandle h) {
+void PlayLedger::Stop(SoundHandle h) {
     if (PlayState* p = Find(h)) plays_.erase(plays_.begin() + (p - plays_.data()));
 }
 
-void NullAudio::StopSound(const std::string& name) {
+void PlayLedger::StopSound(const std::string& name) {
     std::erase_if(plays_, [&](const PlayState& p) { return p.name == name; });
 }
 
-void NullAudio::FadeGain(SoundHandle h, double gain, int ms) {
+void PlayLedger::FadeGain(SoundHandle h, double gain, int ms) {
     PlayState* p = Find(h);
     if (!p) return;
-    double frames = ms * 60.0 / 1000.0;
+    double frames = ms * kFramesPerSecond / 1000.0;
     p->fadeTo = gain;
     if (frames <= 0) {
         p->gain = gain;
@@ -51,12 +54,12 @@ void NullAudio::FadeGain(SoundHandle h, double gain, int ms) {
     }
 }
 
-double NullAudio::Gain(SoundHandle h) const {
+double PlayLedger::Gain(SoundHandle h) const {
     const PlayState* p = Find(h);
     return p ? p->gain : 0;
 }
 
-void NullAudio::Tick() {
+void PlayLedger::Tick() {
     for (PlayState& p : plays_) {
         if (p.fadeStep != 0) {
             p.gain += p.fadeStep;
