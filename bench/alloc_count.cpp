@@ -7,14 +7,8 @@
 namespace {
 std::atomic<uint64_t> count{0};
 
-}
-#include <execinfo.h>
-#include <unistd.h>
-bool gTraceAlloc = false;
-namespace {
 void* Allocate(std::size_t n) {
     count.fetch_add(1, std::memory_order_relaxed);
-    if (gTraceAlloc) { gTraceAlloc = false; void* b[16]; int k = backtrace(b, 16); backtrace_symbols_fd(b, k, 2); write(2, "----\n", 5); gTraceAlloc = true; }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

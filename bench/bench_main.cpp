@@ -18,8 +18,6 @@ int main(int argc, char** argv) {
             if (!std::strcmp(argv[i], name)) return true;
         return false;
     };
-    void AllocWhere();
-    if (argc > 1 && !std::strcmp(argv[1], "allocwhere")) { AllocWhere(); return 0; }
     if (argc > 1 && !std::strcmp(argv[1], "peak")) {
         PeakOnce();
         return 0;

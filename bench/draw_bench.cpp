@@ -47,6 +47,7 @@ struct Drawn {
         gfx->StartLoading(std::vector<int>{});
         if (!gfx->Preload(err)) std::fprintf(stderr, "%s\n", err.c_str());
         scene.rt.gfx = gfx.get();
+        scene.keepFighting = true;
         SetUpFinalFight(scene);
     }
     void Frame() {

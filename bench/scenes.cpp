@@ -25,6 +25,8 @@ Scene::Scene(uint64_t seed) {
 }
 
 void Scene::FlyFrame() {
+    if (keepFighting)
+        if (oPlayer* p = rt.world.First<oPlayer>()) p->egglives = 5;
     Input& in = rt.input;
     long f = frame;
     if (f % 20 == 0) in.KeyDown(vk::Letter('W'));

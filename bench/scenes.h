@@ -19,6 +19,9 @@ struct Scene {
     MemoryFileStore files;
     FrameReport report;
     long frame = 0;
+    // The knight's lives are topped up every frame: the fight goes on
+    // (steady play) instead of ending on the defeat screen.
+    bool keepFighting = false;
 
     explicit Scene(uint64_t seed = 1);
     // One frame, with the scripted minute of flight (flaps, steering left and right).

@@ -57,15 +57,6 @@ AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& 
     return st;
 }
 
-extern bool gTraceAlloc;
-void AllocWhere() {
-    Scene s;
-    SetUpFinalFight(s);
-    for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
-    gTraceAlloc = true;
-    for (long f = 0; f < 1800; ++f) s.FlyFrame();
-    gTraceAlloc = false;
-}
 void PeakOnce() {
     Scene s;
     SetUpFinalFight(s);
@@ -83,8 +74,9 @@ void SimulationBench() {
            Goal::AtLeast, kPeakGoal);
     Figure("a whole tournament by rule", Rate([](Scene&) {}, TournamentFrame), "updates/s");
 
-    Section("Heap allocations per steady frame, headless (operator new, every thread)");
+    Section("Heap allocations per steady frame of the final fight, headless (operator new, every thread)");
     Scene s;
+    s.keepFighting = true;
     SetUpFinalFight(s);
     for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
     AllocStats st = CountAllocations(s, kCountedFrames, [&] { s.FlyFrame(); });

@@ -42,8 +42,8 @@ struct RecordingRenderer final : NullRenderer {
     void SpriteStretched(int s, int f, double x, double y, double, double, const DrawParams& p) override {
         calls.push_back({s, f, x, y, p, blend, CurrentSpace(), next++});
     }
-    void Text(double x, double y, const std::string& text, const TextParams& p) override {
-        texts.push_back({x, y, text, p, CurrentSpace(), next++});
+    void Text(double x, double y, std::string_view text, const TextParams& p) override {
+        texts.push_back({x, y, std::string(text), p, CurrentSpace(), next++});
     }
 
     const Call* Find(int sprite) const {

@@ -27,10 +27,11 @@ const FontFace kFaces[] = {
     {"opentype/league-spartan/LeagueSpartan-Black.otf"},
 };
 int FacePixels(Font f, double scale) { return int(std::lround(FontSize(f) * scale)); }
-
 }  // namespace
 
-}  // namespace
+SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error) {
+    return RasterFrame(s, frame, scale, false, error).surface;
+}
 
 std::string FontPath(Font f) {
     const char* roots[] = {"/usr/share/fonts/", "/usr/local/share/fonts/"};

@@ -177,6 +177,12 @@ std::string FontPath(Font f);
 // that cannot be opened.
 TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error);
 
+// One frame of an image rasterised whole at `scale` (a marked stand-in for a
+// placeholder), checked: the listed size, and something to see (only the
+// empty image sBlank may be empty). Null with a message naming the file
+// when the file is missing, broken or rasterises to nothing.
+SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error);
+
 struct SpriteInfo;
 // One frame of an image rasterised at `scale` (a marked stand-in for a
 // placeholder), checked: the listed size, and something to see (only the

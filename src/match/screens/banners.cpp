@@ -27,7 +27,6 @@ const std::string& Upper(const std::string& s) {
     return u;
 }
 
-const std::string& Framed(const std::string& name) { return Line().append("@- ").append(name).append(" -@"); }
 
 bool HiddenHair(int sprite) {
     return sprite == SPR(sBlank) || sprite == SPR(sChickKnightHair15) || sprite == SPR(sChickKnightHair20);
