@@ -25,11 +25,15 @@ constexpr Ledge kLedges[] = {
 // final fight's confetti) and for the trail, made before the match starts.
 constexpr size_t kEffectsAtOnce = 600;
 constexpr size_t kTrailDotsAtOnce = 64;
+constexpr size_t kKnightsAtOnce = 16;  // enemy knights, ghosts among them
+constexpr size_t kEggsAtOnce = 16;
 
 void BuildArena(Runtime& rt) {
     World& w = rt.world;
     w.Reserve<oGenericFadeoutEffect>(kEffectsAtOnce);
     w.Reserve<oTrail>(kTrailDotsAtOnce);
+    w.Reserve<oEnemy>(kKnightsAtOnce);
+    w.Reserve<oEgg>(kEggsAtOnce);
     w.Create<oFondoBg>(0, 0, 1000);
     PlaceDressing(rt);
     for (const Ledge& l : kLedges) {

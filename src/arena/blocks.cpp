@@ -148,7 +148,9 @@ void oLava::Draw() {
     double left = x, right = x + s.w;
     if (x - s.w < 0) left = std::min(left, v.l);
     if (x + 2 * s.w > W) right = std::max(right, v.l + v.w);
-    for (const Tile& t : CoverSpan(x, s.w, left, right, g.OutputWidth() / v.w, v.l)) {
+    static std::vector<Tile> tiles;  // kept: a frame's lava allocates nothing
+    CoverSpan(x, s.w, left, right, g.OutputWidth() / v.w, v.l, tiles);
+    for (const Tile& t : tiles) {
         if (t.x + t.w <= v.l || t.x >= v.l + v.w) continue;
         DrawParams p;
         p.xscale = t.w / s.w;

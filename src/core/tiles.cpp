@@ -5,7 +5,14 @@
 std::vector<Tile> CoverSpan(double anchor, double period, double left, double right, double devicePerWorld,
                             double viewLeft) {
     std::vector<Tile> tiles;
-    if (period <= 0 || devicePerWorld <= 0 || right <= left) return tiles;
+    CoverSpan(anchor, period, left, right, devicePerWorld, viewLeft, tiles);
+    return tiles;
+}
+
+void CoverSpan(double anchor, double period, double left, double right, double devicePerWorld, double viewLeft,
+               std::vector<Tile>& tiles) {
+    tiles.clear();
+    if (period <= 0 || devicePerWorld <= 0 || right <= left) return;
     auto snap = [&](double x) { return viewLeft + std::round((x - viewLeft) * devicePerWorld) / devicePerWorld; };
     // The first tile whose right edge passes the span's left edge.
     double start = anchor + std::floor((left - anchor) / period) * period;
@@ -14,5 +21,4 @@ std::vector<Tile> CoverSpan(double anchor, double period, double left, double ri
         if (r <= left) continue;
         tiles.push_back({l, r - l});
     }
-    return tiles;
 }

@@ -16,3 +16,7 @@ struct Tile {
 // at any position or zoom.
 std::vector<Tile> CoverSpan(double anchor, double period, double left, double right, double devicePerWorld,
                             double viewLeft);
+// The same into `out` (emptied first): a list kept from frame to frame keeps
+// its room, so that drawing a strip allocates nothing.
+void CoverSpan(double anchor, double period, double left, double right, double devicePerWorld, double viewLeft,
+               std::vector<Tile>& out);

@@ -5,6 +5,16 @@
 
 #include "core/runtime.h"
 
+namespace {
+// Room for the memory of this many removed objects of each class, made at
+// once: keeping a removed object's memory then never allocates.
+constexpr size_t kSpareRoom = 64;
+}  // namespace
+
+World::World(Runtime* rt) : rt_(rt) {
+    for (auto& list : spare_) list.reserve(kSpareRoom);
+}
+
 World::~World() {
     ClearAll();
     for (auto& list : spare_)

@@ -26,7 +26,7 @@ struct RoomDef {
 // the game's rules make (counts, visits, nearest, collisions).
 class World {
 public:
-    explicit World(Runtime* rt) : rt_(rt) {}
+    explicit World(Runtime* rt);
     ~World();
 
     // A new object of class T. Its memory is that of a removed object of the

@@ -19,9 +19,16 @@ int GetShield(const std::string& team) {
     return 0;
 }
 
+namespace {
+// A team's knights at most: room made when the spawner is, so that a spawn
+// in the middle of a fight allocates nothing.
+constexpr size_t kTeamRoom = 16;
+}  // namespace
+
 void oEnemySpawner::Create() {
     timer = 720;
     maxchampenemies = 1;
+    enemiesonboard.reserve(kTeamRoom);
 }
 
 namespace {
@@ -108,7 +115,12 @@ void oEnemySpawner::Update() {
         if (finalTeam) w.With<oEnemySpawner>([&](oEnemySpawner& s) { s.timer = r.rng.Range(12, 22) * 60; });
         const int first = g->waveknightstart[wv], n = g->waveamount[wv];
         enemiesonboard.assign(size_t(n), false);
-        std::vector<int> free;
+        static std::vector<int> free = [] {
+            std::vector<int> v;
+            v.reserve(kTeamRoom);
+            return v;
+        }();
+        free.clear();
         for (int i = 0; i < n; ++i) {
             int k = first + i;
             bool present = false;

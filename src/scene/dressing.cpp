@@ -13,7 +13,9 @@ namespace {
 void DrawCloudLayer(Renderer& g, int spr, int frame, double centre, double top, const View& v) {
     const SpriteInfo& s = Sprites().Get(spr);
     const double devicePerWorld = g.OutputWidth() / v.w;
-    for (const Tile& t : CoverSpan(centre - s.xorig, s.w, v.l, v.l + v.w, devicePerWorld, v.l)) {
+    static std::vector<Tile> tiles;  // kept: a frame's clouds allocate nothing
+    CoverSpan(centre - s.xorig, s.w, v.l, v.l + v.w, devicePerWorld, v.l, tiles);
+    for (const Tile& t : tiles) {
         DrawParams p;
         p.xscale = t.w / s.w;
         g.Sprite(spr, frame, t.x + s.xorig * p.xscale, top, p);
