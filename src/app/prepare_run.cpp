@@ -1,12 +1,15 @@
 #include "app/prepare_run.h"
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string_view>
 
 #include "app/rooms.h"
 #include "audio/sound_bank.h"
 #include "core/parse_number.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/sprites.h"
 #include "core/vk.h"
 
@@ -73,6 +76,23 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
     if (!Sprites().Loaded() && !Sprites().Load(assets + "/sprites", error)) return false;
     if (Sounds().All().empty() && !Sounds().Load(assets + "/sounds", error)) return false;
     StartGame(rt.g);
+    if (o.settingsFile.empty()) {
+        LoadSettings(rt);
+    } else {
+        std::ifstream in(o.settingsFile, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in) {
+            error = "--settings: cannot read " + o.settingsFile;
+            return false;
+        }
+        std::string why;
+        if (!UseSettingsText(rt, text.str(), why)) {
+            error = "--settings " + o.settingsFile + ": " + why;
+            return false;
+        }
+    }
+    rt.g.slots[0] = rt.settings.bindings;
     for (auto& [k, v] : o.sets)
         if (!SetGlobal(rt, k, v, error)) return false;
     rt.keepWindowed = o.windowed;

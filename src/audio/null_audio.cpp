@@ -47,6 +47,11 @@ double NullAudio::Gain(SoundHandle h) const {
     return it == plays_.end() ? 0 : it->second.gain;
 }
 
+double NullAudio::HeardGain(SoundHandle h) const {
+    auto it = plays_.find(h);
+    return it == plays_.end() ? 0 : it->second.gain * VolumeOf(it->second.name);
+}
+
 void NullAudio::Tick() {
     for (auto it = plays_.begin(); it != plays_.end();) {
         PlayState& p = it->second;

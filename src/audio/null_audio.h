@@ -16,6 +16,8 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override;
     double Gain(SoundHandle h) const override;
     void Tick() override;
+    // The gain a playing sound is heard at (its gain times its volume); 0 when it is not playing.
+    double HeardGain(SoundHandle h) const;
 
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,

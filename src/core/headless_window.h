@@ -17,10 +17,12 @@ public:
     void Center() override {}
     bool HasFocus() const override { return focus; }
     void OpenUrl(const std::string& url) override { lastUrl = url; }
+    void SetVsync(bool on) override { vsync = on; }  // nothing is presented
 
     int displayW = kDesignWidth, displayH = kDesignHeight;
     bool focus = true;
     std::string lastUrl;
+    bool vsync = false;
 
 private:
     bool fullscreen_ = false;

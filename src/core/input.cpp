@@ -40,7 +40,7 @@ void Input::BeginFrame(double screenW, double screenH) {
     // On-screen keys count as their key held while touched or clicked.
     double mx = px_ * screenW_, my = py_ * screenH_;
     for (auto& k : vkeys_) {
-        k.down = mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
+        k.down = vkeysLive_ && mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
         if (k.down) held_[k.key] = true;
     }
     for (int i = 0; i < vk::Count; ++i) {

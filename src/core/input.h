@@ -26,6 +26,11 @@ public:
     // Pointer position as a fraction of the output (0..1 each way).
     void MoveTo(double fx, double fy) { px_ = fx; py_ = fy; }
     void SetFocus(bool f) { focus_ = f; }
+    // A touch screen was touched (the pointer events of the touch come as well).
+    void NoteTouch() { touchSeen_ = true; }
+    bool TouchSeen() const { return touchSeen_; }
+    // Whether the on-screen keys act this frame (they are hidden otherwise).
+    void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
     bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
     bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
@@ -50,6 +55,7 @@ private:
     bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleasedEv_[3] = {}, mousePressedEv_[3] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
+    bool touchSeen_ = false, vkeysLive_ = true;
     std::vector<VirtualKey> vkeys_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
 };

@@ -14,6 +14,8 @@ public:
     virtual void Center() = 0;
     virtual bool HasFocus() const = 0;
     virtual void OpenUrl(const std::string& url) = 0;
+    // Presents each picture in step with the display's refresh, or as soon as it is drawn.
+    virtual void SetVsync(bool on) = 0;
 };
 
 // A small text file store (the save file lives here).

@@ -20,6 +20,10 @@ double ShakeScale(ShakeLevel level) {
 
 double FlashScale(const Settings& s) { return s.reducedFlashing ? kFlashReduced : 1; }
 
+bool TouchKeysShown(const Settings& s, bool touchSeen) {
+    return s.touchKeys == TouchKeys::On || (s.touchKeys == TouchKeys::Auto && touchSeen);
+}
+
 int& BoundKey(KeySlot& slot, Action a) {
     switch (a) {
         case Action::Left: return slot.left;

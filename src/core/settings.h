@@ -3,19 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/audio.h"
 #include "core/globals.h"
 
 // The player's settings, kept in settings.json beside the save file (which
 // keeps its own options). None of them changes what the match does, except
 // the key bindings and the touch keys, which change what the input means.
-
-// Sound volumes in percent: a sound is heard at its gain times master times
-// music (the music loops) or effects (everything else).
-struct Volumes {
-    static constexpr int kMax = 100;
-    int master = kMax, music = kMax, effects = kMax;
-    bool operator==(const Volumes&) const = default;
-};
 
 enum class ShakeLevel { Full, Reduced, Off };
 enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been seen
@@ -43,6 +36,10 @@ double ShakeScale(ShakeLevel level);
 // The strength left to full-screen flashes and blinks with reduced flashing.
 constexpr double kFlashReduced = 0.3;
 double FlashScale(const Settings& s);
+
+// The on-screen touch keys are drawn and act: always, never, or once a
+// touch has been seen (on a desktop they would only cover the arena).
+bool TouchKeysShown(const Settings& s, bool touchSeen);
 
 // The key of an action in a key slot, to read or to change.
 int& BoundKey(KeySlot& slot, Action a);

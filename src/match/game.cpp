@@ -41,8 +41,9 @@ void oGame::ShakeViewAtLeast(double rumble) {
 void oGame::Create() {
     Runtime& r = *rt;
     r.match = this;
-    // A.1 The match opens in full screen (unless the player asked for a window).
-    if (!r.keepWindowed) r.window->SetFullscreen(true);
+    // A.1 The match opens in full screen, as the player's setting has it (unless
+    // the command line asked for a window).
+    if (!r.keepWindowed) r.window->SetFullscreen(r.settings.fullscreen);
     FullscreenCheck(r);
     // A.2
     timerwin0 = 90;

@@ -127,7 +127,9 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, ALint(it->second));
     alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(v.source, AL_GAIN, float(std::max(0.0, gain)));
+    v.name = name;
+    v.gain = gain;
+    SendGain(v);
     alSourcef(v.source, AL_PITCH, float(std::clamp(pitch, 0.1, 4.0)));
     alSourcePlay(v.source);
     v.handle = next_++;
@@ -175,7 +177,7 @@ void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
     if (frames <= 0) {
         v.gain = gain;
         v.fadeStep = 0;
-        alSourcef(v.source, AL_GAIN, float(gain));
+        SendGain(v);
     } else {
         v.fadeStep = (gain - v.gain) / frames;
     }
@@ -196,6 +198,15 @@ void OpenAlAudio::Tick() {
             v.gain = v.fadeTo;
             v.fadeStep = 0;
         }
-        alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain)));
+        SendGain(v);
     }
+}
+
+void OpenAlAudio::SendGain(const Voice& v) {
+    alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain) * VolumeOf(v.name)));
+}
+
+void OpenAlAudio::VolumesChanged() {
+    for (auto& v : voices_)
+        if (v.handle) SendGain(v);
 }

@@ -35,6 +35,7 @@ public:
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
                        double pitch) override;
+    void VolumesChanged() override;
 
 private:
     struct Voice {
@@ -46,6 +47,8 @@ private:
     };
     int VoiceOf(SoundHandle h) const;
     bool VoicePlaying(const Voice& v) const;
+    // Sends the voice's gain, scaled by its volume, to its source.
+    void SendGain(const Voice& v);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

@@ -72,6 +72,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--data-dir") {
             if (!need()) return false;
             o.dataDir = v;
+        } else if (a == "--settings") {
+            if (!need()) return false;
+            o.settingsFile = v;
         } else if (a == "--assets") {
             if (!need()) return false;
             o.assets = v;

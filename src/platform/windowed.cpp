@@ -77,8 +77,12 @@ void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt) {
             rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
             break;
         }
+        // A touch comes as pointer events too (SDL makes them); it only tells
+        // the game that there is a touch screen to show the touch keys for.
+        case SDL_FINGERDOWN: rt.input.NoteTouch(); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) rt.input.NoteTouch();
             int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             if (ev.type == SDL_MOUSEBUTTONDOWN) rt.input.MouseDown(b);
             else rt.input.MouseUp(b);
@@ -157,6 +161,7 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     SdlWindow window(win.get());
+    window.SetRenderer(sdl.get());
     int dw = kDesignWidth, dh = kDesignHeight;
     window.DisplaySize(dw, dh);
     SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kDesignHeight), 1.0, 2.0));

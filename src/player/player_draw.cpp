@@ -41,7 +41,7 @@ void oPlayer::DrawGui() {
     const double rowy = paused ? Hs - 15 - 35.0 * player : 35.0 * player;
     DrawParams p;
     // On-screen keys, lit while they act.
-    if (!paused) {
+    if (!paused && TouchKeysShown(r.settings, r.input.TouchSeen())) {
         double s = virt_key_size / 300;
         p.xscale = p.yscale = s;
         p.alpha = 0.5 * a;
@@ -66,7 +66,7 @@ void oPlayer::DrawGui() {
     Rng& jr = r.drawRng;
     if (slashed && !healing) {
         DrawParams f;
-        f.alpha = flash * a;
+        f.alpha = flash * a * FlashScale(r.settings);
         g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jr.Range(-3, 3), rowy + jr.Range(-3, 3), f);
     }
     double o1 = 0, o2 = 0, o3 = 0, o4 = 0;

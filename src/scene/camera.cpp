@@ -6,6 +6,7 @@
 #include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/vk.h"
 #include "fx/shake.h"
 #include "player/player.h"
@@ -58,6 +59,9 @@ void FullscreenCheckChange(Runtime& rt) {
         WindowSizing(rt, true);
     }
     rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
+    // The choice is the player's setting from now on.
+    rt.settings.fullscreen = rt.window->Fullscreen();
+    SaveSettings(rt);
 }
 
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center) {
@@ -83,7 +87,7 @@ void oCamara::Update() {
     World& w = r.world;
     View& v = w.view;
     const double W = w.RoomWidth(), H = w.RoomHeight();
-    rumblevalue = ShakeStep(rumble);
+    rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
     double vw, vh;
     DisplayFittedView(r, vw, vh);
     const MatchState* g = r.match;

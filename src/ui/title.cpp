@@ -104,7 +104,7 @@ void oIntro::Update() {
         }
     }
     // The landing shake of the title art; the draw jitters the layers by it.
-    rumblevalue = ShakeStep(rumble);
+    rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
 }
 
 void oIntro::Draw() {
