@@ -60,7 +60,7 @@ TEST(Harness, SameSeedAndScriptGiveIdenticalTraces) {
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         EXPECT_EQ(j["frame"], n);
-        for (const char* k : {"room", "globals", "player", "walls", "sounds", "log", "game", "camera", "effects",
+        for (const char* k : {"room", "globals", "settings", "player", "walls", "sounds", "log", "game", "camera", "effects",
                               "banners", "enemies", "eggs", "healeggs", "spawners"})
             EXPECT_TRUE(j.contains(k)) << k;
         ++n;
@@ -146,4 +146,92 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
     std::string line;
     while (std::getline(in, line)) ++lines;
     EXPECT_EQ(lines, 8000);
+}
+
+namespace {
+nlohmann::json LastTraceLine(const fs::path& trace) {
+    std::istringstream lines(Slurp(trace));
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    return nlohmann::json::parse(last);
+}
+
+// The knight's lowest y while SPACE is pressed now and then: a flap lifts it.
+double HighestWithSpace(const std::string& settingsArgs, const fs::path& d) {
+    std::ofstream(d / "space.txt") << "40 press SPACE\n50 press SPACE\n60 press SPACE\n";
+    Outcome r = Game("--headless --frames 90 --room Room1 --set choosecharacter=0 " + settingsArgs + " --script " +
+                         (d / "space.txt").string() + " --trace " + (d / "space.jsonl").string(),
+                     d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(Slurp(d / "space.jsonl"));
+    std::string line;
+    double top = 1e9;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (!j["player"].empty()) top = std::min(top, j["player"][0]["y"].get<double>());
+    }
+    return top;
+}
+}  // namespace
+
+TEST(Harness, TheTraceShowsTheSettingsOfTheDataFolderOrOfSettingsFile) {
+    fs::path d = TempDir("settings");
+    const char* mine = R"({"master_volume": 30, "music_volume": 20, "effects_volume": 10, "screen_shake": "off",
+        "reduced_flashing": true, "touch_keys": "on", "fullscreen": false, "vsync": false,
+        "bindings": {"left": "J", "right": "L", "flap": "SPACE", "ability": "K"}})";
+    const nlohmann::json want = {{"master_volume", 30}, {"music_volume", 20}, {"effects_volume", 10},
+                                 {"screen_shake", "off"}, {"reduced_flashing", true}, {"touch_keys", "on"},
+                                 {"fullscreen", false}, {"vsync", false},
+                                 {"bindings", {{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "K"}}}};
+    fs::create_directories(d / "data");
+    std::ofstream(d / "data" / "settings.json") << mine;
+    std::ofstream(d / "other.json") << R"({"screen_shake": "reduced"})";
+    const std::string run = "--headless --frames 2 --trace " + (d / "t.jsonl").string();
+    Outcome r = Game(run + " --data-dir " + (d / "data").string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"], want);
+    // --settings starts from another file; the data folder's is not read.
+    r = Game(run + " --data-dir " + (d / "data").string() + " --settings " + (d / "other.json").string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json other = LastTraceLine(d / "t.jsonl")["settings"];
+    EXPECT_EQ(other["screen_shake"], "reduced");
+    EXPECT_EQ(other["master_volume"], 100);
+    EXPECT_EQ(other["bindings"]["flap"], "W");
+    // A --set of player 1's keys is what the game reads, and what the trace shows.
+    r = Game(run + " --settings " + (d / "other.json").string() + " --set player1_up=32", d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"]["bindings"]["flap"], "SPACE");
+}
+
+TEST(Harness, PlayerOnesKeysComeFromTheSettings) {
+    fs::path d = TempDir("settings_keys");
+    std::ofstream(d / "space.json") << R"({"bindings": {"flap": "SPACE", "ability": "W"}})";
+    double still = HighestWithSpace("", d);
+    double flown = HighestWithSpace("--settings " + (d / "space.json").string(), d);
+    EXPECT_LT(flown, still - 50) << "SPACE flaps once it is bound to the flap";
+}
+
+TEST(Harness, ADamagedSettingsFileIsReportedAndTheSaveFileStaysAsItIs) {
+    fs::path d = TempDir("settings_damaged");
+    std::string save;
+    for (int i = 0; i < 36; ++i) save += i < 4 ? "1\n" : "0\n";
+    std::ofstream(d / "savegametiltfeather.txt") << save;
+    std::ofstream(d / "settings.json") << "{\"vsync\": maybe}";
+    Outcome r = Game("--headless --frames 400 --trace " + (d / "t.jsonl").string() + " --data-dir " + d.string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("the settings file " + (d / "settings.json").string() + " is damaged (not valid JSON at line 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(d / "settings.json.damaged"), "{\"vsync\": maybe}");
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"]["vsync"], true) << "the defaults are used";
+    EXPECT_EQ(Slurp(d / "savegametiltfeather.txt"), save);
+    EXPECT_EQ(r.err.find("save file"), std::string::npos) << r.err;
+    // The same file given with --settings is a mistake to stop at.
+    std::ofstream(d / "bad.json") << "{\"vsync\": maybe}";
+    r = Game("--headless --frames 2 --settings " + (d / "bad.json").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tiltfeather: --settings " + (d / "bad.json").string() + ": not valid JSON at line 1, column 11\n");
+    r = Game("--headless --frames 2 --settings " + (d / "none.json").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--settings: cannot read"), std::string::npos) << r.err;
 }
