@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tiltfeather needs, when they are missing. Safe to run again.
+# Packages named as arguments are installed too (the sanitizer, fuzzing and
+# compiler-comparison scripts ask for clang this way).
 set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
@@ -9,6 +11,7 @@ PACKAGES=(
   # for the tests: a virtual X display and its pointer, the desktop files' validators
   xvfb xdotool x11-utils desktop-file-utils appstream
 )
+PACKAGES+=("$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

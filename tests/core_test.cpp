@@ -98,6 +98,8 @@ TEST(FrameModel, WhatKeepsRunningWhilePaused) {
     ASSERT_TRUE(e && sp && cam && dot && bubble && crowd);
     const double ex = e->x, ey = e->y, spawn = sp->timer, camY = cam->y, cheer = crowd->cheertimer;
     const double dotScale = dot->image_xscale, bubbleTimer = bubble->timer;
+    // A trail dot or a bubble may run out and be removed meanwhile: held by handle.
+    const Handle dotH = s.rt.world.HandleOf(dot), bubbleH = s.rt.world.HandleOf(bubble);
     const size_t shown = size_t(s.Player()->skin);
     const bool unlocked = Globals::Set(s.rt.g.skinunlocked[shown]);
     s.rt.g.pause = 1;
@@ -109,8 +111,10 @@ TEST(FrameModel, WhatKeepsRunningWhilePaused) {
     EXPECT_EQ(sp->timer, spawn);
     EXPECT_EQ(cam->y, camY);
     EXPECT_EQ(crowd->cheertimer, cheer) << "the crowd stops cheering";
-    EXPECT_LT(dot->image_xscale, dotScale) << "trail dots shrink on";
-    EXPECT_NE(bubble->timer, bubbleTimer) << "lava bubbles pop on";
+    const oTrail* dotNow = s.rt.world.Get<oTrail>(dotH);
+    const oLavaBubble* bubbleNow = s.rt.world.Get<oLavaBubble>(bubbleH);
+    EXPECT_TRUE(!dotNow || dotNow->image_xscale < dotScale) << "trail dots shrink on";
+    EXPECT_TRUE(!bubbleNow || bubbleNow->timer != bubbleTimer) << "lava bubbles pop on";
     EXPECT_NE(Globals::Set(s.rt.g.skinunlocked[shown]), unlocked) << "the knight's debug unlock toggle works";
     s.Press(vk::Escape);
     EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "the controller's pause toggle works while paused";

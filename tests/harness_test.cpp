@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/platform_if.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,6 +86,10 @@ TEST(Harness, BadInputIsNamed) {
     Outcome r = Game("--headless --frames 5 --script " + (d / "bad.txt").string(), d);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    std::ofstream(d / "overflow.txt") << "0 down A\n9223372036854775807 press A\n";
+    r = Game("--headless --frames 5 --script " + (d / "overflow.txt").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 2: frame '9223372036854775807'"), std::string::npos) << r.err;
     r = Game("--headless --frames 5 --set nosuchglobal=1", d);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("nosuchglobal"), std::string::npos) << r.err;
@@ -103,6 +109,17 @@ TEST(Harness, SaveFileIsCreatedInTheDataDir) {
               "1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
               "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
               "1\n0\n0\n0\n");
+}
+
+TEST(Harness, SecondCopyOnTheSameFolderPlaysWithoutSaving) {
+    fs::path d = TempDir("twocopies");
+    fs::path data = d / "data";
+    DirFileStore first(data.string());
+    ASSERT_EQ(first.Claim(), "");
+    Outcome r = Game("--headless --frames 3 --room Room1 --data-dir " + data.string(), d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("another copy of Tiltfeather is using"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(data / "savegametiltfeather.txt"));
 }
 
 TEST(Harness, BotBeatsTheFirstTwoTeams) {
@@ -222,7 +239,7 @@ TEST(Harness, ADamagedSettingsFileIsReportedAndTheSaveFileStaysAsItIs) {
     EXPECT_NE(r.err.find("the settings file " + (d / "settings.json").string() + " is damaged (not valid JSON at line 1"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(Slurp(d / "settings.json.damaged"), "{\"vsync\": maybe}");
+    EXPECT_EQ(Slurp(d / "settings.json.damaged-1"), "{\"vsync\": maybe}");
     EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"]["vsync"], true) << "the defaults are used";
     EXPECT_EQ(Slurp(d / "savegametiltfeather.txt"), save);
     EXPECT_EQ(r.err.find("save file"), std::string::npos) << r.err;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "roster/save.h"
+#include "roster/save_format.h"
 #include "sim.h"
 
 TEST(Save, RoundTripKeepsValuesAsRead) {
@@ -20,7 +21,7 @@ TEST(Save, RoundTripKeepsValuesAsRead) {
     EXPECT_FALSE(Globals::Set(s.rt.g.music));
     EXPECT_TRUE(Globals::Set(s.rt.g.singleplayerheal));
     SaveGame(s.rt);
-    std::string again = *s.files.Read(kSaveFile);
+    std::string again = s.files.Text(kSaveFile);
     EXPECT_EQ(again, text.substr(0, text.find("extra")));
 }
 
@@ -33,8 +34,7 @@ TEST(Save, ShortOrDamagedFileLosesNothing) {
     EXPECT_TRUE(Globals::Set(s.rt.g.skinunlocked[0]));
     EXPECT_TRUE(Globals::Set(s.rt.g.skinunlocked[7])) << "an unreadable value keeps what memory held";
     EXPECT_TRUE(Globals::Set(s.rt.g.music));
-    ASSERT_TRUE(s.files.Read(std::string(kSaveFile) + ".damaged"));
-    EXPECT_EQ(*s.files.Read(std::string(kSaveFile) + ".damaged"), "1\n1\ngarbage\n");
+    EXPECT_EQ(s.files.Text(std::string(kSaveFile) + ".damaged-1"), "1\n1\ngarbage\n");
 }
 
 TEST(Save, DeleteKeepsOptions) {
@@ -45,7 +45,32 @@ TEST(Save, DeleteKeepsOptions) {
     DeleteGame(s.rt);
     EXPECT_FALSE(Globals::Set(s.rt.g.skinunlocked[15]));
     EXPECT_FALSE(Globals::Set(s.rt.g.charbeat[3]));
-    std::string t = *s.files.Read(kSaveFile);
+    std::string t = s.files.Text(kSaveFile);
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 36);
     EXPECT_EQ(t.substr(t.size() - 8), "1\n1\n0\n0\n") << "music and the handicap keep their values";
+}
+
+TEST(Save, ReaderTakesBlanksAroundANumberAndNothingElse) {
+    struct Line {
+        const char* text;
+        bool ok;
+        double value;
+    } lines[] = {
+        {"1", true, 1},       {"  1", true, 1},     {"0.7  ", true, 0.7}, {"\t0.3\r", true, 0.3},
+        {" +1 ", true, 1},    {"-0.5", true, -0.5}, {"1e2", true, 100},   {".5", true, 0.5},
+        {"1.", true, 1},      {"", false, 0},       {"   ", false, 0},    {"1 2", false, 0},
+        {"1x", false, 0},     {"0x1", false, 0},    {"inf", false, 0},    {"nan", false, 0},
+        {"1e999", false, 0},  {"--1", false, 0},    {"+-1", false, 0},    {"1,5", false, 0},
+        {"1\v", false, 0},
+    };
+    std::string rest;
+    for (int i = 1; i < kSaveValues; ++i) rest += "0\n";
+    for (const Line& l : lines) {
+        SaveValues v = ParseSave(std::string(l.text) + "\n" + rest);
+        EXPECT_EQ(v.ok[0], l.ok) << "'" << l.text << "'";
+        if (l.ok) {
+            EXPECT_EQ(v.value[0], l.value) << "'" << l.text << "'";
+        }
+        EXPECT_EQ(v.bad, l.ok ? 0 : 1) << "'" << l.text << "'";
+    }
 }

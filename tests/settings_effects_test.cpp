@@ -237,7 +237,7 @@ TEST(SettingsAct, TheMatchOpensFullScreenAsSetAndFIsRemembered) {
     s.Press(vk::Letter('F'));
     EXPECT_FALSE(s.window.Fullscreen());
     EXPECT_FALSE(s.rt.settings.fullscreen);
-    auto saved = nlohmann::json::parse(*s.files.Read("settings.json"));
+    auto saved = nlohmann::json::parse(s.files.Text("settings.json"));
     EXPECT_EQ(saved["fullscreen"], false) << "the choice is written at once";
 }
 

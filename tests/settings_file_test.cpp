@@ -109,6 +109,7 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"master_volume\": \"50\"}", "master_volume: \"50\""},
         {"{\"master_volume\": 18446744073709551615}", "master_volume"},
         {"{\"master_volume\": 1e2}", "master_volume"},
+        {"{\"x\": 8e888888888888}", "not valid JSON: a number is out of range"},
         {"{\"screen_shake\": \"Full\"}", "screen_shake: \"Full\" is not"},
         {"{\"screen_shake\": 0}", "screen_shake: 0"},
         {"{\"touch_keys\": \"always\"}", "touch_keys: \"always\""},

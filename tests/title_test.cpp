@@ -93,13 +93,13 @@ TEST(Title, MusicToggleAndPlay) {
     music->PointerPress();
     EXPECT_FALSE(Globals::Set(s.rt.g.music));
     EXPECT_FALSE(s.audio.IsSoundPlaying("loop")) << "music off stops every sound";
-    std::string saved = *s.files.Read(kSaveFile);
+    std::string saved = s.files.Text(kSaveFile);
     EXPECT_EQ(saved.substr(64, 2), "1\n") << "not saved until PLAY";
     music->PointerPress();
     EXPECT_TRUE(s.audio.IsSoundPlaying("loop"));
     music->PointerPress();
     play->PointerPress();
-    EXPECT_EQ(s.files.Read(kSaveFile)->substr(64, 2), "0\n");
+    EXPECT_EQ(s.files.Text(kSaveFile).substr(64, 2), "0\n");
     s.Step();
     EXPECT_EQ(s.rt.world.Room(), "Room1");
 }

@@ -1,13 +1,12 @@
 #include "app/prepare_run.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string_view>
 
 #include "app/rooms.h"
 #include "audio/sound_bank.h"
 #include "core/parse_number.h"
+#include "core/file_read.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
 #include "core/sprites.h"
@@ -79,15 +78,13 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
     if (o.settingsFile.empty()) {
         LoadSettings(rt);
     } else {
-        std::ifstream in(o.settingsFile, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in) {
-            error = "--settings: cannot read " + o.settingsFile;
+        FileRead f = ReadRegularFile(o.settingsFile, FileStore::kMaxFileBytes);
+        if (!f.Ok()) {
+            error = "--settings: cannot read " + o.settingsFile + " (" + (f.Missing() ? "no such file" : f.error) + ")";
             return false;
         }
         std::string why;
-        if (!UseSettingsText(rt, text.str(), why)) {
+        if (!UseSettingsText(rt, f.text, why)) {
             error = "--settings " + o.settingsFile + ": " + why;
             return false;
         }

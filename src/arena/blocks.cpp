@@ -51,7 +51,10 @@ void oPlat1::Update() {
             if (timerlava < 0) {
                 Rng& r = rt->drawRng;
                 timerlava = r.Random(30);
-                auto* b = MakeEffect(*rt, x + r.Range(-200, 200), H - r.Random(20), 200, SPR(sLavaBubble));
+                // One draw per statement: the order of a call's arguments is up to the compiler.
+                double bx = x + r.Range(-200, 200);
+                double by = H - r.Random(20);
+                auto* b = MakeEffect(*rt, bx, by, 200, SPR(sLavaBubble));
                 b->image_speed = 0.2;
                 b->playanimationanderase = true;
                 b->fadeout = false;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "audio/game_sounds.h"
 #include "audio/synth.h"
+#include "core/file_read.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t kMaxSoundFileBytes = 1024 * 1024;  // a sound definition is a few KB of text
+}  // namespace
 
 SoundBank& Sounds() {
     static SoundBank bank;
@@ -27,17 +31,15 @@ bool SoundBank::Load(const std::string& dir, std::string& error) {
     }
     std::sort(files.begin(), files.end());
     for (auto& p : files) {
-        std::ifstream in(p, std::ios::binary);
-        if (!in) {
-            error = "cannot read sound file " + p.string();
+        FileRead in = ReadRegularFile(p.string(), kMaxSoundFileBytes);
+        if (!in.Ok()) {
+            error = "cannot read sound file " + p.string() + (in.Missing() ? std::string() : " (" + in.error + ")");
             return false;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
         SoundDef d;
         d.name = p.stem().string();
         d.path = p.string();
-        d.text = ss.str();
+        d.text = std::move(in.text);
         d.duration = synth::Duration(d.text);
         if (d.duration < 0) {
             std::string err;
@@ -49,6 +51,14 @@ bool SoundBank::Load(const std::string& dir, std::string& error) {
         byName_[d.name] = defs_.size();
         defs_.push_back(std::move(d));
     }
+    // Every sound the game plays must be there: a missing one is found now,
+    // not when its moment comes.
+    for (std::string_view name : GameSounds())
+        if (!Find(std::string(name))) {
+            error = "missing sound file " + (fs::path(dir) / (std::string(name) + ".snd")).string() +
+                    " (the game plays " + std::string(name) + ")";
+            return false;
+        }
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "core/file_read.h"
 
 // The window the game runs in (or the headless stand-in).
 class Window {
@@ -21,25 +24,53 @@ public:
 // A small text file store (the save file lives here).
 class FileStore {
 public:
+    // The largest file the store reads; a larger one is unreadable.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
     virtual ~FileStore() = default;
-    virtual std::optional<std::string> Read(const std::string& name) const = 0;
-    // Replaces the file whole; false when it could not be written.
-    virtual bool Write(const std::string& name, const std::string& content) = 0;
-    // Keeps a copy of a file under a new name (used before replacing an unreadable file).
-    virtual bool Copy(const std::string& from, const std::string& to) = 0;
+    virtual FileRead Read(const std::string& name) const = 0;
+    // Replaces the file whole and durably; a file that is a symbolic link is
+    // replaced at the link's target. On failure the file is as it was, no
+    // temporary file is left behind, and `error` says why.
+    virtual bool Write(const std::string& name, const std::string& content, std::string& error) = 0;
+    bool Write(const std::string& name, const std::string& content) {
+        std::string error;
+        return Write(name, content, error);
+    }
+    virtual bool Remove(const std::string& name) = 0;
+    // The names of the files beginning with `prefix`.
+    virtual std::vector<std::string> Names(const std::string& prefix) const = 0;
+    // Claims the store for this run. Empty when this run may write; otherwise
+    // why not (another copy of the game is using it). Asked again, it gives
+    // the same answer.
+    virtual std::string Claim() = 0;
     virtual std::string Where(const std::string& name) const = 0;
 };
 
-// Files in one directory, written through a temporary file and a rename so
-// that an interrupted write never leaves a half-written file behind.
+// Files in one folder. Writes go to a unique temporary file beside the
+// target, which is flushed to the disk and renamed over it, so that an
+// interrupted write never leaves a half-written file behind. The claim is an
+// advisory lock on a file in the folder, held while the store lives.
 class DirFileStore final : public FileStore {
 public:
     explicit DirFileStore(std::string dir) : dir_(std::move(dir)) {}
-    std::optional<std::string> Read(const std::string& name) const override;
-    bool Write(const std::string& name, const std::string& content) override;
-    bool Copy(const std::string& from, const std::string& to) override;
+    ~DirFileStore() override;
+    DirFileStore(const DirFileStore&) = delete;
+    DirFileStore& operator=(const DirFileStore&) = delete;
+
+    using FileStore::Write;
+    FileRead Read(const std::string& name) const override;
+    bool Write(const std::string& name, const std::string& content, std::string& error) override;
+    bool Remove(const std::string& name) override;
+    std::vector<std::string> Names(const std::string& prefix) const override;
+    std::string Claim() override;
     std::string Where(const std::string& name) const override;
+
+    static constexpr const char* kLockFile = "tiltfeather.lock";
 
 private:
     std::string dir_;
+    int lockFd_ = -1;
+    bool claimed_ = false;
+    std::string claim_;
 };

@@ -8,6 +8,7 @@
 #include "core/match_state.h"
 #include "core/platform_if.h"
 #include "core/rng.h"
+#include "core/save_state.h"
 #include "core/settings.h"
 #include "core/settings_store.h"
 #include "core/world.h"
@@ -40,6 +41,7 @@ struct Runtime {
     Renderer* gfx = nullptr;
     Window* window = nullptr;
     FileStore* files = nullptr;
+    SaveState save;  // what this run knows about its save file
     Rng rng{1};      // everything that can change the match
     Rng drawRng{2};  // draw-time jitter only
     std::vector<std::string> log;  // debug output lines of this frame

@@ -83,6 +83,10 @@ bool ParseJson(std::string_view text, json& out, std::string& error) {
     } catch (const json::parse_error& e) {
         error = "not valid JSON at " + Position(text, e.byte);
         return false;
+    } catch (const json::exception&) {
+        // A number beyond what a double holds (1e999) is the only other fault the reader names.
+        error = "not valid JSON: a number is out of range";
+        return false;
     }
     if (!twice.empty()) {
         error = "the key " + Quote(json(twice)) + " appears twice in one object";

@@ -2,36 +2,60 @@
 
 #include <cstdio>
 
+#include "core/damaged_copy.h"
 #include "core/runtime.h"
 #include "core/settings_file.h"
 
 namespace {
 void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
 
-std::string Path(const Runtime& rt, const std::string& name) { return rt.files->Where(name); }
+std::string Path(const Runtime& rt) { return rt.files->Where(kSettingsFile); }
 
-const std::string kDamaged = std::string(kSettingsFile) + ".damaged";
+const std::string kDefaultsUsed = "the default settings are used";
+
+// Whether this run may write the file. The folder is claimed on the first
+// write (as the save file does), so that a run that writes nothing leaves no
+// trace; a second copy of the game on the same folder writes no settings.
+bool Claimed(Runtime& rt) {
+    SettingsFileState& st = rt.settingsFile;
+    if (st.blocked.empty()) st.blocked = rt.files->Claim();
+    return st.blocked.empty();
+}
 }  // namespace
 
 void LoadSettings(Runtime& rt) {
     SettingsFileState& st = rt.settingsFile;
     rt.settings = Settings{};
     st.kept.clear();
-    auto text = rt.files->Read(kSettingsFile);
-    if (!text) return;  // a first start: the defaults
-    SettingsRead r = ParseSettings(*text);
+    st.blocked.clear();
+    FileRead f = rt.files->Read(kSettingsFile);
+    if (f.Missing()) return;  // a first start: the defaults
+    if (!f.Ok()) {
+        // Never written over: the player may mend whatever keeps it from being read.
+        st.blocked = "the settings file cannot be read";
+        Say("cannot read the settings file " + Path(rt) + " (" + f.error + "); it is left as it is, and " +
+            kDefaultsUsed + " for this run");
+        return;
+    }
+    SettingsRead r = ParseSettings(f.text);
     if (r.ok) {
         rt.settings = r.settings;
         st.kept = r.kept;
         return;
     }
-    std::string head = "the settings file " + Path(rt, kSettingsFile) + " is damaged (" + r.error + ")";
-    if (!rt.files->Copy(kSettingsFile, kDamaged)) {
-        st.blocked = "the damaged settings file could not be kept aside";
-        Say(head + "; a copy of it could not be kept, so it is left as it is, and the default settings are used");
+    const std::string head = "the settings file " + Path(rt) + " is damaged (" + r.error + ")";
+    if (!Claimed(rt)) {
+        Say(head + "; it is left as it is, and " + kDefaultsUsed);
         return;
     }
-    Say(head + "; a copy of it was kept as " + Path(rt, kDamaged) + ", and the default settings are used");
+    std::string kept, error;
+    if (!KeepDamagedCopy(*rt.files, kSettingsFile, f.text, kept, error)) {
+        st.blocked = "the damaged settings file could not be kept aside";
+        Say(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kDefaultsUsed +
+            " for this run");
+        return;
+    }
+    Say(head + "; a copy of it was kept as " + rt.files->Where(kept) + ", and " + kDefaultsUsed);
     SaveSettings(rt);
 }
 
@@ -43,17 +67,20 @@ bool UseSettingsText(Runtime& rt, const std::string& text, std::string& error) {
     }
     rt.settings = r.settings;
     rt.settingsFile.kept = r.kept;
+    rt.settingsFile.blocked.clear();
     return true;
 }
 
 void SaveSettings(Runtime& rt) {
     SettingsFileState& st = rt.settingsFile;
-    if (!st.blocked.empty()) return;
-    if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept))) {
-        if (st.failing) Say("the settings file " + Path(rt, kSettingsFile) + " is written again");
+    if (!Claimed(rt)) return;
+    std::string error;
+    if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept), error)) {
+        if (st.failing) Say("the settings file " + Path(rt) + " is written again");
         st.failing = false;
         return;
     }
-    if (!st.failing) Say("cannot write the settings file " + Path(rt, kSettingsFile) + "; the settings are kept for this run only");
+    if (!st.failing)
+        Say("cannot write the settings file " + Path(rt) + " (" + error + "); the settings are kept for this run only");
     st.failing = true;
 }

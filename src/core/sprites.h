@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,16 @@ private:
 };
 
 SpriteBank& Sprites();
+
+struct FileRead;
+// Reads an image file for the manifest parser (the disk, or a stand-in).
+using ImageReader = std::function<FileRead(const std::string& path)>;
+// Reads one manifest's text: every image it lists, with each SVG file read
+// through `read` and checked (its size on the <svg> element, its end). On
+// failure returns false with a message that names the manifest, the image
+// and the file at fault.
+bool ParseManifest(const std::string& text, const std::string& dir, const std::string& manifestName,
+                   const ImageReader& read, std::vector<SpriteInfo>& out, std::string& error);
 
 // A cached lookup of an image id by its name, for use at call sites.
 #define SPR(name) ([]() -> int { static const int id_ = Sprites().Id(#name); return id_; }())

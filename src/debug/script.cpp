@@ -1,21 +1,44 @@
 #include "debug/script.h"
 
 #include <cctype>
-#include <sstream>
+#include <cmath>
+#include <string_view>
 
 #include "core/headless_window.h"
 #include "core/input.h"
+#include "core/strict_number.h"
 #include "core/vk.h"
+
+namespace {
+// A script's frames run from 0 to this; a press or click also uses the frame after.
+constexpr int64_t kLastFrame = int64_t(1) << 40;
+// Pointer coordinates beyond this many pixels are a mistake, not a position.
+constexpr double kMaxCoordinate = 1e6;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+}  // namespace
 
 int KeyFromName(const std::string& raw) {
     std::string n;
     for (char c : raw) n += char(std::toupper(static_cast<unsigned char>(c)));
     if (n.empty()) return -1;
-    bool digits = true;
-    for (char c : n) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (digits && n.size() > 1) {
-        int v = std::stoi(n);
-        return v >= 0 && v < vk::Count ? v : -1;
+    if (n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[0]))) {
+        auto v = strict::Whole(n, 0, vk::Count - 1);
+        return v ? int(*v) : -1;
     }
     if (n.size() == 1 && n[0] >= 'A' && n[0] <= 'Z') return vk::Letter(n[0]);
     if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return vk::Key0 + (n[0] - '0');
@@ -27,59 +50,68 @@ int KeyFromName(const std::string& raw) {
     if (n == "BACKSPACE") return vk::Backspace;
     if (n == "ENTER" || n == "RETURN") return vk::Enter;
     if (n == "SPACE") return vk::Space;
-    if (n[0] == 'F' && n.size() <= 3) {
-        int f = std::atoi(n.c_str() + 1);
-        if (f >= 1 && f <= 12) return vk::F(f);
+    if (n[0] == 'F' && n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1]))) {
+        auto f = strict::Whole(std::string_view(n).substr(1), 1, 12);
+        if (f) return vk::F(int(*f));
     }
     return -1;
 }
 
 bool Script::Parse(const std::string& text, std::string& error) {
-    std::istringstream in(text);
-    std::string line;
+    std::map<long, std::vector<ScriptEvent>> events;
+    std::string_view rest = text;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    while (!rest.empty()) {
         ++lineNo;
+        size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
         auto hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
-        std::istringstream ls(line);
-        long frame;
-        std::string kind;
-        if (!(ls >> frame)) {
-            std::string rest;
-            if (std::istringstream(line) >> rest) {
-                error = "line " + std::to_string(lineNo) + ": expected a frame number";
-                return false;
-            }
-            continue;
-        }
-        if (!(ls >> kind)) {
-            error = "line " + std::to_string(lineNo) + ": missing event";
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
+        };
+        std::vector<std::string_view> w = Words(line);
+        if (w.empty()) continue;
+        auto frame = strict::Whole(w[0], 0, kLastFrame);
+        if (!frame) {
+            bool digits = !w[0].empty() && (std::isdigit(static_cast<unsigned char>(w[0][0])) || w[0][0] == '-');
+            return fail(digits ? "frame '" + std::string(w[0]) + "' is not a whole number from 0 to " +
+                                     std::to_string(kLastFrame)
+                               : "expected a frame number, found '" + std::string(w[0]) + "'");
         }
+        if (w.size() < 2) return fail("missing event");
         ScriptEvent e;
-        e.kind = kind;
-        if (kind == "down" || kind == "up" || kind == "press") {
-            std::string key;
-            ls >> key;
-            e.key = KeyFromName(key);
-            if (e.key < 0) {
-                error = "line " + std::to_string(lineNo) + ": unknown key '" + key + "'";
-                return false;
+        e.kind = std::string(w[1]);
+        size_t args = 0;
+        if (e.kind == "down" || e.kind == "up" || e.kind == "press") {
+            args = 1;
+            if (w.size() < 3) return fail(e.kind + " needs a key");
+            e.key = KeyFromName(std::string(w[2]));
+            if (e.key < 0)
+                return fail("unknown key '" + std::string(w[2]) + "' (a name, or a key code from 0 to " +
+                            std::to_string(vk::Count - 1) + ")");
+        } else if (e.kind == "move" || e.kind == "click") {
+            args = 2;
+            if (w.size() < 4) return fail(e.kind + " needs X Y");
+            for (int k = 0; k < 2; ++k) {
+                auto v = strict::Real(w[size_t(2 + k)]);
+                if (!v || std::fabs(*v) > kMaxCoordinate)
+                    return fail(e.kind + ": '" + std::string(w[size_t(2 + k)]) +
+                                "' is not a coordinate (a number of pixels, at most 1000000 either way)");
+                (k == 0 ? e.x : e.y) = *v;
             }
-        } else if (kind == "move" || kind == "click") {
-            if (!(ls >> e.x >> e.y)) {
-                error = "line " + std::to_string(lineNo) + ": " + kind + " needs X Y";
-                return false;
-            }
-        } else if (kind != "lmb_down" && kind != "lmb_up" && kind != "blur" && kind != "focus") {
-            error = "line " + std::to_string(lineNo) + ": unknown event '" + kind + "'";
-            return false;
+        } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "blur" && e.kind != "focus") {
+            return fail("unknown event '" + e.kind + "'");
         }
-        events_[frame].push_back(e);
-        if (kind == "press") events_[frame + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
-        if (kind == "click") events_[frame + 1].push_back(ScriptEvent{"lmb_up", 0, 0, 0});
+        if (w.size() > 2 + args) return fail("unexpected '" + std::string(w[2 + args]) + "' after " + e.kind);
+        long f = long(*frame);
+        events[f].push_back(e);
+        if (e.kind == "press") events[f + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
+        if (e.kind == "click") events[f + 1].push_back(ScriptEvent{"lmb_up", 0, 0, 0});
     }
+    events_ = std::move(events);
     return true;
 }
 

@@ -141,8 +141,8 @@ void DieDust(Object& o) {
     m->image_xscale = m->image_yscale = s;
     m->playanimationanderase = true;
     for (int i = 0; i < 7; ++i) {
-        auto* c = MakeEffect(rt, o.x + r.Range(-100, 100), o.y - 60 + r.Range(-100, 100), o.depth + 200,
-                             SPR(sDust));
+        double cx = o.x + r.Range(-100, 100), cy = o.y - 60 + r.Range(-100, 100);
+        auto* c = MakeEffect(rt, cx, cy, o.depth + 200, SPR(sDust));
         c->image_angle = r.Random(360);
         c->image_speed = 0.3;
         double cs = 1.1 + r.Random(0.4);
@@ -151,8 +151,8 @@ void DieDust(Object& o) {
         c->playanimationanderase = true;
         c->timer = 30;
         if (r.Random(10) > 6) {
-            auto* f = MakeEffect(rt, o.x + r.Range(-100, 100), o.y - 60 + r.Range(-100, 100),
-                                 o.depth + 200, SPR(sFeather));
+            double fx = o.x + r.Range(-100, 100), fy = o.y - 60 + r.Range(-100, 100);
+            auto* f = MakeEffect(rt, fx, fy, o.depth + 200, SPR(sFeather));
             f->image_angle = r.Random(360);
             f->image_speed = 0.3;
             f->timer = r.Random(30);
@@ -226,5 +226,6 @@ void ConfettiBurst(Runtime& rt) {
     double W = rt.world.RoomWidth(), H = rt.world.RoomHeight();
     double x = r.Range(200, W - 200), y = r.Range(200, H - 500);
     ConfettiPiece(rt, x, y, 0.005);
-    ConfettiPiece(rt, x + r.Range(-70, 70), y + r.Range(-70, 70), 0.01);
+    double dx = r.Range(-70, 70), dy = r.Range(-70, 70);
+    ConfettiPiece(rt, x + dx, y + dy, 0.01);
 }

@@ -44,8 +44,8 @@ void EggStuff(oEgg& e) {
                 w.Destroy(&other);
             }
         });
-        r.audio->Play(r.drawRng.Choose<const char*>({"snDisqualified1", "snDisqualified2"}), 20, false, 0.3,
-                      r.drawRng.Range(0.9, 1.1));
+        const char* cry = r.drawRng.Choose<const char*>({"snDisqualified1", "snDisqualified2"});
+        r.audio->Play(cry, 20, false, 0.3, r.drawRng.Range(0.9, 1.1));
         size_t wv = size_t(g->wave);
         g->waveunits[wv] -= 1;
         if (g->waveunits[wv] == 0 && g->wave < g->maxwave) {

@@ -1,11 +1,14 @@
 #include "platform/sdl_renderer.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
+#include "core/file_read.h"
 #include "core/mathx.h"
 #include "core/sprites.h"
 
@@ -21,6 +24,32 @@ const FontFace kFaces[] = {
     {"opentype/league-spartan/LeagueSpartan-ExtraBold.otf", 32},
     {"opentype/league-spartan/LeagueSpartan-Black.otf", 62},
 };
+
+// A rasterised frame must be the size asked for and show something (a
+// truncated or junk file rasterises to nothing); only the empty image is empty.
+bool CheckRaster(SDL_Surface* s, int w, int h, bool mayBeEmpty, std::string& why) {
+    // Away from 1x the rasteriser keeps the picture's aspect ratio by the
+    // smaller of the two scales and rounds its own way: a couple of percent
+    // either way is the same picture, drawn at the listed size anyway.
+    auto near = [](int got, int want) { return std::abs(got - want) <= std::max(1, want / 50); };
+    if (!near(s->w, w) || !near(s->h, h)) {
+        why = "rasterises to " + std::to_string(s->w) + "x" + std::to_string(s->h) + ", not the listed " +
+              std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    if (mayBeEmpty) return true;
+    SDL_LockSurface(s);
+    bool seen = false;
+    for (int y = 0; y < s->h && !seen; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w && !seen; ++x) seen = row[x * 4 + 3] != 0;
+    }
+    SDL_UnlockSurface(s);
+    if (!seen) why = "rasterises to an empty picture";
+    return seen;
+}
+
+}  // namespace
 
 SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error) {
     int w = std::max(1, int(std::lround(s.w * scale)));
@@ -56,9 +85,14 @@ SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::stri
     }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surf);
+    std::string why;
+    if (conv && !CheckRaster(conv, w, h, s.name == "sBlank", why)) {
+        error = "broken image file " + file + ": " + why;
+        SDL_FreeSurface(conv);
+        return nullptr;
+    }
     return conv;
 }
-}  // namespace
 
 std::string FontPath(Font f) {
     const char* roots[] = {"/usr/share/fonts/", "/usr/local/share/fonts/"};
@@ -67,6 +101,24 @@ std::string FontPath(Font f) {
         if (std::filesystem::exists(p)) return p;
     }
     return std::string("/usr/share/fonts/") + kFaces[int(f)].file;
+}
+
+TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error) {
+    // A font that is there but cannot be opened is unreadable, not missing
+    // (and a pipe or a folder in its place is never opened at all).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? "missing font file " + path + " (scripts/setup.sh installs the fonts)"
+                                : "unreadable font file " + path + " (" + ErrnoText(errno) + ")";
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "unreadable font file " + path + " (not a regular file)";
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    if (!font) error = "unreadable font file " + path + " (" + TTF_GetError() + ")";
+    return font;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale) : r_(r), rasterScale_(rasterScale) {
@@ -90,10 +142,9 @@ bool SdlRenderer::OpenFonts(std::string& error) {
         return false;
     }
     for (int f = 0; f < 4; ++f) {
-        if (!FontAt(Font(f), kFaces[f].size)) {
-            error = "missing font file " + FontPath(Font(f)) + " (" + TTF_GetError() + ")";
-            return false;
-        }
+        TTF_Font* font = OpenFontFile(FontPath(Font(f)), kFaces[f].size, error);
+        if (!font) return false;
+        fonts_[{f, std::clamp(kFaces[f].size, 4, 400)}] = font;
     }
     return true;
 }

@@ -17,10 +17,11 @@ public:
     // resolution at which SVG images are rasterised (1 = their nominal size).
     SdlRenderer(SDL_Renderer* r, double rasterScale);
     ~SdlRenderer() override;
-    // Loads every image now (otherwise each is loaded on first use). On
-    // failure returns false with a message naming the file.
+    // Loads and checks every image now (otherwise each is loaded on first
+    // use). On failure returns false with a message naming the file.
     bool Preload(std::string& error);
-    // Opens the fonts; false with a message when a font file is missing.
+    // Opens the fonts; false with a message when a font file is missing or
+    // cannot be opened.
     bool OpenFonts(std::string& error);
 
     bool Active() const override { return true; }
@@ -91,3 +92,14 @@ private:
 
 // The font files, looked up in the system's font folders.
 std::string FontPath(Font f);
+
+// Opens a font file; null with a message that tells a missing file from one
+// that cannot be opened.
+TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error);
+
+struct SpriteInfo;
+// One frame of an image rasterised at `scale` (a marked stand-in for a
+// placeholder), checked: the listed size, and something to see (only the
+// empty image sBlank may be empty). Null with a message naming the file
+// when the file is missing, broken or rasterises to nothing.
+SDL_Surface* RasterFrame(const SpriteInfo& s, int frame, double scale, std::string& error);

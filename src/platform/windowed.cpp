@@ -145,8 +145,10 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", error.c_str());
         return 1;
     }
+    // Hidden until every asset has been checked: a broken one stops the game
+    // with a message before any window shows.
     WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
-                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -184,6 +186,7 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     rt.audio = audio.get();
+    SDL_ShowWindow(win.get());
 
     rt.world.EnterRoom(o.room);
     FrameClock clock;

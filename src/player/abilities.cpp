@@ -119,8 +119,8 @@ void TriggerActive(oPlayer& p) {
         a.Play("snFart", 5, false, 0.5);
         BigDust(p);
     }
-    p.clucksound = a.Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}), 10,
-                          false, 1, r.drawRng.Range(0.9, 1.1));
+    const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
+    p.clucksound = a.Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
     a.Play("snSuperJump", 5, false, 0.5);
     p.activecooldown = p.activecooldownmax;
     p.circlealpha = 1.5;

@@ -37,8 +37,9 @@ bool ResolveJoust(oPlayer& p, Object& other) {
         hit->playanimationanderase = true;
         hit->timer = 0;
         r.audio->Play("snJoust", 10, false, 0.8, r.drawRng.Range(0.9, 1.1));
-        r.audio->Play(r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"}), 10, false,
-                      r.drawRng.Range(0.5, 0.7), r.drawRng.Range(0.9, 1.2));
+        const char* scream = r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"});
+        double gain = r.drawRng.Range(0.5, 0.7);
+        r.audio->Play(scream, 10, false, gain, r.drawRng.Range(0.9, 1.2));
         if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
         DieDust(e);
         CooldownRefund(p);
@@ -58,8 +59,8 @@ bool ResolveJoust(oPlayer& p, Object& other) {
     // Near the same height: a bump.
     if (!r.audio->IsPlaying(p.clashsound)) {
         p.clashsound = r.audio->Play(r.drawRng.Choose<const char*>({"snClash1", "snClash2", "snClash3"}), 10, false, 0.6);
-        r.audio->Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}), 10, false, 1,
-                      r.drawRng.Range(0.9, 1.1));
+        const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
+        r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
     }
     ShakeCameraAtLeast(r, 6);
     p.forcexx = p.xx = push * 2;

@@ -26,8 +26,8 @@ bool PlayerDie(oPlayer& p) {
     r.audio->Play("snPlayerBeaten", 10, false, 0.8);
     bool removed = false;
     if (p.egglives > 0) {
-        r.audio->Play(r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"}), 10, false,
-                      1, r.drawRng.Range(0.8, 1.2));
+        const char* scream = r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"});
+        r.audio->Play(scream, 10, false, 1, r.drawRng.Range(0.8, 1.2));
         if (Globals::Set(r.g.singleplayerheal)) {
             auto* e = w.Create<oPlayerEgg>(p.x, p.y, p.depth);
             e->number = p.player;
@@ -37,8 +37,8 @@ bool PlayerDie(oPlayer& p) {
             e->scale = 1.4;
         }
     } else {
-        r.audio->Play(r.drawRng.Choose<const char*>({"snDisqualified1", "snDisqualified2"}), 20, false, 0.3,
-                      r.drawRng.Range(0.9, 1.1));
+        const char* cry = r.drawRng.Choose<const char*>({"snDisqualified1", "snDisqualified2"});
+        r.audio->Play(cry, 20, false, 0.3, r.drawRng.Range(0.9, 1.1));
         auto* b = MakeEffect(r, p.x, p.y, p.depth + 200, -1);
         b->GUI = true;
         b->enemybeaten = p.playername;

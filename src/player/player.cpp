@@ -277,8 +277,10 @@ void Cluck(oPlayer& p) {
     Runtime& r = *p.rt;
     r.audio->Stop(p.clucksound);
     p.clucktimer = 6;
-    p.clucksound = r.audio->Play(r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"}),
-                                 10, false, 1, r.drawRng.Range(0.9, 1.1));
+    // The sound's name and its pitch are drawn in two statements: within one
+    // call the compiler picks the order, and gcc and clang pick differently.
+    const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
+    p.clucksound = r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
 }
 
 void CreateVirtualKeys(oPlayer& p) {

@@ -67,7 +67,9 @@ void oPlayer::DrawGui() {
     if (slashed && !healing) {
         DrawParams f;
         f.alpha = flash * a * FlashScale(r.settings);
-        g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jr.Range(-3, 3), rowy + jr.Range(-3, 3), f);
+        double jx = jr.Range(-3, 3);
+        double jy = jr.Range(-3, 3);
+        g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jx, rowy + jy, f);
     }
     double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
     if (slashed) {

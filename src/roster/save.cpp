@@ -1,92 +1,210 @@
 #include "roster/save.h"
 
-#include <cmath>
 #include <cstdio>
-#include <sstream>
-#include <vector>
 
+#include "core/damaged_copy.h"
 #include "core/runtime.h"
+#include "roster/save_format.h"
 
 namespace {
-std::string Number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+const std::string kBackup = std::string(kSaveFile) + ".bak";
+const std::string kInMemory = "progress is kept in memory for this run only";
+
+void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
+
+std::string Path(const Runtime& rt, const std::string& name) { return rt.files->Where(name); }
+
+// The first save or load of a run claims the folder; a second copy of the
+// game on the same folder plays on without writing.
+void Claim(Runtime& rt) {
+    SaveState& s = rt.save;
+    if (s.claimed) return;
+    s.claimed = true;
+    std::string why = rt.files->Claim();
+    if (!why.empty()) {
+        s.blocked = why;
+        Say(why + "; this copy plays without saving, and " + kInMemory);
+    }
 }
 
-// Reads the file's numbers line by line. A line that holds no number (a
-// damaged or short file) is reported and leaves the value in memory alone.
-std::vector<std::pair<bool, double>> ReadValues(const std::string& text, int count) {
-    std::vector<std::pair<bool, double>> out;
-    std::istringstream in(text);
-    std::string line;
-    while (int(out.size()) < count) {
-        if (!std::getline(in, line)) {
-            out.push_back({false, 0});
-            continue;
-        }
-        const char* s = line.c_str();
-        char* end = nullptr;
-        double v = std::strtod(s, &end);
-        bool ok = end != s && std::isfinite(v);
-        if (ok) {
-            while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-            ok = *end == '\0';
-        }
-        out.push_back({ok, ok ? v : 0});
+// From now on this run does not write the save file; memory holds the progress.
+void Block(Runtime& rt, const std::string& why) {
+    rt.save.blocked = why;
+    rt.save.memoryAhead = true;
+}
+
+// The backup's values, when it is there and complete. A backup that cannot
+// be read is left alone for the rest of the run.
+bool ReadBackup(Runtime& rt, SaveValues& out) {
+    SaveState& s = rt.save;
+    FileRead b = rt.files->Read(kBackup);
+    s.backupChecked = true;
+    s.backupText.clear();
+    if (b.Missing()) return false;
+    if (!b.Ok()) {
+        s.backupBlocked = true;
+        Say("cannot read the backup " + Path(rt, kBackup) + " (" + b.error + "); it is left as it is");
+        return false;
     }
-    return out;
+    s.backupText = b.text;
+    out = ParseSave(b.text);
+    if (!out.Complete()) {
+        Say("the backup " + Path(rt, kBackup) + " is damaged as well; it was not used");
+        return false;
+    }
+    return true;
+}
+
+// A damaged save file is kept aside before anything replaces it; when that
+// fails it is not replaced at all in this run.
+void KeepDamaged(Runtime& rt, const std::string& text, int bad, const std::string& valuesNote) {
+    if (rt.save.damagedKept == text) return;  // read again before it was replaced: kept already
+    std::string kept, error;
+    std::string head = "the save file " + Path(rt, kSaveFile) + " is damaged (" + std::to_string(bad) + " of " +
+                       std::to_string(kSaveValues) + " values unreadable)" + valuesNote;
+    if (!rt.save.blocked.empty()) {
+        // This run writes nothing (another copy has the folder): the file stays as it is.
+        rt.save.damagedKept = text;
+        Say(head + "; it is left as it is");
+        return;
+    }
+    if (KeepDamagedCopy(*rt.files, kSaveFile, text, kept, error)) {
+        rt.save.damagedKept = text;
+        Say(head + "; a copy of it was kept as " + Path(rt, kept));
+        return;
+    }
+    Block(rt, "the damaged save file could not be kept aside");
+    Say(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kInMemory);
+}
+
+void SayUnreadable(Runtime& rt, const std::string& why, bool fromBackup) {
+    Say("cannot read the save file " + Path(rt, kSaveFile) + " (" + why + "); " +
+        (fromBackup ? "progress was taken from its backup " + Path(rt, kBackup) + "; " : std::string()) +
+        "the file is left as it is, and " + kInMemory);
+}
+
+// Before the first write of a run that has not read the save file: a file
+// that cannot be read is never written over, a damaged one is kept aside.
+bool MayReplaceSave(Runtime& rt) {
+    SaveState& s = rt.save;
+    if (s.mainChecked) return s.blocked.empty();
+    s.mainChecked = true;
+    FileRead m = rt.files->Read(kSaveFile);
+    if (m.Missing()) return true;
+    if (!m.Ok()) {
+        Block(rt, "the save file cannot be read");
+        SayUnreadable(rt, m.error, false);
+        return false;
+    }
+    SaveValues v = ParseSave(m.text);
+    if (v.Complete()) {
+        s.mainGood = true;
+        s.mainText = m.text;
+        return true;
+    }
+    KeepDamaged(rt, m.text, v.bad, "");
+    return s.blocked.empty();
+}
+
+// The good file about to be replaced becomes the backup (unless the backup
+// already holds it, or cannot be read and so is left alone).
+void KeepBackup(Runtime& rt) {
+    SaveState& s = rt.save;
+    if (!s.mainGood) return;
+    if (!s.backupChecked) {
+        SaveValues unused;
+        ReadBackup(rt, unused);
+    }
+    if (s.backupBlocked || s.backupText == s.mainText) return;
+    std::string error;
+    if (rt.files->Write(kBackup, s.mainText, error)) {
+        s.backupText = s.mainText;
+        s.backupFailing = false;
+        return;
+    }
+    if (!s.backupFailing) Say("cannot write the backup " + Path(rt, kBackup) + " (" + error + ")");
+    s.backupFailing = true;
 }
 }  // namespace
 
-std::string SaveText(const Runtime& rt) {
-    const Globals& g = rt.g;
-    std::string s;
-    for (double f : g.skinunlocked) s += Number(f) + "\n";
-    for (double f : g.charbeat) s += Number(f) + "\n";
-    for (double f : {g.music, g.handicap, g.easymode, g.singleplayerheal}) s += Number(f) + "\n";
-    return s;
-}
+std::string SaveText(const Runtime& rt) { return FormatSave(rt.g); }
 
 void SaveGame(Runtime& rt) {
     rt.Log("saving...");
-    if (!rt.files->Write(kSaveFile, SaveText(rt)))
-        std::fprintf(stderr, "tiltfeather: cannot write the save file %s; progress is kept in memory only\n",
-                     rt.files->Where(kSaveFile).c_str());
+    Claim(rt);
+    SaveState& s = rt.save;
+    if (!s.blocked.empty() || !MayReplaceSave(rt)) {
+        s.memoryAhead = true;
+        return;
+    }
+    KeepBackup(rt);
+    std::string text = SaveText(rt), error;
+    if (rt.files->Write(kSaveFile, text, error)) {
+        s.mainGood = true;
+        s.mainText = text;
+        s.memoryAhead = false;
+        if (s.writeFailing) Say("the save file " + Path(rt, kSaveFile) + " is written again");
+        s.writeFailing = false;
+        return;
+    }
+    // Until a write succeeds, memory is ahead of the file, and every load keeps memory.
+    s.memoryAhead = true;
+    s.mainGood = false;
+    if (!s.writeFailing)
+        Say("cannot write the save file " + Path(rt, kSaveFile) + " (" + error + "); progress is kept in memory for the rest of this run");
+    s.writeFailing = true;
 }
 
 void LoadGame(Runtime& rt) {
-    auto text = rt.files->Read(kSaveFile);
-    if (!text) {
+    Claim(rt);
+    SaveState& s = rt.save;
+    if (s.memoryAhead) {
+        // The file lacks progress that memory holds: memory stands. A write
+        // that failed is tried again (there may be room on the disk by now).
+        RecountBeaten(rt.g);
+        if (s.blocked.empty()) SaveGame(rt);
+        return;
+    }
+    FileRead m = rt.files->Read(kSaveFile);
+    s.mainChecked = true;
+    SaveValues backup;
+    if (!m.Ok()) {
         rt.Log("SAVEGAME NOT FOUND");
-        SaveGame(rt);
+        bool fromBackup = ReadBackup(rt, backup);
+        if (fromBackup) ApplySave(rt.g, backup);
+        if (m.Missing()) {
+            // Only a file that is not there is a first start (or a lost file, when the backup is there).
+            if (fromBackup)
+                Say("the save file " + Path(rt, kSaveFile) + " is missing; progress was restored from its backup " +
+                    Path(rt, kBackup));
+            SaveGame(rt);
+            return;
+        }
+        Block(rt, "the save file cannot be read");
+        SayUnreadable(rt, m.error, fromBackup);
         return;
     }
     rt.Log("savegame found!");
-    Globals& g = rt.g;
-    auto values = ReadValues(*text, 36);
-    int bad = 0;
-    auto take = [&](size_t i, double& dst) {
-        if (values[i].first) dst = values[i].second;
-        else ++bad;
-    };
-    for (size_t i = 0; i < 16; ++i) take(i, g.skinunlocked[i]);
-    for (size_t i = 0; i < 16; ++i) take(16 + i, g.charbeat[i]);
-    take(32, g.music);
-    take(33, g.handicap);
-    take(34, g.easymode);
-    take(35, g.singleplayerheal);
-    g.charactersbeaten = 0;
-    for (double f : g.charbeat) if (Globals::Set(f)) ++g.charactersbeaten;
-    if (bad > 0) {
-        // Keep the damaged file beside the new one, so nothing is lost for good.
-        std::string backup = std::string(kSaveFile) + ".damaged";
-        rt.files->Copy(kSaveFile, backup);
-        std::fprintf(stderr,
-                     "tiltfeather: the save file %s is damaged (%d of 36 values unreadable); "
-                     "those values keep their current setting, and a copy of the file was kept as %s\n",
-                     rt.files->Where(kSaveFile).c_str(), bad, rt.files->Where(backup).c_str());
+    SaveValues v = ParseSave(m.text);
+    if (v.Complete()) {
+        ApplySave(rt.g, v);
+        s.mainGood = true;
+        s.mainText = m.text;
+        return;
     }
+    s.mainGood = false;
+    int bad = v.bad;
+    bool filled = ReadBackup(rt, backup);
+    if (filled)
+        for (size_t i = 0; i < v.ok.size(); ++i)
+            if (!v.ok[i]) {
+                v.ok[i] = true;
+                v.value[i] = backup.value[i];
+            }
+    ApplySave(rt.g, v);
+    KeepDamaged(rt, m.text, bad,
+                filled ? "; those values were taken from its backup " + Path(rt, kBackup)
+                       : "; those values keep their current setting");
 }
 
 void DeleteGame(Runtime& rt) {

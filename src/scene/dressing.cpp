@@ -193,10 +193,12 @@ void ConfettiDrizzle(Runtime& r, double& timer) {
     Rng& j = r.drawRng;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     timer = j.Range(0.5, 1) * 60;
-    ConfettiPiece(r, j.Range(100, W - 100), j.Range(100, H - 200), 0.005, 0.4);
+    double x1 = j.Range(100, W - 100), y1 = j.Range(100, H - 200);
+    ConfettiPiece(r, x1, y1, 0.005, 0.4);
     double x = j.Range(100, W - 100), y = j.Range(100, H - 200);
     ConfettiPiece(r, x, y, 0.005);
-    ConfettiPiece(r, x + j.Range(-70, 70), y + j.Range(-70, 70), 0.01);
+    double dx = j.Range(-70, 70), dy = j.Range(-70, 70);
+    ConfettiPiece(r, x + dx, y + dy, 0.01);
 }
 
 namespace {

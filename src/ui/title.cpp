@@ -113,14 +113,21 @@ void oIntro::Draw() {
     if (!g.Active()) return;
     const View& v = r.world.view;
     Rng& j = r.drawRng;
-    auto s = [&]() { return j.Range(-rumblevalue, rumblevalue); };
+    // A shaken position, its two draws in a fixed order (a call's arguments have none).
+    auto shaken = [&](double px, double py) {
+        double dx = j.Range(-rumblevalue, rumblevalue);
+        double dy = j.Range(-rumblevalue, rumblevalue);
+        return Point{px + dx, py + dy};
+    };
     if (animdone) {
         // The menu's panel stands between the picture's middle and front layers
         // (the back layer is opaque, so the panel must come after it).
-        g.Sprite(SPR(sParallax), 0, xxx + s(), yyy + s(), DrawParams{});
-        g.Sprite(SPR(sParallax), 1, xx + s(), yy + s(), DrawParams{});
+        Point back = shaken(xxx, yyy), middle = shaken(xx, yy);
+        g.Sprite(SPR(sParallax), 0, back.x, back.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 1, middle.x, middle.y, DrawParams{});
         g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
-        g.Sprite(SPR(sParallax), 2, x + s(), y + s(), DrawParams{});
+        Point front = shaken(x, y);
+        g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
         g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
         g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
     } else if (state == 1) {

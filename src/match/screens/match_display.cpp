@@ -39,7 +39,8 @@ void DrawMatchDisplay(oGame& g) {
             f.xscale = -1;
             double last = std::max(1, slash->FrameCount() - 1);
             f.alpha = (1 - slash->image_index / last) * a * FlashScale(r.settings);
-            gfx.Sprite(SPR(sGUIGetEggBright), 0, Ws + 3 + j.Range(-3, 3), yi + j.Range(-3, 3), f);
+            double jx = j.Range(-3, 3), jy = j.Range(-3, 3);
+            gfx.Sprite(SPR(sGUIGetEggBright), 0, Ws + 3 + jx, yi + jy, f);
         }
         DrawParams row;
         row.alpha = rowA;
@@ -51,7 +52,8 @@ void DrawMatchDisplay(oGame& g) {
             if (e == lives - 1 && eggOut) {
                 DrawParams o;
                 o.alpha = 0.7 * a;
-                gfx.Sprite(SPR(sGUIEgg), 1, Ws - 287 - 15.0 * e + j.Range(-2, 2), yi - 3 + j.Range(-2, 2), o);
+                double jx = j.Range(-2, 2), jy = j.Range(-2, 2);
+                gfx.Sprite(SPR(sGUIEgg), 1, Ws - 287 - 15.0 * e + jx, yi - 3 + jy, o);
             }
         }
         double o[4] = {0, 0, 0, 0};
