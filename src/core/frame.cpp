@@ -10,6 +10,7 @@ FrameReport RunFrame(Runtime& rt) {
     rt.window->SetVsync(rt.settings.vsync);
     rt.input.SetVirtualKeysLive(TouchKeysShown(rt.settings, rt.input.TouchSeen()));
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
+    rt.menuFocus = {};
     rt.gfx->BeginFrame();
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();

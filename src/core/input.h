@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "core/design_size.h"
+#include "core/pad.h"
 #include "core/vk.h"
 
-// Keyboard, mouse and on-screen keys of one frame. The platform (or the
-// headless script) feeds events; the game reads held/pressed states.
+// Keyboard, mouse, on-screen keys and the gamepad of one frame. The platform
+// (or the headless script) feeds events; the game reads held/pressed states.
 class Input {
 public:
     struct VirtualKey {
@@ -32,6 +33,14 @@ public:
     // Whether the on-screen keys act this frame (they are hidden otherwise).
     void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
+    // The gamepad that drives player 1: the platform passes on the events of
+    // one pad only. Button and axis events count only while a pad is plugged in.
+    void PadAdd();
+    void PadRemove();  // unplugged: everything is let go
+    void PadButtonDown(PadButton b);
+    void PadButtonUp(PadButton b);
+    void PadAxisMotion(PadAxis a, int value);  // kAxisMin .. kAxisMax
+
     bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
     bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
     bool Released(int key) const { return key >= 0 && key < vk::Count && released_[key]; }
@@ -43,13 +52,40 @@ public:
     double PointerFy() const { return py_; }
     bool Focus() const { return focus_; }
 
+    bool PadConnected() const { return padConnected_; }
+    // The pad was unplugged since the previous frame.
+    bool PadLost() const { return padLost_; }
+    bool PadHeld(PadButton b) const { return PadIndex(b) >= 0 && padHeld_[size_t(PadIndex(b))]; }
+    bool PadPressed(PadButton b) const { return PadIndex(b) >= 0 && padPressed_[size_t(PadIndex(b))]; }
+    bool AnyPadButtonPressed() const;
+    // An axis as a fraction: -1 .. 1 for the sticks, 0 .. 1 for the triggers.
+    double PadAxisValue(PadAxis a) const;
+    // The left stick after its radial deadzone: 0 inside it, then rising to 1 at full push.
+    double StickX() const { return stickX_; }
+    double StickY() const { return stickY_; }
+    // The left stick pushed far enough in a direction, like a held button.
+    bool StickHeld(StickDir d) const { return StickIndex(d) >= 0 && stickHeld_[size_t(StickIndex(d))]; }
+    bool StickPressed(StickDir d) const { return StickIndex(d) >= 0 && stickPressed_[size_t(StickIndex(d))]; }
+
     void AddVirtualKey(double x, double y, double w, double h, int key) {
         vkeys_.push_back({x, y, w, h, key});
     }
     void ClearVirtualKeys() { vkeys_.clear(); }
     const std::vector<VirtualKey>& VirtualKeys() const { return vkeys_; }
 
+    // Stick readings within this fraction of a full push count as the stick at rest.
+    static constexpr double kStickDeadzone = 0.25;
+    // Beyond the deadzone, the fraction of the remaining range at which the
+    // stick counts as pushed in a direction, and the lower one at which it
+    // counts as let go again (so that a stick held at the edge does not flutter).
+    static constexpr double kStickPush = 0.5;
+    static constexpr double kStickLetGo = 0.4;
+
 private:
+    static int PadIndex(PadButton b) { return int(b) >= 0 && int(b) < kPadButtons ? int(b) : -1; }
+    static int StickIndex(StickDir d) { return int(d) >= 0 && int(d) < int(StickDir::Count) ? int(d) : -1; }
+    void PadFrame();
+
     std::array<bool, vk::Count> phys_{}, held_{}, pressed_{}, released_{};
     std::array<bool, vk::Count> physPressed_{}, physReleased_{};
     bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleasedEv_[3] = {}, mousePressedEv_[3] = {};
@@ -58,4 +94,10 @@ private:
     bool touchSeen_ = false, vkeysLive_ = true;
     std::vector<VirtualKey> vkeys_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
+
+    bool padConnected_ = false, padLost_ = false, padLostEv_ = false;
+    std::array<bool, kPadButtons> padPhys_{}, padPhysPressed_{}, padHeld_{}, padPressed_{};
+    std::array<int, kPadAxes> padAxis_{};
+    double stickX_ = 0, stickY_ = 0;
+    std::array<bool, size_t(StickDir::Count)> stickHeld_{}, stickPressed_{};
 };

@@ -45,6 +45,12 @@ struct Runtime {
     Rng rng{1};      // everything that can change the match
     Rng drawRng{2};  // draw-time jitter only
     std::vector<std::string> log;  // debug output lines of this frame
+    // The menu control that has the keyboard and pad focus this frame, as the
+    // screen in use reports it (empty when no menu takes keys); the trace shows it.
+    struct MenuFocusShown {
+        std::string screen, control;
+        bool lit = false;  // drawn as focused (not while the pointer has left it)
+    } menuFocus;
     bool echoLog = false;          // also print debug output (windowed play)
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;

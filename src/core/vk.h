@@ -2,7 +2,9 @@
 // Virtual-key codes (the Windows numbering the game's key bindings use).
 namespace vk {
 constexpr int Backspace = 8;
+constexpr int Tab = 9;
 constexpr int Enter = 13;
+constexpr int Shift = 16;  // either Shift key
 constexpr int Escape = 27;
 constexpr int Space = 32;
 constexpr int Left = 37;

@@ -1,0 +1,72 @@
+#include "core/actions.h"
+
+#include <vector>
+
+#include "core/vk.h"
+
+namespace {
+enum class ShiftKey { Any, Up, Held };
+
+struct Binding {
+    std::vector<int> keys;
+    ShiftKey shift = ShiftKey::Any;
+    std::vector<PadButton> buttons;
+    StickDir stick = StickDir::Count;  // Count: the stick does not count
+};
+
+// Indexed by Action. B is the ability during the joust and "back" in the
+// menus; on the select screen it goes back to the title, so the abilities
+// are shown there by X or Y, not B. A flaps, and never moves the focus.
+const std::vector<Binding>& Table() {
+    using B = PadButton;
+    static const std::vector<Binding> t = {
+        /* Left         */ {{}, ShiftKey::Any, {B::DpLeft}, StickDir::Left},
+        /* Right        */ {{}, ShiftKey::Any, {B::DpRight}, StickDir::Right},
+        /* Flap         */ {{}, ShiftKey::Any, {B::A}},
+        /* Ability      */ {{}, ShiftKey::Any, {B::B, B::X}},
+        /* Info         */ {{}, ShiftKey::Any, {B::X, B::Y}},
+        /* Pause        */ {{vk::Escape, vk::Backspace}, ShiftKey::Any, {B::Start}},
+        /* MenuUp       */ {{vk::Up}, ShiftKey::Any, {B::DpUp}, StickDir::Up},
+        /* MenuDown     */ {{vk::Down}, ShiftKey::Any, {B::DpDown}, StickDir::Down},
+        /* MenuLeft     */ {{vk::Left}, ShiftKey::Any, {B::DpLeft}, StickDir::Left},
+        /* MenuRight    */ {{vk::Right}, ShiftKey::Any, {B::DpRight}, StickDir::Right},
+        /* MenuNext     */ {{vk::Tab}, ShiftKey::Up, {B::RightShoulder}},
+        /* MenuPrev     */ {{vk::Tab}, ShiftKey::Held, {B::LeftShoulder}},
+        /* MenuActivate */ {{vk::Enter, vk::Space}, ShiftKey::Any, {B::A}},
+        /* MenuBack     */ {{vk::Escape}, ShiftKey::Any, {B::B}},
+    };
+    static_assert(int(Action::Count) == 14, "one table row per action");
+    return t;
+}
+
+const Binding* Of(Action a) {
+    int i = int(a);
+    return i >= 0 && i < int(Action::Count) ? &Table()[size_t(i)] : nullptr;
+}
+}  // namespace
+
+bool KeysPressed(const Input& in, Action a, int except) {
+    const Binding* b = Of(a);
+    if (!b) return false;
+    if (b->shift == ShiftKey::Up && in.Held(vk::Shift)) return false;
+    if (b->shift == ShiftKey::Held && !in.Held(vk::Shift)) return false;
+    for (int k : b->keys)
+        if (k != except && in.Pressed(k)) return true;
+    return false;
+}
+
+bool PadHeld(const Input& in, Action a) {
+    const Binding* b = Of(a);
+    if (!b) return false;
+    for (PadButton p : b->buttons)
+        if (in.PadHeld(p)) return true;
+    return b->stick != StickDir::Count && in.StickHeld(b->stick);
+}
+
+bool PadPressed(const Input& in, Action a) {
+    const Binding* b = Of(a);
+    if (!b) return false;
+    for (PadButton p : b->buttons)
+        if (in.PadPressed(p)) return true;
+    return b->stick != StickDir::Count && in.StickPressed(b->stick);
+}
