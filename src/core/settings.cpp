@@ -29,9 +29,9 @@ int& BoundKey(KeySlot& slot, Action a) {
         case Action::Left: return slot.left;
         case Action::Right: return slot.right;
         case Action::Flap: return slot.up;
-        case Action::Ability: return slot.down;
+        case Action::Ability:
+        default: return slot.down;  // only the knight's four are bound
     }
-    return slot.left;
 }
 
 int BoundKey(const KeySlot& slot, Action a) { return BoundKey(const_cast<KeySlot&>(slot), a); }
@@ -40,7 +40,7 @@ bool ReservedKey(int code) { return code == vk::Escape || code == vk::Backspace 
 
 void Rebind(KeySlot& slot, Action a, int code) {
     int& mine = BoundKey(slot, a);
-    for (int i = 0; i < kActions; ++i) {
+    for (int i = 0; i < kBoundActions; ++i) {
         int& other = BoundKey(slot, Action(i));
         if (Action(i) != a && other == code) other = mine;
     }
@@ -71,8 +71,8 @@ const char* ActionName(Action a) {
         case Action::Right: return "right";
         case Action::Flap: return "flap";
         case Action::Ability: return "ability";
+        default: return "";  // not one of the bound four
     }
-    return "left";
 }
 
 bool ShakeFromName(std::string_view name, ShakeLevel& out) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/actions.h"
 #include "core/audio.h"
 #include "core/globals.h"
 
@@ -13,9 +14,9 @@
 enum class ShakeLevel { Full, Reduced, Off };
 enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been seen
 
-// Player 1's keys by action; the arrow keys steer and flap as well.
-enum class Action { Left, Right, Flap, Ability };
-constexpr int kActions = 4;
+// Player 1's keys by action: the knight's four, the first of the actions
+// (the arrow keys steer and flap as well, and the pad as its table says).
+constexpr int kBoundActions = 4;
 
 struct Settings {
     Volumes volume;
@@ -41,7 +42,7 @@ double FlashScale(const Settings& s);
 // touch has been seen (on a desktop they would only cover the arena).
 bool TouchKeysShown(const Settings& s, bool touchSeen);
 
-// The key of an action in a key slot, to read or to change.
+// The key of one of the knight's four actions in a key slot, to read or to change.
 int& BoundKey(KeySlot& slot, Action a);
 int BoundKey(const KeySlot& slot, Action a);
 

@@ -101,7 +101,7 @@ bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
         return false;
     }
     slot = Settings::DefaultBindings();
-    for (int i = 0; i < kActions; ++i) {
+    for (int i = 0; i < kBoundActions; ++i) {
         const Action a = Action(i);
         auto it = j.find(ActionName(a));
         if (it == j.end()) continue;
@@ -117,8 +117,8 @@ bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
         }
         BoundKey(slot, a) = code;
     }
-    for (int i = 0; i < kActions; ++i)
-        for (int k = i + 1; k < kActions; ++k)
+    for (int i = 0; i < kBoundActions; ++i)
+        for (int k = i + 1; k < kBoundActions; ++k)
             if (BoundKey(slot, Action(i)) == BoundKey(slot, Action(k))) {
                 error = std::string("bindings: ") + ActionName(Action(i)) + " and " + ActionName(Action(k)) +
                         " both use " + keynames::Name(BoundKey(slot, Action(i)));
@@ -198,6 +198,6 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     j["vsync"] = s.vsync;
     json& b = j["bindings"];
     if (!b.is_object()) b = json::object();
-    for (int i = 0; i < kActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));
+    for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));
     return j.dump(2) + "\n";
 }

@@ -39,7 +39,7 @@ json GlobalsJson(const Runtime& rt) {
 json SettingsJson(const Runtime& rt) {
     const Settings& s = rt.settings;
     json keys = json::object();
-    for (int i = 0; i < kActions; ++i) {
+    for (int i = 0; i < kBoundActions; ++i) {
         int code = BoundKey(rt.g.slots[0], Action(i));
         std::string name = keynames::Name(code);
         keys[ActionName(Action(i))] = name.empty() ? std::to_string(code) : name;
