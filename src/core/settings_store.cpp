@@ -71,8 +71,13 @@ bool UseSettingsText(Runtime& rt, const std::string& text, std::string& error) {
     return true;
 }
 
+void SaveSettingsIfChanged(Runtime& rt) {
+    if (rt.settingsFile.unsaved) SaveSettings(rt);
+}
+
 void SaveSettings(Runtime& rt) {
     SettingsFileState& st = rt.settingsFile;
+    st.unsaved = false;
     if (!Claimed(rt)) return;
     std::string error;
     if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept), error)) {

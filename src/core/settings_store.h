@@ -8,6 +8,7 @@ struct SettingsFileState {
     std::string kept;     // the keys of the file the game does not know (JSON), written back
     std::string blocked;  // not empty: this run does not write the file (why)
     bool failing = false; // the last write failed (said once)
+    bool unsaved = false; // changed since the last write (the settings screen writes on leaving)
 };
 
 // Reads settings.json from the run's file store. A missing file gives the
@@ -22,3 +23,5 @@ bool UseSettingsText(Runtime& rt, const std::string& text, std::string& error);
 
 // Writes the settings as they stand, durably, keeping the file's unknown keys.
 void SaveSettings(Runtime& rt);
+// Writes them if they changed since the last write (at the end of a run).
+void SaveSettingsIfChanged(Runtime& rt);

@@ -12,6 +12,7 @@
 #include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_owners.h"
@@ -207,5 +208,7 @@ int RunWindowed(const Options& o) {
             SDL_PushEvent(&quit);
         }
     }
+    // Settings changed on a screen left open when the game was closed.
+    SaveSettingsIfChanged(rt);
     return 0;
 }

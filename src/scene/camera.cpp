@@ -51,17 +51,19 @@ void FullscreenCheck(Runtime& rt) {
 
 void FullscreenCheckChange(Runtime& rt) {
     if (!rt.input.Pressed(vk::Letter('F'))) return;
-    if (!rt.window->Fullscreen()) {
-        rt.window->SetFullscreen(true);
-        FullSizing(rt);
-    } else {
-        rt.window->SetFullscreen(false);
-        WindowSizing(rt, true);
+    SetFullscreenNow(rt, !rt.window->Fullscreen());
+    SaveSettings(rt);
+}
+
+void SetFullscreenNow(Runtime& rt, bool on) {
+    if (on != rt.window->Fullscreen()) {
+        rt.window->SetFullscreen(on);
+        if (on) FullSizing(rt);
+        else WindowSizing(rt, true);
+        rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
     }
-    rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
     // The choice is the player's setting from now on.
     rt.settings.fullscreen = rt.window->Fullscreen();
-    SaveSettings(rt);
 }
 
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center) {

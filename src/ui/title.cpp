@@ -10,14 +10,20 @@
 #include "fx/shake.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_settings.h"
 
 namespace {
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && i->animdone;
+    return i && i->animdone && !i->settings.IsOpen();
 }
 }  // namespace
+
+bool TitleSettingsOpen(Runtime& rt) {
+    oIntro* i = Intro(rt);
+    return i && i->settings.IsOpen();
+}
 
 void oIntro::Create() {
     Runtime& r = *rt;
@@ -33,7 +39,8 @@ void oIntro::Create() {
 
 void oIntro::Update() {
     Runtime& r = *rt;
-    FullscreenCheckChange(r);
+    // F switches full screen, unless the settings screen waits for a key.
+    if (settings.Waiting() == SettingRow::Count) FullscreenCheckChange(r);
     const int last = FrameCount() - 1;
     // 1. The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
@@ -86,6 +93,7 @@ void oIntro::Update() {
             layer(x, y, 1.0 / 60, 5);
             layer(xx, yy, 1.0 / 120, 3);
             layer(xxx, yyy, 1.0 / 180, 1);
+            settings.Update(r);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
@@ -143,6 +151,8 @@ void oIntro::Draw() {
     }
 }
 
+void oIntro::DrawGui() { settings.Draw(*rt); }
+
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
     visible = false;
@@ -153,7 +163,7 @@ void oMenuButton::Create() {
 void oMenuButton::Update() { x = xstart + rt->world.view.l; }
 
 void oMenuButton::PointerEnter() {
-    if (!visible) return;
+    if (!visible || TitleSettingsOpen(*rt)) return;
     image_xscale = 1.1;
     rt->audio->Play("snMenuClick", 10, false, 0.5);
 }
@@ -161,7 +171,7 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (!visible) return;
+    if (!visible || TitleSettingsOpen(*rt)) return;
     Runtime& r = *rt;
     if (option == "PLAY") {
         SaveGame(r);
@@ -224,4 +234,5 @@ void BuildTitle(Runtime& rt) {
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
     }
+    PlaceSettingsCog(rt);
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/object.h"
+#include "match/screens/settings_screen.h"
 
 struct Runtime;
 
@@ -19,13 +20,15 @@ struct oIntro : Object {
     double xx = 0, yy = 0, xxx = 0, yyy = 0;
     double spin = 0;
     double rumble = 0, rumblevalue = 0;
+    SettingsScreen settings;  // opened by the cog over the menu
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the title room knows no pause
     void Draw() override;
+    void DrawGui() override;
 };
 
-// A menu entry: PLAY, MUSIC or QUIT.
+// A menu entry: PLAY, MUSIC or QUIT (and SETTINGS, the cog of ui/title_settings.h).
 struct oMenuButton : Object {
     static constexpr Cls kClass = Cls::oMenuButton;
     std::string option = "PLAY";
@@ -51,5 +54,8 @@ struct oLink : Object {
     void PointerLeave() override;
     void PointerPress() override;
 };
+
+// The settings screen is open over the menu: the menu's entries and links wait.
+bool TitleSettingsOpen(Runtime& rt);
 
 void BuildTitle(Runtime& rt);
