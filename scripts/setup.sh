@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
   nlohmann-json3-dev libgtest-dev
-  fonts-dejavu-core fonts-league-spartan
+  fonts-league-spartan
   # for the tests: a virtual X display and its pointer, the desktop files' validators
   xvfb xdotool x11-utils desktop-file-utils appstream
 )

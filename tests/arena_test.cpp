@@ -1,26 +1,114 @@
 // The arena's blocks and platform images, and how they fall apart.
+#include <algorithm>
+
 #include "arena/blocks.h"
 #include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "sim.h"
 
-TEST(Arena, UpperStageSlidesOutwardOnTime) {
+namespace {
+// The box of an object, for comparing a block with its picture.
+double Centre(const Object& o) {
+    Box b = o.BBox();
+    return (b.l + b.r) / 2;
+}
+}  // namespace
+
+TEST(Arena, EveryBlockMovesWithItsPictureThroughTheCollapse) {
     Sim s;
     s.Enter();
     s.Step();
-    const double mid = s.rt.world.RoomWidth() / 2;
-    std::vector<std::pair<oWall*, double>> ledges;
-    s.rt.world.With<oWall>([&](oWall& w) {
-        if (!w.lowerfloor) {
-            w.activated = true;
-            w.timer = 540;
-            ledges.push_back({&w, w.x});
+    // Each piece of the arena: where its block starts, the way it goes, and
+    // its picture (found as the picture whose box meets the block's).
+    struct Piece {
+        double blockLeft;
+        double dx, dy;  // per frame once moving
+        oWall* block = nullptr;
+        Object* picture = nullptr;
+        double bx0 = 0, by0 = 0, px0 = 0, py0 = 0;
+    };
+    std::vector<Piece> pieces = {
+        {150, -0.5, 0}, {1008, 0.5, 0}, {1866, 0.5, 0}, {350, -0.5, 0}, {1666, 0.5, 0}, {500, 0, 0.5},
+    };
+    for (Piece& c : pieces) {
+        s.rt.world.With<oWall>([&](oWall& w) { if (w.x == c.blockLeft) c.block = &w; });
+        ASSERT_NE(c.block, nullptr) << c.blockLeft;
+        auto meets = [&](Object& o) {
+            Box a = c.block->BoxAt(c.block->x, c.block->y + 1), b = o.BBox();
+            if (Overlap(a, b) && !c.picture) c.picture = &o;
+        };
+        if (c.block->lowerfloor) s.rt.world.With<oPlat1>(meets);
+        else s.rt.world.With<oPlat2>(meets);
+        ASSERT_NE(c.picture, nullptr) << "the block at " << c.blockLeft << " has a picture";
+        c.bx0 = c.block->x, c.by0 = c.block->y, c.px0 = c.picture->x, c.py0 = c.picture->y;
+    }
+    EXPECT_EQ(s.rt.world.Count<oPlat2>() + s.rt.world.Count<oPlat1>(), int(pieces.size()));
+    // Both stages as the waves start them: 9 seconds already counted.
+    ActivateUpperStage(s.rt);
+    ActivateLowerStage(s.rt);
+    s.rt.world.With<oWall>([](oWall& w) { w.timer = 540; });
+    s.rt.world.With<oPlat1>([](oPlat1& p) { p.timer = 540; });
+    s.rt.world.With<oPlat2>([](oPlat2& p) { p.timer = 540; });
+    s.Player()->y = -1000;
+    s.Player()->respawningoutofbounds = true;
+    for (int u = 1; u <= 1000; ++u) {
+        s.Step();
+        s.Player()->y = -1000;
+        const double moving = std::max(0, u - 360);
+        for (const Piece& c : pieces) {
+            const double bdx = c.block->x - c.bx0, bdy = c.block->y - c.by0;
+            const double pdx = c.picture->x - c.px0, pdy = c.picture->y - c.py0;
+            ASSERT_EQ(bdx, c.dx * moving) << "block at " << c.blockLeft << ", update " << u;
+            ASSERT_EQ(bdy, c.dy * moving) << "block at " << c.blockLeft << ", update " << u;
+            if (c.block->lowerfloor) {
+                // The floor's picture tests its timer before counting: it follows a frame later.
+                ASSERT_EQ(pdy, c.dy * std::max(0.0, moving - 1)) << "update " << u;
+                ASSERT_EQ(pdx, 0);
+            } else {
+                ASSERT_EQ(pdx, bdx) << "the picture of the ledge at " << c.blockLeft << ", update " << u;
+                ASSERT_EQ(pdy, 0);
+                ASSERT_EQ(Centre(*c.picture) - Centre(*c.block), c.px0 - c.bx0 - 192)
+                    << "the picture stays centred under its block";
+            }
         }
-    });
-    ASSERT_EQ(ledges.size(), 5u);
-    s.Step(360);
-    for (auto& [w, x0] : ledges) EXPECT_EQ(w->x, x0) << "still in place after 360 updates";
-    s.Step(1);
-    for (auto& [w, x0] : ledges) EXPECT_EQ(w->x, x0 + (x0 < mid ? -0.5 : 0.5));
+    }
+}
+
+TEST(Arena, AKnightOnTheSinkingFloorRidesItDownWithOneLanding) {
+    Sim s;
+    s.Enter();
+    s.rt.world.With<oEnemySpawner>([&](oEnemySpawner& e) { s.rt.world.Destroy(&e); });
+    s.Step(70);  // the knight has landed on the floor, and its dust has gone
+    oPlayer* p = s.Player();
+    ASSERT_TRUE(p->touchground);
+    auto dust = [&] {
+        int n = 0;
+        s.rt.world.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& e) { n += e.sprite_index == SPR(sDust); });
+        return n;
+    };
+    ASSERT_EQ(dust(), 0);
+    ActivateLowerStage(s.rt);
+    s.rt.world.With<oWall>([](oWall& w) { if (w.lowerfloor) w.timer = 900; });
+    s.rt.world.First<oPlat1>()->timer = 900;
+    s.sounds.clear();
+    const double y0 = p->y;
+    int airborne = 0, dusty = 0;
+    // Until the floor has taken the knight down to the lava (the knight is lost 1300 px down).
+    for (int f = 0; f < 455; ++f) {
+        s.Step();
+        airborne += !p->touchground;
+        dusty += dust() > 0;
+    }
+    EXPECT_EQ(s.Count("snLand"), 0) << "no landing while it rides the floor down";
+    EXPECT_EQ(dusty, 0) << "no landing dust";
+    EXPECT_EQ(airborne, 0);
+    EXPECT_NEAR(p->y - y0, 227.5, 1) << "down with the floor, 0.5 px a frame";
+    // Dropped onto the sinking floor from a little higher: one landing.
+    p->y -= 60;
+    p->yy = 0;
+    s.sounds.clear();
+    s.Step(30);
+    EXPECT_EQ(s.Count("snLand"), 1);
 }
 
 TEST(Arena, LowerFloorSinksAndIsRemovedFarBelow) {

@@ -9,6 +9,7 @@
 #include "player/heal_egg.h"
 #include "player/joust.h"
 #include "player/lives.h"
+#include "scene/camera.h"
 #include "sim.h"
 
 namespace {
@@ -91,6 +92,40 @@ TEST(Joust, ThresholdCases) {
     }
 }
 
+TEST(Joust, ABumpPushesBothApartWithOneClash) {
+    // Where the enemy is: to the right, to the left, or at the same x (the knight faces right).
+    struct Case { double side; double push; };
+    for (Case c : {Case{30, -2}, Case{-30, 2}, Case{0, -2}}) {
+        Sim s;
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        p->x = 1200;
+        p->y = 600;
+        p->dir = 1;
+        oEnemy* e = Knight(s, 0, 1200 + c.side, 610);
+        auto* cam = s.rt.world.First<oCamara>();
+        cam->rumble = 0;
+        s.rt.audio->TakeStarted();
+        ResolveJoust(*p, *e);
+        EXPECT_EQ(p->forcexx, c.push) << c.side;
+        EXPECT_EQ(p->xx, c.push) << c.side;
+        EXPECT_EQ(e->forcexx, -c.push) << c.side;
+        EXPECT_EQ(cam->rumble, 6);
+        std::vector<std::string> heard = s.rt.audio->TakeStarted();
+        ASSERT_EQ(heard.size(), 2u) << c.side;
+        EXPECT_EQ(heard[0].substr(0, 6), "snClas");
+        EXPECT_EQ(heard[1].substr(0, 7), "snCluck");
+        EXPECT_TRUE(s.rt.audio->IsPlaying(p->clashsound));
+        // Still touching in the next frame: pushed again, in silence while the clash rings.
+        p->forcexx = p->xx = e->forcexx = 0;
+        ResolveJoust(*p, *e);
+        EXPECT_EQ(p->forcexx, c.push);
+        EXPECT_EQ(e->forcexx, -c.push);
+        EXPECT_TRUE(s.rt.audio->TakeStarted().empty()) << "no second clash while the first plays";
+    }
+}
+
 TEST(Joust, CooldownRefund) {
     struct Case { double before; Passive passive; double after; };
     for (Case c : {Case{0, Passive::ChickenHop, 0}, Case{100, Passive::ChickenHop, 1},
@@ -150,9 +185,9 @@ TEST(Eggs, LastLifeRemovesItsOtherEggsAndItsKnight) {
     EXPECT_EQ(s.rt.world.Count<oEgg>(), 0);
     EXPECT_EQ(s.rt.world.Count<oEnemy>(), 0);
     EXPECT_EQ(g->wave, 1) << "the wave ends and exactly one wave follows";
-    EXPECT_EQ(s.Count("snHorn"), 0) << "the horn sounds with the frame, not before";
+    EXPECT_TRUE(s.audio.IsSoundPlaying("snHorn")) << "the wave's end sounds the horn at once";
     s.Step();
-    EXPECT_GE(s.Count("snHorn"), 1);
+    EXPECT_EQ(s.Count("snHorn"), 1) << "once";
 }
 
 TEST(Eggs, EggGrabTakesOneLifeOnlyOnce) {

@@ -1,6 +1,7 @@
 // The game binary's headless mode, as the README documents it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,12 +63,52 @@ TEST(Harness, SameSeedAndScriptGiveIdenticalTraces) {
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         EXPECT_EQ(j["frame"], n);
-        for (const char* k : {"room", "globals", "settings", "player", "walls", "sounds", "log", "game", "camera", "effects",
-                              "banners", "enemies", "eggs", "healeggs", "spawners"})
+        for (const char* k : {"room", "globals", "settings", "player", "walls", "blocks", "platforms", "sounds", "log", "game",
+                              "camera", "effects", "banners", "enemies", "eggs", "healeggs", "spawners"})
             EXPECT_TRUE(j.contains(k)) << k;
         ++n;
     }
     EXPECT_EQ(n, 900);
+}
+
+TEST(Harness, TheTraceFollowsTheArenaApartBlockByBlock) {
+    fs::path d = TempDir("collapse");
+    // The debug keys N and M start both stages; they move 900 frames later.
+    std::ofstream(d / "script.txt") << "5 press N\n5 press M\n";
+    ASSERT_EQ(Game("--headless --frames 1200 --room Room1 --set choosecharacter=0 --set debug=1 --script " +
+                       (d / "script.txt").string() + " --trace " + (d / "t.jsonl").string(),
+                   d)
+                  .code,
+              0);
+    std::istringstream lines(Slurp(d / "t.jsonl"));
+    std::string line;
+    nlohmann::json first, last;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (first.is_null()) first = j;
+        last = j;
+        ASSERT_EQ(j["walls"], j["blocks"].size());
+        ASSERT_EQ(j["platforms"].size(), 6u);
+        // The five ledges: each picture stays centred under its block.
+        for (size_t i = 0; i < 5; ++i) {
+            const auto &b = j["blocks"][i], &p = j["platforms"][i];
+            ASSERT_EQ(p["x"].get<double>() - b["x"].get<double>(), b["w"].get<double>() / 2)
+                << "ledge " << i << ", frame " << j["frame"];
+        }
+    }
+    ASSERT_EQ(last["frame"], 1199);
+    for (size_t i = 0; i < 6; ++i) {
+        const auto &b0 = first["blocks"][i], &b1 = last["blocks"][i];
+        EXPECT_FALSE(b0["activated"].get<bool>());
+        EXPECT_TRUE(b1["activated"].get<bool>());
+        EXPECT_EQ(b1["timer"], 1200 - 6);
+        const double dx = b1["x"].get<double>() - b0["x"].get<double>();
+        const double dy = b1["y"].get<double>() - b0["y"].get<double>();
+        EXPECT_EQ(std::abs(dx) + std::abs(dy), 0.5 * (1200 - 6 - 900)) << "block " << i;
+    }
+    EXPECT_GT(last["blocks"][1]["x"].get<double>(), first["blocks"][1]["x"].get<double>())
+        << "the middle ledge, centred on the centre line, goes right";
+    EXPECT_EQ(last["blocks"][5]["h"], 192) << "the lower floor";
 }
 
 TEST(Harness, ScreenshotIsWrittenWithoutADisplay) {

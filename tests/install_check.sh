@@ -74,7 +74,7 @@ deb)
     (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
     deb=$(ls "$work"/*.deb)
     info=$(dpkg-deb -I "$deb")
-    for dep in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libopenal1 fonts-dejavu-core fonts-league-spartan; do
+    for dep in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libopenal1 fonts-league-spartan; do
         grep -q "^ Depends:.*$dep" <<<"$info" || fail "the package does not depend on $dep"
     done
     files=$(dpkg-deb -c "$deb")

@@ -1,5 +1,6 @@
 // The title sequence and its menu.
 #include "core/vk.h"
+#include "recording_renderer.h"
 #include "roster/save.h"
 #include "sim.h"
 #include "ui/title.h"
@@ -102,4 +103,46 @@ TEST(Title, MusicToggleAndPlay) {
     EXPECT_EQ(s.files.Text(kSaveFile).substr(64, 2), "0\n");
     s.Step();
     EXPECT_EQ(s.rt.world.Room(), "Room1");
+}
+
+TEST(Title, TheSlideEndsOnTheMenusTitleOverTheFilledPicture) {
+    Sim s;
+    RecordingRenderer rec;
+    s.rt.gfx = &rec;
+    s.Enter("start");
+    oIntro* in = s.rt.world.First<oIntro>();
+    s.rt.input.MoveTo(0.66, 0.25);  // the pointer aside, so that the layers sway
+    int guard = 0;
+    std::vector<RecordingRenderer::Call> lastSlide;
+    while (!in->animdone && guard++ < 1000) {
+        s.Step();
+        if (in->state != 1 || in->animdone) continue;
+        // Every frame of the slide: the picture's three layers first, then the title art.
+        const auto* art = rec.Find(SPR(sTitleArt));
+        ASSERT_NE(art, nullptr);
+        for (int layer = 0; layer < 3; ++layer) {
+            const RecordingRenderer::Call* found = nullptr;
+            for (auto& c : rec.calls)
+                if (c.sprite == SPR(sParallax) && c.frame == layer) found = &c;
+            ASSERT_NE(found, nullptr) << "layer " << layer;
+            EXPECT_LT(found->order, art->order);
+        }
+        lastSlide = rec.calls;
+    }
+    ASSERT_TRUE(in->animdone);
+    const int last = Sprites().Get(SPR(sTitleArt)).frames - 1;
+    bool endsOnLast = false;
+    for (auto& c : lastSlide) endsOnLast |= c.sprite == SPR(sTitleArt) && c.frame == last;
+    EXPECT_TRUE(endsOnLast) << "the slide's last frame is the menu's title";
+    // The menu's first frame places each layer where the slide's last one had
+    // it (the landing's shake then jitters them on purpose).
+    const Point menu[3] = {{in->xxx, in->yyy}, {in->xx, in->yy}, {in->x, in->y}};
+    for (int layer = 0; layer < 3; ++layer) {
+        const RecordingRenderer::Call* before = nullptr;
+        for (auto& c : lastSlide)
+            if (c.sprite == SPR(sParallax) && c.frame == layer) before = &c;
+        ASSERT_NE(before, nullptr) << layer;
+        EXPECT_NEAR(menu[layer].x, before->x, 0.5) << "layer " << layer;
+        EXPECT_NEAR(menu[layer].y, before->y, 0.5) << "layer " << layer;
+    }
 }

@@ -1,7 +1,10 @@
 #include "arena/blocks.h"
 
+#include <algorithm>
+
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/tiles.h"
 #include "fx/effects.h"
 
 bool SolidAt(const Object& o, double px, double py) {
@@ -16,6 +19,31 @@ void StepToBlock(Object& o, double dx, double dy, int limit) {
     }
 }
 
+namespace {
+// The collapse speed, pixels per frame, and the frames after activation before moving.
+constexpr double kCollapseStep = 0.5;
+constexpr double kCollapseAfter = 900;
+}  // namespace
+
+double SlideDirection(const Object& o) {
+    // A ledge's block is placed by its left edge and its picture by its centre:
+    // both decide by the centre of their box, so that the two always leave together.
+    const Box b = o.BBox();
+    return (b.l + b.r) / 2 < o.rt->world.RoomWidth() / 2 ? -1 : 1;
+}
+
+void RideSinkingBlock(Object& o) {
+    if (SolidAt(o, o.x, o.y)) return;
+    // In touch before the block went down: within a pixel of its old place.
+    double drop = 0;
+    o.rt->world.With<oWall>([&](oWall& b) {
+        if (b.sank > 0 && Overlap(o.BoxAt(o.x, o.y + 1 + b.sank), b.BBox())) drop = std::max(drop, b.sank);
+    });
+    // Held up by another block as well: it stays where it is.
+    if (drop <= 0 || SolidAt(o, o.x, o.y + drop)) return;
+    o.y += drop;
+}
+
 void oWall::Create() { SetSprite(SPR(sWall)); }
 
 void oWall::MakeLowerFloor() {
@@ -25,12 +53,16 @@ void oWall::MakeLowerFloor() {
 
 void oWall::Update() {
     double W = rt->world.RoomWidth(), H = rt->world.RoomHeight();
+    sank = 0;
     if (activated) {
         timer += 1;
-        if (timer > 900) {
-            if (lowerfloor) y += 0.5;
-            else if (x < W / 2) x -= 0.5;
-            else x += 0.5;
+        if (timer > kCollapseAfter) {
+            if (lowerfloor) {
+                y += kCollapseStep;
+                sank = kCollapseStep;
+            } else {
+                x += kCollapseStep * SlideDirection(*this);
+            }
         }
     }
     if (y > H + 500 || x > W + 1000 || x < -1000) rt->world.Destroy(this);
@@ -44,8 +76,8 @@ void oPlat1::Create() {
 void oPlat1::Update() {
     if (!activated) return;
     double H = rt->world.RoomHeight();
-    if (timer > 900) {
-        y += 0.5;
+    if (timer > kCollapseAfter) {
+        y += kCollapseStep;
         if (y < H + 300) {
             timerlava -= 1;
             if (timerlava < 0) {
@@ -92,9 +124,8 @@ void oPlat2::Create() {
 void oPlat2::Update() {
     if (!activated) return;
     timer += 1;
-    if (timer > 900) {
-        if (x < rt->world.RoomWidth() / 2) x -= 0.5;
-        else x += 0.5;
+    if (timer > kCollapseAfter) {
+        x += kCollapseStep * SlideDirection(*this);
         // A sliding ledge lifts the one enemy knight it runs into.
         if (Object* e = rt->world.CollideBox(BBox(), Cls::oEnemy)) e->y -= 10;
     }
@@ -105,6 +136,25 @@ void oPlat2::Draw() { DrawTrembling(*this, activated, timer); }
 void oLava::Create() {
     SetSprite(SPR(sLava));
     image_speed = 0.2;
+}
+
+void oLava::Draw() {
+    Renderer& g = *rt->gfx;
+    if (!g.Active() || sprite_index < 0) return;
+    const View& v = rt->world.view;
+    const SpriteInfo& s = Sprites().Get(sprite_index);
+    const double W = rt->world.RoomWidth();
+    // This tile's own stretch of the strip, and beyond the arena for the outermost.
+    double left = x, right = x + s.w;
+    if (x - s.w < 0) left = std::min(left, v.l);
+    if (x + 2 * s.w > W) right = std::max(right, v.l + v.w);
+    for (const Tile& t : CoverSpan(x, s.w, left, right, g.OutputWidth() / v.w, v.l)) {
+        if (t.x + t.w <= v.l || t.x >= v.l + v.w) continue;
+        DrawParams p;
+        p.xscale = t.w / s.w;
+        p.alpha = image_alpha;
+        g.Sprite(sprite_index, Frame(), t.x + s.xorig * p.xscale, y, p);
+    }
 }
 
 void ActivateUpperStage(Runtime& rt) {

@@ -17,11 +17,16 @@ struct Color {
     }
 };
 
+// The rim and shadow of text: a near-black that light and mid tones read on.
+constexpr Color kTextRim{20, 10, 16};
+
 enum class Blend { Normal, Add, Multiply };
 enum class Space { World, Screen };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 enum class Font { Small, Normal, Big, Huge };
+// A font's size in pixels at the design resolution.
+double FontSize(Font f);
 
 struct DrawParams {
     double xscale = 1, yscale = 1, angle = 0;
@@ -39,6 +44,10 @@ struct TextParams {
     Color color = Color::White();
     double alpha = 1;
     bool shadow = false;  // a dark copy 2 px below and right, for text over the arena
+    double outline = 0;   // width in pixels of a rim around every letter, 0 for none
+    Color outlineColor = kTextRim;
+    double outlineAlpha = -1;  // the rim's opacity; below 0 the text's own (a dimmed text keeps a full rim)
+    double scale = 1;     // the font's size times this (a line shrunk to fit)
 };
 
 struct Point {
@@ -78,6 +87,9 @@ public:
     virtual void Ring(double x, double y, double rOuter, double rInner, double a0, double a1,
                       Color c, double alpha) = 0;
     virtual void Text(double x, double y, const std::string& text, const TextParams& p) = 0;
+    // The width of the text's widest line as Text draws it (the params' font
+    // and scale; wrapping and alignment aside), in the current space's pixels.
+    virtual double TextWidth(const std::string& text, const TextParams& p) = 0;
     // Each pixel drawn so far is multiplied by one minus the image tinted by
     // the grey `level`, stretched over the rectangle.
     virtual void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
@@ -111,6 +123,9 @@ public:
     void Fan(const std::vector<Point>&, Color, double) override {}
     void Ring(double, double, double, double, double, double, Color, double) override {}
     void Text(double, double, const std::string&, const TextParams&) override {}
+    // No fonts here: an estimate from the number of letters and the font's size,
+    // the same on every machine.
+    double TextWidth(const std::string& text, const TextParams& p) override;
     void MultiplyInverse(int, int, double, double, double, double, double) override {}
     int CanvasCreate(int, int) override { return 1; }
     void CanvasTarget(int) override {}

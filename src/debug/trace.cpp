@@ -95,6 +95,17 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
     w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
     j["player"] = players;
     j["walls"] = w.Count<oWall>();
+    json blocks = json::array();
+    w.With<oWall>([&](oWall& b) {
+        Box box = b.BBox();
+        blocks.push_back(json{{"x", b.x}, {"y", b.y}, {"w", box.r - box.l}, {"h", box.b - box.t},
+                              {"activated", b.activated}, {"timer", b.timer}});
+    });
+    j["blocks"] = blocks;
+    json platforms = json::array();
+    w.With<oPlat2>([&](oPlat2& p) { platforms.push_back(json{{"x", p.x}, {"y", p.y}}); });
+    w.With<oPlat1>([&](oPlat1& p) { platforms.push_back(json{{"x", p.x}, {"y", p.y}}); });
+    j["platforms"] = platforms;
     j["sounds"] = frame.sounds;
     j["log"] = frame.log;
     if (oGame* g = Game(rt)) j["game"] = GameFields(*g);

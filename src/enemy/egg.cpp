@@ -33,32 +33,33 @@ void CrackCloud(oEgg& e) {
 void oEgg::Update() {
     Runtime& r = *rt;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
-    // 1. Eggs never wrap.
+    // Eggs never wrap.
     x = mathx::Clamp(x, 80, W - 80);
-    // 2. Caught, on any frame of its life.
+    // Caught, on any frame of its life.
     if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
         CatchEgg(*this);
         return;
     }
-    // 3. Thrown back up out of the lava.
+    // Thrown back up out of the lava.
     if (y > H - 20) yy = -15;
-    // 4. Hops while lying on a block.
+    // Hops while lying on a block, at fixed moments of its life.
     bool onBlock = SolidAt(*this, x, y + 4);
     if (onBlock) {
         if (timer == 240) yy -= 3;
         else if (timer == 180) yy -= 5;
         else if (timer == 120 || timer == 42) yy -= 6;
     }
-    // 5.
+    // Its life runs out; it falls.
     timer -= 1;
     yy += 0.45;
-    // 6.
+    // Falls onto a block and stops there.
     if (SolidAt(*this, x, y + yy)) {
         StepToBlock(*this, 0, mathx::Sign(yy), 100);
         yy = 0;
     }
     y += yy;
-    // 7.
+    // Until it first lies on a block, it slides sideways, slowing down, and
+    // the first touch starts its squash.
     if (!grounded) {
         xx *= 19.0 / 20.0;
         if (SolidAt(*this, x + xx, y)) {
@@ -72,13 +73,13 @@ void oEgg::Update() {
             justtouchedground = 30;
         }
     }
-    // 8. Cracks after five seconds; the knight keeps its lives.
+    // Cracks after five seconds; the knight keeps its lives.
     if (timer <= 0) {
         CrackCloud(*this);
         r.world.Destroy(this);
         return;
     }
-    // 9-11.
+    // The drawing: the wobble that grows as its life runs out, and the squash.
     EggWobble(timer, eggangle, eggangletarget, egganglespd, angle);
     image_angle = angle;  // drawn at its wobble angle
     EggSquash(justtouchedground, scale, image_xscale, image_yscale);

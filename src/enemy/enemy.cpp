@@ -72,7 +72,7 @@ void oEnemy::Update() {
     const MatchState* g = r.match;
     const bool boss = Boss();
 
-    // 1. Ghosts follow the champion's fate.
+    // Ghosts follow the champion's fate.
     if (g && g->teamsbeaten == 9 && ghost) {
         int lives = g->knightlives[size_t(g->waveknightstart[size_t(g->wave)])];
         if (lives == 1) personality = "predator";
@@ -82,7 +82,7 @@ void oEnemy::Update() {
             return;
         }
     }
-    // 2. A boss trails smoke.
+    // A boss trails smoke.
     if (boss) {
         smoketimer -= 1;
         if (smoketimer <= 0) {
@@ -95,13 +95,14 @@ void oEnemy::Update() {
             s->image_xscale = s->image_yscale = sc;
         }
     }
-    // 3. The edge glow warns of a knight about to come in or to cross.
+    // The edge glow warns of a knight about to come in or to cross.
     if ((x < kEdgeGlowBand && (dir == -1 || !insidebounds)) ||
         (x > W - kEdgeGlowBand && (dir == 1 || !insidebounds)))
         bordershinealpha = std::min(boss ? kBossGlowMax : kGlowMax, bordershinealpha + kGlowStep);
     else
         bordershinealpha = std::max(0.0, bordershinealpha - kGlowStep);
-    // 4.
+    // Ground and friction; on the sinking floor the knight goes down with it.
+    RideSinkingBlock(*this);
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {
         xx *= 3.0 / 4.0;
@@ -111,11 +112,11 @@ void oEnemy::Update() {
         xvel = xveldefault;
     }
     forcexx *= 5.0 / 6.0;
-    // 5.
+    // Speed caps, hard both ways; a faded push stops for good.
     if (std::fabs(yy) > maxyvel) yy = Sign(yy) * maxyvel;
     if (std::fabs(xx) > maxxvel) xx = Sign(xx) * maxxvel;
     if (std::fabs(forcexx) <= 0.1) forcexx = 0;
-    // 6. Always pressing forward.
+    // Always pressing forward.
     xx += xvel * dir + forcexx;
     if (boss) {
         xx += (xvel * dir + forcexx) / 2;
@@ -123,7 +124,7 @@ void oEnemy::Update() {
     }
     oPlayer* player = w.First<oPlayer>();
     const bool hunter = personality == "predator" || personality == "elite" || boss;
-    // 7. Hunters turn toward a player well below; a boss flees a higher one.
+    // Hunters turn toward a player well below; a boss flees a higher one.
     if (hunter && player) {
         if (player->y - kFarBelow > y && std::fabs(player->x - x) > kHunterTurnSide) dir = int(Sign(player->x - x));
         if (boss) {
@@ -132,13 +133,13 @@ void oEnemy::Update() {
         }
         if (dir == 0) dir = 1;
     }
-    // 8. Flap.
+    // Flap when the countdown has run out low enough, and always just above the lava.
     bool high = personality == "elite" || (boss && personality != "basic");
     if ((jumptimer <= 0 && (y > kFlapBelow || (high && y > kHighFlapBelow))) || y > H - kBottomFlap) {
         yy = -jumpforce;
         jumptimer = 60 * (kFlapSeconds + r.rng.Choose({0.25, 0.3, 0.4, 0.25, 0.3, 0.4, 0.5}));
     }
-    // 9-10. The flap countdown.
+    // The flap countdown: slow on the ground, in the air as the personality has it.
     if (touchground) {
         rig.feetcycle += rig.feetcyclespd * -dir;
         WalkingDust(*this, rig.feetcycle, xx);
@@ -185,16 +186,15 @@ void oEnemy::Update() {
         }
         jumptimer -= off;
     }
-    // 11.
     yy += grav;
-    // 12. Horizontal move: a knight reverses at walls once inside and not pushed.
+    // Horizontal move: a knight reverses at walls once inside and not pushed.
     if (SolidAt(*this, x + xx, y)) {
         StepToBlock(*this, Sign(xx), 0, kBlockApproach);
         xx = 0;
         if (forcexx == 0 && insidebounds) dir = -dir;
     }
     x += xx;
-    // 13. Vertical move and landings.
+    // Vertical move and landings.
     if (SolidAt(*this, x, y + yy)) {
         StepToBlock(*this, 0, Sign(yy), kBlockApproach);
         if (yy >= 1) {
@@ -205,13 +205,13 @@ void oEnemy::Update() {
         yy = 0;
     }
     y += yy;
-    // 14. Edges: wrap once inside; enter first.
+    // Edges: a knight enters the arena before it wraps around.
     if (insidebounds) {
         WrapAround(x, rig, W);
     } else if (x > 0 && x < W) {
         insidebounds = true;
     }
-    // 15.
+    // The drawing follows.
     RigUpdate(rig, RigMotion{x, y, xx, yy, dir, touchground}, r.drawRng);
 }
 

@@ -73,7 +73,7 @@ void oEnemySpawner::Update() {
     const size_t wv = size_t(g->wave);
     bool champOn = false;
     int champLives = 0;
-    // 1. The final fight: the fewer lives the champion has, the sooner and the more ghosts.
+    // The final fight: the fewer lives the champion has, the sooner and the more ghosts.
     if (finalTeam) {
         champOn = ChampionOnBoard(r);
         champLives = g->knightlives[size_t(g->waveknightstart[wv])];
@@ -95,12 +95,13 @@ void oEnemySpawner::Update() {
         }
         if (r.input.Pressed(vk::Letter('L'))) timer = 0;
     }
-    // 2. An empty board runs the countdown three times as fast.
+    // An empty board runs the countdown three times as fast.
     int onBoard = w.Count<oEnemy>();
     timer -= 1;
     if (onBoard <= 2) timer -= 1;
     if (onBoard <= 1) timer -= 1;
-    // 3.
+    // The countdown has run out: a new one, and a release if the board has room
+    // (in the final fight, always while the champion is away).
     if (timer > 0) return;
     timer = r.rng.Range(8, 16) * 60;
     if (onBoard < g->wavemaxenemies[wv] || (finalTeam && !champOn)) {

@@ -1,5 +1,6 @@
 #include "fx/effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/mathx.h"
@@ -219,6 +220,8 @@ void ConfettiPiece(Runtime& rt, double x, double y, double alphafadeout, double 
     e->timer = r.Random(30);
     e->alphafadeout = alphafadeout;
     e->image_alpha = alpha;
+    // Each piece starts at a colour of its own, so a burst shows them all at once.
+    e->image_index = r.IRange(0, std::max(1, e->FrameCount()) - 1);
 }
 
 void ConfettiBurst(Runtime& rt) {

@@ -44,14 +44,14 @@ void Follow(double& px, double& py, double tx, double ty, double fx, double fy) 
 void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     const double dir = m.dir;
     const double xx = m.xx, yy = m.yy;
-    // 1-2. Body, with its spring, walking bob and the 4 px settle.
+    // Body, with its spring, walking bob and the 4 px settle.
     r.drawbodyx += (m.x - r.drawbodyx) * 0.8;
     r.drawbodyy += (m.y - r.drawbodyy) * 0.8;
     double s = std::sin(DegToRad(r.feetcycle));
     r.drawbodyy += r.drawbodyspring + std::min({0.0, -8 * s, 8 * s}) + 4;
     r.drawbodyspring += (0 - r.drawbodyspring) * 0.1;
 
-    // 3. Rest angles along the facing.
+    // Rest angles along the facing.
     double rest = m.dir == 1 ? 0 : 180;
     r.drawneckangletarget = rest + r.drawnecklooking;
     r.drawheadangletarget = rest + r.drawheadlooking;
@@ -61,7 +61,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     r.drawknightheadangletarget = rest;
     r.drawknighthairangletarget = rest;
 
-    // 4. Neck.
+    // Neck.
     r.drawneckangle += yy / 3 * dir;
     r.drawneckangle += xx / 6;
     Follow(r.drawneckx, r.drawnecky, r.drawbodyx + 30 * dir, r.drawbodyy - 50, 0.5, 0.6);
@@ -74,7 +74,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
            0.4, 0.6);
     Spring(r.drawheadangle, r.drawheadangletarget, r.drawheadanglespd, 0.2, 2);
 
-    // 5. Glances: a running chicken glances less often.
+    // Glances: a running chicken glances less often.
     r.drawheadlookingtimer -= std::fabs(xx) < 2 ? 1 : 0.4;
     if (r.drawheadlookingtimer <= 0) {
         r.drawheadlookingtimer = 60 * rng.Choose({0.5, 0.8, 0.2, 0.7, 0.5, 0.8, 0.2, 0.7, 2.0, 3.0, 4.0});
@@ -84,7 +84,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
         r.drawtailangle += rng.Range(-7, 7);
         r.drawbodyspring += rng.Range(-2, 2);
     }
-    // 6. Chicken blink.
+    // Chicken blink.
     if (r.drawheadblinktimer <= 0) {
         r.drawheadblinktimer = 60 * rng.Choose({1.0, 2.0, 3.0, 4.0, 2.5, 1.5, 3.5});
         r.drawheadblink = std::max(r.drawheadblink, 3.0);
@@ -104,7 +104,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     Follow(r.drawtailx, r.drawtaily, r.drawbodyx - 35 * dir, r.drawbodyy - 50, 0.7, 0.8);
     Spring(r.drawtailangle, r.drawtailangletarget, r.drawtailanglespd, 0.1, 2);
 
-    // 7. Feet.
+    // Feet: they step while walking, and settle at the nearer rest pose otherwise.
     double fx = 0.8, fy = 0.4;
     if (!m.touchground || std::fabs(xx) < 2) {
         r.feetcycle += (r.feetcycletarget - r.feetcycle) * 0.8;
@@ -117,7 +117,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     r.feetcycle = Mod360(r.feetcycle);
     r.feetcycletarget = std::fabs(AngleDifference(r.feetcycle, 180)) < 90 ? 180 : 0;
 
-    // 8. Rider's legs.
+    // Rider's legs, which carry the rider's body and head.
     Follow(r.drawknightlegsx, r.drawknightlegsy, r.drawbodyx - 20 * dir, r.drawbodyy - 70, 0.6, 0.6);
     // Rider's body.
     r.drawknightbodyangle += yy / 3 * dir;
@@ -132,7 +132,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
            r.drawknightbodyx + LengthdirX(30, ba) + 8 * dir, r.drawknightbodyy + LengthdirY(30, ba), 0.8, 0.8);
     Spring(r.drawknightheadangle, r.drawknightheadangletarget + r.drawknightheadlooking,
            r.drawknightheadanglespd, 0.6, 2);
-    // 9. Rider's blink and glance: half as often as the chicken.
+    // Rider's blink and glance: half as often as the chicken.
     if (r.drawknightheadblinktimer <= 0) {
         r.drawknightheadblinktimer = 2 * 60 * rng.Choose({1.0, 2.0, 3.0, 4.0, 2.5, 1.5, 3.5});
         r.drawknightheadblink = std::max(r.drawknightheadblink, 3.0);
@@ -215,10 +215,11 @@ void RigFootKick(Rig& r, double x) {
 }
 
 void DrawKnightRig(Renderer& g, const Rig& r, const PartImages& p, int dir, bool touchground,
-                   bool silhouette, Color tint) {
-    if (!g.Active()) return;
+                   bool silhouette, Color tint, double alpha) {
+    if (!g.Active() || alpha <= 0) return;
     DrawParams flat;  // unrotated parts mirror left to right
     flat.xscale = dir;
+    flat.alpha = alpha;
     flat.silhouette = silhouette;
     flat.tint = silhouette ? tint : Color::White();
     auto rot = [&](double angle) {  // rotated parts mirror top to bottom

@@ -57,7 +57,7 @@ void RigNod(Rig& r, int dir);                 // crouch, joust win, a new charac
 void RigLandingDip(Rig& r, double yy, int dir);
 void RigFootKick(Rig& r, double x);           // a flap from the ground
 
-// Draws the whole rig, back to front. With `silhouette` every part is a flat
-// `tint`-coloured shape.
+// Draws the whole rig, back to front, at the opacity `alpha`. With
+// `silhouette` every part is a flat `tint`-coloured shape.
 void DrawKnightRig(Renderer& g, const Rig& r, const PartImages& p, int dir, bool touchground,
-                   bool silhouette = false, Color tint = Color::White());
+                   bool silhouette = false, Color tint = Color::White(), double alpha = 1);

@@ -41,20 +41,19 @@ void oGame::ShakeViewAtLeast(double rumble) {
 void oGame::Create() {
     Runtime& r = *rt;
     r.match = this;
-    // A.1 The match opens in full screen, as the player's setting has it (unless
+    // The match opens in full screen, as the player's setting has it (unless
     // the command line asked for a window).
     if (!r.keepWindowed) r.window->SetFullscreen(r.settings.fullscreen);
     FullscreenCheck(r);
-    // A.2
+    // The victory's timers and ending text, for a new match.
     timerwin0 = 90;
     timerwin = 160;
     timerwin2 = 160;
     timerwin3 = 460;
     textwincount = 0;
     textwin = "error";
-    // A.3
+    // The progress saved so far; the match then starts on the select screen.
     LoadGame(r);
-    // A.4
     started = win = lost = false;
     drawguialpha = drawguialpha2 = 0;
     r.g.pause = 0;
@@ -62,18 +61,17 @@ void oGame::Create() {
     startjoustimg = backimg = instructionsimg = diff1img = diff2img = diff3img = 0;
     pauseimg1 = pauseimg2 = pauseimg3 = 0;
     checkplayerunlocks = false;
-    // A.5
+    // The title's music and sounds end here.
     r.audio->StopAll();
     bgloop = kNoSound;
-    // A.6
+    // The camera, over the arena's centre.
     auto* cam = r.world.Create<oCamara>(r.world.RoomWidth() / 2, r.world.RoomHeight() / 2, -1000);
     camara = r.world.HandleOf(cam);
-    // A.7
+    // The tournament from its first wave.
     wave = teamsbeaten = 0;
     newwavetime = 0;
     nightshader = 0;
     sparduckuslives = 0;
-    // A.8
     BuildTournament(*this);
 }
 
@@ -144,7 +142,7 @@ void oGame::AfterUpdate() {
 void oGame::Update() {
     Runtime& r = *rt;
     Input& in = r.input;
-    // B.1 A restart with the same characters starts at once.
+    // A restart with the same characters starts at once.
     if (!started && !Globals::Set(r.g.choosecharacter)) {
         started = true;
         drawguialpha = 1;
@@ -152,14 +150,15 @@ void oGame::Update() {
         ChecksOnGameStart(*this);
         NewTeamBanner(*this, depth + 200);
     }
-    // B.2 Pause.
+    // Pause.
     if ((in.Pressed(vk::Escape) || in.Pressed(vk::Backspace)) && started && !win && !lost) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }
-    // B.3 Defeat and victory are never paused.
+    // Defeat and victory are never paused.
     if (lost || win) r.g.pause = 0;
-    // B.4
+    // The match's running part: the final fight's music and confetti, the debug
+    // keys, the display's fade-ins and the wave banner's timer.
     if (!Globals::Set(r.g.pause)) {
         if (teamsbeaten == 9) {
             if (bgloop != kNoSound && r.audio->IsPlaying(bgloop) && r.audio->Gain(bgloop) <= 0) {
@@ -177,9 +176,9 @@ void oGame::Update() {
         FullscreenCheckChange(r);
         DebugWorldKeys(*this);
     }
-    // B.5 The select screen.
+    // The select screen.
     if (!started && screens.select) screens.select->Controls(*this);
-    // B.6 The overlays' buttons.
+    // The overlays' buttons.
     if (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this)))
         if (screens.overlays) screens.overlays->Controls(*this);
 }

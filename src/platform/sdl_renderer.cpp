@@ -15,15 +15,16 @@
 namespace {
 struct FontFace {
     const char* file;
-    int size;
 };
-// fSmall, fNormal, fBig, fHuge.
+// Small, Normal, Big, Huge: one family, heavier as the size grows; the small
+// size takes the semi-bold cut, whose open letters stay apart at 15 px.
 const FontFace kFaces[] = {
-    {"truetype/dejavu/DejaVuSans-Bold.ttf", 15},
-    {"opentype/league-spartan/LeagueSpartan-Bold.otf", 22},
-    {"opentype/league-spartan/LeagueSpartan-ExtraBold.otf", 32},
-    {"opentype/league-spartan/LeagueSpartan-Black.otf", 62},
+    {"opentype/league-spartan/LeagueSpartan-SemiBold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-Bold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-ExtraBold.otf"},
+    {"opentype/league-spartan/LeagueSpartan-Black.otf"},
 };
+int FacePixels(Font f, double scale) { return int(std::lround(FontSize(f) * scale)); }
 
 // A rasterised frame must be the size asked for and show something (a
 // truncated or junk file rasterises to nothing); only the empty image is empty.
@@ -142,9 +143,10 @@ bool SdlRenderer::OpenFonts(std::string& error) {
         return false;
     }
     for (int f = 0; f < 4; ++f) {
-        TTF_Font* font = OpenFontFile(FontPath(Font(f)), kFaces[f].size, error);
+        const int px = FacePixels(Font(f), 1);
+        TTF_Font* font = OpenFontFile(FontPath(Font(f)), px, error);
         if (!font) return false;
-        fonts_[{f, std::clamp(kFaces[f].size, 4, 400)}] = font;
+        fonts_[{f, std::clamp(px, 4, 400)}] = font;
     }
     return true;
 }
@@ -389,10 +391,29 @@ SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, const std::string
     return tt;
 }
 
+double SdlRenderer::TextWidth(const std::string& text, const TextParams& p) {
+    const double k = Sx();
+    const int px = FacePixels(p.font, k * p.scale);
+    TTF_Font* font = FontAt(p.font, px);
+    if (!font || k <= 0) return 0;
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+        widest = std::max(widest, w);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return widest / k;
+}
+
 void SdlRenderer::Text(double x, double y, const std::string& text, const TextParams& p) {
     if (p.alpha <= 0 || text.empty()) return;
     double k = Sx();
-    int px = int(std::lround(kFaces[int(p.font)].size * k));
+    int px = FacePixels(p.font, k * p.scale);
     TTF_Font* font = FontAt(p.font, px);
     if (!font) return;
     // Break into lines: at line breaks, and at spaces to fit the wrap width.
@@ -443,9 +464,22 @@ void SdlRenderer::Text(double x, double y, const std::string& text, const TextPa
         if (p.shadow) {
             double off = std::max(1.0, std::round(2 * k));
             SDL_FRect sh{dst.x + float(off), dst.y + float(off), dst.w, dst.h};
-            SDL_SetTextureColorMod(tt.tex, 42, 22, 34);
+            SDL_SetTextureColorMod(tt.tex, kTextRim.r, kTextRim.g, kTextRim.b);
             SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha * 0.8, 0, 1) * 255)));
             SDL_RenderCopyF(r_, tt.tex, nullptr, &sh);
+        }
+        if (p.outline > 0) {
+            // The rim: the line drawn in the rim's colour at eight places around it.
+            const float o = float(std::max(1.0, std::round(p.outline * k)));
+            SDL_SetTextureColorMod(tt.tex, p.outlineColor.r, p.outlineColor.g, p.outlineColor.b);
+            const double rimAlpha = p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha;
+            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255)));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    SDL_FRect rim{dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h};
+                    SDL_RenderCopyF(r_, tt.tex, nullptr, &rim);
+                }
         }
         SDL_SetTextureColorMod(tt.tex, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));

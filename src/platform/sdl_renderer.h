@@ -40,6 +40,7 @@ public:
     void Ring(double x, double y, double rOuter, double rInner, double a0, double a1, Color c,
               double alpha) override;
     void Text(double x, double y, const std::string& text, const TextParams& p) override;
+    double TextWidth(const std::string& text, const TextParams& p) override;
     void MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
                          double level) override;
     int CanvasCreate(int w, int h) override;

@@ -8,6 +8,10 @@
 #include "player/player.h"
 #include "roster/skins.h"
 
+namespace {
+constexpr double kDashCapRise = 7;  // pixels per frame above the knight's own speed cap
+}  // namespace
+
 void AddActive(oPlayer& p, Active key) {
     p.active = key;
     if (key == Active::EggGrab) p.activecooldownmax = 1500;
@@ -90,8 +94,10 @@ void TriggerActive(oPlayer& p) {
         a.Play("snDash", 5, false, 0.4);
         p.forcexx = 13 * p.dir;
         p.dashtimer = 15;
-        p.dashsavexxvel = p.maxxvel;
-        p.maxxvel += 7;
+        // The cap rises from the character's own, which the dash gives back at
+        // its end. Taking the cap of the moment instead would keep a raised one
+        // for good after a dash started during a dash (a refunded cooldown).
+        p.maxxvel = p.dashsavexxvel + kDashCapRise;
         p.dusttrail = 30;
         BigDust(p);
         p.yy = 0;

@@ -29,7 +29,9 @@ void PlaceTrailAndRing(oPlayer& p) {
     Runtime& r = *p.rt;
     auto* ring = r.world.Get<oCircleBar>(p.circle);
     p.trailtimer -= 1;
-    if (p.trailtimer <= 0 && ring) {
+    // No trail on the select screen: the knight stands there as a portrait
+    // (and a locked one as a silhouette the pink dots would show through).
+    if (p.trailtimer <= 0 && ring && MatchStarted(r)) {
         p.trailtimer = 2;
         auto* t = r.world.Create<oTrail>(p.x, p.y - 70, p.depth + 300);
         t->color = ring->color;

@@ -78,11 +78,13 @@ void oPlayer::Update() {
     const double W = w.RoomWidth(), H = w.RoomHeight();
 
     EveryFrame();
-    // 4.
+    // The on-screen keys are lit again by this frame's controls.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
-    // 5. Wrap-around; the drawing jumps with the knight.
+    // Wrap-around; the drawing jumps with the knight.
     WrapAround(x, rig, W);
-    // 6. Ground and friction.
+    // Ground and friction. A knight resting on the sinking floor goes down
+    // with it first, so it stays on the ground instead of landing again and again.
+    RideSinkingBlock(*this);
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {
         xx *= 3.0 / 4.0;
@@ -93,57 +95,56 @@ void oPlayer::Update() {
         forcexx *= 5.0 / 6.0;
         xvel = xveldefault;
     }
-    // 7. Side glow.
+    // Side glow.
     if (x < 200 || x > W - 200) bordershinealpha = std::min(0.7, bordershinealpha + 0.04);
     else bordershinealpha = std::max(0.0, bordershinealpha - 0.04);
-    // 8.
+    // A push that has faded away stops for good.
     if (std::fabs(forcexx) <= 0.1) forcexx = 0;
-    // 9.
+    // Timers that count down by a frame: the super flap's window, the cluck's
+    // hold-back, the ring's trembling.
     if (springjumptimer > 0) springjumptimer -= 1;
     if (clucktimer > 0) clucktimer -= 1;
     if (circlerumble > 0) circlerumble -= 1;
-    // 10.
     AbilityCooldownStep(*this);
-    // 11.
     if (dashtimer > 0) dashtimer -= 1;
-    // 12. Speed caps: soft vertically, hard horizontally.
+    // Speed caps: soft vertically, hard horizontally.
     if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * 0.4;
     if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
-    // 13. Contact search.
+    // The rider it touches; 1 px lower counts, so that standing on a head does.
     Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
-    // 14. The lava.
+    // The lava.
     if (y > H + 100) {
         if (PlayerDie(*this)) return;
     }
-    // 15.
+    // The joust; a defeat that takes the last life ends the update here.
     if (adversary && adversary->alive) {
         if (ResolveJoust(*this, *adversary)) return;
     }
-    // 16.
+    // A push from a joust or a dash adds to the speed after the caps.
     xx += forcexx;
-    // 17. Controls.
+    // Controls.
     // A match restarted with the same characters has no select phase: a key
     // held on its first frame must not step to another character.
     if (MatchStarted(r)) MatchControls();
     else if (Globals::Set(r.g.choosecharacter)) SelectControls();
-    // 18. Dash and gravity.
+    // No gravity during a dash; after it, the speed cap returns.
     if (dashtimer > 0) yy -= grav;
     else maxxvel = dashsavexxvel;
     yy += grav;
-    // 19. Top of the arena.
+    // The top of the arena pushes down, unless the knight is falling back in from above.
     if (!respawningoutofbounds) {
         if (y < -200) y = -200;
         if (y < 200) yy += grav * 6 * (1 - y / 200);
     } else if (y > 0) {
         respawningoutofbounds = false;
     }
-    // 20. Horizontal move.
+    // Horizontal move, up to the block in the way.
     if (SolidAt(*this, x + xx, y)) {
         StepToBlock(*this, mathx::Sign(xx), 0, 1 << 20);
         xx = 0;
     }
     x += xx;
-    // 21. Vertical move, with landings.
+    // Vertical move; coming down onto a block at a pixel a frame or faster is a landing.
     if (SolidAt(*this, x, y + yy)) {
         StepToBlock(*this, 0, mathx::Sign(yy), 1 << 20);
         if (std::floor(yy) > 0) {
@@ -155,9 +156,9 @@ void oPlayer::Update() {
         yy = 0;
     }
     y += yy;
-    // 22. The drawing follows.
+    // The drawing follows.
     RigUpdate(rig, RigMotion{x, y, xx, yy, dir, touchground}, r.drawRng);
-    // 23. Dust trail.
+    // Dust trail.
     if (dusttrail > 0) {
         dusttrail -= 1;
         if (std::fmod(dusttrail, 7) == 0) {
@@ -166,7 +167,7 @@ void oPlayer::Update() {
             e->xx = mathx::Sign(xx) / 2;
         }
     }
-    // 24. Trail dot and ring.
+    // Trail dot and ring.
     PlaceTrailAndRing(*this);
 }
 

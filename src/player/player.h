@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/audio.h"
+#include "core/gui_rows.h"
 #include "core/object.h"
 #include "fx/rig.h"
 #include "roster/ability_keys.h"
@@ -29,8 +30,14 @@ struct PlayerStats {
     double clucktimer = 0;
     double dusttrail = 0;
     double dashtimer = 0;
-    double dashsavexxvel = 10;  // the speed cap a dash gives back when it ends (= maxxvel)
+    double dashsavexxvel = 10;  // the knight's own speed cap, which a dash raises and gives back when it ends
 };
+
+// The player's row at the top left, in pixels from the screen's left edge: the
+// name from kPlayerNameLeft, the eggs of its lives from kPlayerEggsFrom (the
+// first egg's centre) on; the name is fitted into the room before them.
+constexpr double kPlayerNameLeft = 75, kPlayerEggsFrom = 267;
+constexpr double kPlayerNameRoom = kPlayerEggsFrom - kRowEggHalfWidth - kRowNameGap - kPlayerNameLeft;
 
 // The player's knight: a rider on an armoured chicken.
 struct oPlayer : Object, PlayerStats {

@@ -3,6 +3,7 @@
 #include "core/match_state.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "fx/effects.h"
 #include "player/player.h"
 
@@ -88,8 +89,10 @@ void oPlayer::DrawGui() {
     TextParams t;
     t.font = Font::Small;
     t.alpha = a;
-    g.Text(75 + o1, rowy + 3 + o2, playername, t);
-    for (int n = 0; n < egglives; ++n) g.Sprite(SPR(sGUIEgg), 0, 267 + 15.0 * n + o3, rowy - 3 + o4, row);
+    const std::string name = FitLine(g, playername, t, kPlayerNameRoom);
+    g.Text(kPlayerNameLeft + o1, rowy + 3 + o2, name, t);
+    for (int n = 0; n < egglives; ++n)
+        g.Sprite(SPR(sGUIEgg), 0, kPlayerEggsFrom + kRowEggStep * n + o3, rowy - 3 + o4, row);
     // A pointer at the top edge while the knight falls back in from above.
     if (y < 0) {
         const View& v = r.world.view;

@@ -4,7 +4,22 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/tiles.h"
 #include "fx/effects.h"
+
+namespace {
+// A cloud layer: its image side by side across the whole view, one tile
+// centred on `centre`, each tile on whole device pixels where the next begins.
+void DrawCloudLayer(Renderer& g, int spr, int frame, double centre, double top, const View& v) {
+    const SpriteInfo& s = Sprites().Get(spr);
+    const double devicePerWorld = g.OutputWidth() / v.w;
+    for (const Tile& t : CoverSpan(centre - s.xorig, s.w, v.l, v.l + v.w, devicePerWorld, v.l)) {
+        DrawParams p;
+        p.xscale = t.w / s.w;
+        g.Sprite(spr, frame, t.x + s.xorig * p.xscale, top, p);
+    }
+}
+}  // namespace
 
 void oFondoBg::Draw() {
     Runtime& r = *rt;
@@ -20,13 +35,8 @@ void oFondoBg::Draw() {
         sky.xscale = 1.25;
         sky.yscale = std::max(1.0, v.h / Sprites().Get(spr).h);
         r.gfx->Sprite(spr, 0, cx, top, sky);
-        // Each cloud layer tiles every 2050 px; a third tile covers the arena's
-        // full width, which is wider than one tile.
-        DrawParams p;
-        for (double off : {-2050.0, 0.0, 2050.0}) {
-            r.gfx->Sprite(spr, 1, cx + cloud1 + off, top, p);
-            r.gfx->Sprite(spr, 2, cx + cloud2 + off, top, p);
-        }
+        DrawCloudLayer(*r.gfx, spr, 1, cx + cloud1, top, v);
+        DrawCloudLayer(*r.gfx, spr, 2, cx + cloud2, top, v);
     }
     // The clouds move in the draw, on purpose: they keep drifting while the
     // game is paused.
@@ -202,6 +212,8 @@ void ConfettiDrizzle(Runtime& r, double& timer) {
 }
 
 namespace {
+constexpr double kFloorSurface = 1073;  // the lower floor's top, where the decorations stand
+constexpr double kStatueX = 1480, kPlaqueX = 1700;
 // How many teams must be beaten before each member of the crowd shows, in the
 // order the members stand: the stands fill up as the tournament goes on.
 constexpr int kCrowdThresholds[] = {1, 4, 6, 8, 2, 6, 3, 6, 9, 8, 1, 6, 4, 7, 6, 8, 5, 9, 3, 6, 8,
@@ -244,9 +256,11 @@ void PlaceDressing(Runtime& rt) {
     auto* laurel = w.Create<oGold2>(1200, 150, 12);
     laurel->SetSprite(SPR(sGold2));
     laurel->visible = false;
-    auto* plaque = w.Create<oGold4>(640, 1040, 6);
+    // The reward for every character beaten, on the select screen: the statue
+    // on the floor right of the pavilion, its plaque standing beside it, both
+    // clear of the knight, its arrows, the select panel and the ledges.
+    auto* plaque = w.Create<oGold4>(kPlaqueX, kFloorSurface - 40, 6);
     plaque->SetSprite(SPR(sGold4));
     plaque->visible = rt.g.charactersbeaten == Globals::kRosterSize;
-    auto* statue = w.Create<oGold3>(640, 1073, 6);
-    (void)statue;
+    w.Create<oGold3>(kStatueX, kFloorSurface, 6);
 }

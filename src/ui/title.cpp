@@ -8,11 +8,18 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
+#include "match/menu_focus.h"
 #include "roster/save.h"
 #include "scene/camera.h"
 #include "ui/title_settings.h"
 
 namespace {
+// The three layers of the title's picture: the nearer, the more it follows the
+// pointer (a share of the pointer's distance) and the wider it circles (px).
+constexpr double kFrontFollow = 1.0 / 60, kFrontCircle = 5;
+constexpr double kMiddleFollow = 1.0 / 120, kMiddleCircle = 3;
+constexpr double kBackFollow = 1.0 / 180, kBackCircle = 1;
+
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
@@ -42,7 +49,7 @@ void oIntro::Update() {
     // F switches full screen, unless the settings screen waits for a key.
     if (settings.Waiting() == SettingRow::Count) FullscreenCheckChange(r);
     const int last = FrameCount() - 1;
-    // 1. The maker's logo: in over 50 frames, held 120, out over 25.
+    // The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
         opacity += 0.02;
         if (timerpig > 0) {
@@ -63,7 +70,7 @@ void oIntro::Update() {
             }
         }
     } else {
-        // 2. The title slides in, lands with a shake and brings up the menu.
+        // The title slides in, lands with a shake and brings up the menu.
         if (x != lerptarg && image_index >= 3) image_index = 0;
         if (!movestop) {
             x += (lerptarg - x) * 0.05;
@@ -85,20 +92,17 @@ void oIntro::Update() {
             }
         }
         if (animdone) {
-            double px = r.world.MouseX(), py = r.world.MouseY();
-            auto layer = [&](double& lx, double& ly, double frac, double radius) {
-                lx = lerptarg + (px - lerptarg) * frac + radius * mathx::Dcos(spin);
-                ly = py * frac - radius * mathx::Dsin(spin);
-            };
-            layer(x, y, 1.0 / 60, 5);
-            layer(xx, yy, 1.0 / 120, 3);
-            layer(xxx, yyy, 1.0 / 180, 1);
+            const Point front = Layer(kFrontFollow, kFrontCircle), middle = Layer(kMiddleFollow, kMiddleCircle),
+                        back = Layer(kBackFollow, kBackCircle);
+            x = front.x, y = front.y;
+            xx = middle.x, yy = middle.y;
+            xxx = back.x, yyy = back.y;
             settings.Update(r);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // 3. Any key, or a mouse button held, skips one stage.
+    // Any key, or a mouse button held, skips one stage.
     if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
@@ -113,6 +117,11 @@ void oIntro::Update() {
     }
     // The landing shake of the title art; the draw jitters the layers by it.
     rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
+}
+
+Point oIntro::Layer(double follow, double radius) const {
+    const double px = rt->world.MouseX(), py = rt->world.MouseY();
+    return {lerptarg + (px - lerptarg) * follow + radius * mathx::Dcos(spin), py * follow - radius * mathx::Dsin(spin)};
 }
 
 void oIntro::Draw() {
@@ -139,6 +148,13 @@ void oIntro::Draw() {
         g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
         g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
     } else if (state == 1) {
+        // The picture behind the sliding title stands where the menu will show
+        // it (x is the slide's own here), so nothing jumps when the menu comes.
+        const Point back = Layer(kBackFollow, kBackCircle), middle = Layer(kMiddleFollow, kMiddleCircle),
+                    front = Layer(kFrontFollow, kFrontCircle);
+        g.Sprite(SPR(sParallax), 0, back.x, back.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 1, middle.x, middle.y, DrawParams{});
+        g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
         DrawParams p;
         p.alpha = opacity;
         g.Sprite(sprite_index, Frame(), x, y, p);
@@ -194,6 +210,14 @@ void oMenuButton::Draw() {
     Renderer& g = *rt->gfx;
     DrawParams p;
     p.xscale = image_xscale;
+    // Under the pointer the button wears the menus' focus look.
+    if (image_xscale > 1) {
+        const Box b = BBox();
+        MenuFocus look;
+        look.SetControls({FocusControl(option, {b.l, b.t, b.r - b.l, b.b - b.t})});
+        look.Reset(option);
+        look.Draw(g, double(rt->world.FrameNumber()));
+    }
     g.Sprite(sprite_index, 0, x, y, p);
     TextParams t;
     t.font = Font::Big;

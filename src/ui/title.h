@@ -26,6 +26,9 @@ struct oIntro : Object {
     void PausedUpdate() override { Update(); }  // the title room knows no pause
     void Draw() override;
     void DrawGui() override;
+    // Where a layer of the swaying picture stands: it follows the pointer by
+    // `follow` of its distance from the picture's place and circles `radius` px.
+    Point Layer(double follow, double radius) const;
 };
 
 // A menu entry: PLAY, MUSIC or QUIT (and SETTINGS, the cog of ui/title_settings.h).

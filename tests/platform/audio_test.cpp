@@ -16,6 +16,8 @@ TEST(Audio, LoopbackPlaysStopsAndFades) {
     OpenAlAudio audio(true);
     if (!audio.Ok()) GTEST_SKIP() << audio.Error();
     ASSERT_TRUE(audio.LoadSounds(err)) << err;
+    // The mixer ramps a sound's level to its new value over a few milliseconds, to avoid clicks.
+    constexpr int kDeclick = 256;
     auto peak = [&](int frames) {
         int m = 0;
         for (int16_t v : audio.RenderLoopback(frames)) m = std::max(m, std::abs(int(v)));
@@ -28,11 +30,21 @@ TEST(Audio, LoopbackPlaysStopsAndFades) {
     EXPECT_GT(peak(4096), 500);
     audio.Stop(h);
     EXPECT_FALSE(audio.IsPlaying(h));
+    peak(kDeclick);
+    EXPECT_LE(peak(4096), 2) << "silent after a stop";
     SoundHandle loop = audio.Play("loop", 50, true, 0.5);
     EXPECT_TRUE(audio.IsSoundPlaying("loop"));
+    EXPECT_GT(peak(8192), 200) << "the music is heard";
     audio.FadeGain(loop, 0, 100);  // six frames
-    for (int i = 0; i < 7; ++i) audio.Tick();
+    // A frame of sound for each frame of the game while the fade runs.
+    for (int i = 0; i < 7; ++i) {
+        audio.Tick();
+        peak(44100 / 60);
+    }
     EXPECT_EQ(audio.Gain(loop), 0);
+    peak(kDeclick);
+    EXPECT_LE(peak(4096), 2) << "silent once faded out";
+    EXPECT_TRUE(audio.IsPlaying(loop)) << "a fade does not stop the sound";
     audio.StopAll();
     EXPECT_FALSE(audio.IsSoundPlaying("loop"));
     EXPECT_EQ(audio.Play("snNoSuchSound", 1, false), kNoSound);

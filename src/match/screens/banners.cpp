@@ -35,6 +35,26 @@ void Band(Renderer& g, double Ws, double top, bool fromLeft, double countdown, d
     g.Sprite(spr, 0, fromLeft ? 0 : Ws, top, p);
 }
 
+// The beaten knight's plate stands this far above the screen's bottom, clear
+// of the versus bar; text on the banners' plates gets a rim this wide.
+constexpr double kBeatenPlateLift = 78;
+constexpr double kRimWidth = 2;
+
+// A name line as an ornament: "- name -" between two flourishes, mirrored, at
+// the scale `s`, all of it moved by the caller's one shake offset.
+void NameLine(Renderer& g, double x, double y, const std::string& name, const TextParams& t, double s) {
+    const std::string line = "- " + name + " -";
+    g.Text(x, y, line, t);
+    const double half = g.TextWidth(line, t) / 2, gap = 2 * s;
+    DrawParams d;
+    d.alpha = t.alpha;
+    d.xscale = s;
+    d.yscale = s;
+    g.Sprite(SPR(sFlourish), 0, x - half - gap, y, d);
+    d.xscale = -s;
+    g.Sprite(SPR(sFlourish), 0, x + half + gap, y, d);
+}
+
 // A knight drawn from its part images as a side view, its body's anchor at (x, y).
 void KnightPose(Renderer& g, const PartImages& p, double x, double y, int facing, double lanceAngle,
                 double neckDx, double alpha) {
@@ -71,6 +91,18 @@ void Face(Renderer& g, const PartImages& p, double x, double y, double scale, do
     if (!HiddenHair(p.knighthairsprite)) g.Sprite(p.knighthairsprite, 0, x, y, d);
     g.Sprite(p.knightheadsprite, 0, x, y + 30, d);
 }
+
+// The defeat's lower band: the winning team's leader and its parting words,
+// side by side inside the band (the band is 75 px tall from `top`).
+void LossLine(Renderer& g, const PartImages& p, double xc, double top, const std::string& words, TextParams t,
+              double alpha) {
+    constexpr double kMiddle = 37, kFaceGap = 40, kFaceDrop = 34;
+    t.alpha = alpha / 2;
+    t.valign = VAlign::Middle;
+    g.Text(xc, top + kMiddle, words, t);
+    const double half = g.TextWidth(words, t) / 2;
+    Face(g, p, xc - half - kFaceGap, top + kFaceDrop, 0.7, alpha);
+}
 }  // namespace
 
 // A banner's rules run in its screen draw, on purpose, like a world effect's
@@ -103,22 +135,26 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     oGame* gm = Game(r);
 
     if (e.enemybeaten != "noone") {
+        // Above the versus bar and its emblem, which stand up to 72 px from the bottom.
+        const double yPlate = Hs - kBeatenPlateLift;
         DrawParams plate;
         plate.alpha = 2 * a / 3;
-        g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + shake(), Hs - 50, plate);
+        g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + shake(), yPlate, plate);
         t.font = Font::Normal;
         t.alpha = a;
-        g.Text(xc + shake(), Hs - 100, "@- " + e.enemybeaten + " -@", t);
+        NameLine(g, xc + shake(), yPlate - 50, e.enemybeaten, t, 0.9);
         t.font = Font::Small;
         t.color = Color::FromBgr(8421504);
-        g.Text(xc + shake(), Hs - 75, "has been beaten!", t);
+        t.shadow = false;
+        t.outline = kRimWidth;
+        g.Text(xc + shake(), yPlate - 25, "has been beaten!", t);
     } else if (e.teambeaten != "noone") {
         DrawParams plate;
         plate.alpha = a;
         g.Sprite(SPR(sGUITeamDefeated), 0, xc + shake(), 170, plate);
         t.font = Font::Big;
         t.alpha = a;
-        g.Text(xc + shake(), 155, "@- " + e.teambeaten + " -@", t);
+        NameLine(g, xc + shake(), 155, e.teambeaten, t, 1.25);
         t.font = Font::Small;
         t.alpha = std::min(1.0, 1.5 * a);
         g.Text(xc + shake(), 180, "have been defeated!", t);
@@ -218,9 +254,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         if (gm) {
             const size_t wv = size_t(gm->wave);
             SetSkin(e.parts, gm->knightskin[size_t(gm->waveknightstart[wv])]);
-            Face(g, e.parts, xc, yL, 0.7, a);
-            t.alpha = a / 2;
-            g.Text(xc, yL + 45, gm->waveloss[wv], t);
+            LossLine(g, e.parts, xc, yL, gm->waveloss[wv], t, a);
         }
     } else if (e.skinunlocked != 0) {
         const double yB = 3 * Hs / 4;

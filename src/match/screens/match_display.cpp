@@ -4,6 +4,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/game.h"
@@ -48,12 +49,12 @@ void DrawMatchDisplay(oGame& g) {
         mir.xscale = -1;
         gfx.Sprite(SPR(sGUIBlackbar), 0, Ws - 40, yi, mir);
         for (int e = 0; e < lives; ++e) {
-            gfx.Sprite(SPR(sGUIEgg), 0, Ws - 287 - 15.0 * e, yi - 3, row);
+            gfx.Sprite(SPR(sGUIEgg), 0, Ws - kEnemyEggsFrom - kRowEggStep * e, yi - 3, row);
             if (e == lives - 1 && eggOut) {
                 DrawParams o;
                 o.alpha = 0.7 * a;
                 double jx = j.Range(-2, 2), jy = j.Range(-2, 2);
-                gfx.Sprite(SPR(sGUIEgg), 1, Ws - 287 - 15.0 * e + jx, yi - 3 + jy, o);
+                gfx.Sprite(SPR(sGUIEgg), 1, Ws - kEnemyEggsFrom - kRowEggStep * e + jx, yi - 3 + jy, o);
             }
         }
         double o[4] = {0, 0, 0, 0};
@@ -70,7 +71,8 @@ void DrawMatchDisplay(oGame& g) {
         t.font = Font::Small;
         t.halign = HAlign::Right;
         t.alpha = rowA;
-        gfx.Text(Ws - 75 + o[0], yi + 3 + o[1], g.knightnames[ki], t);
+        const std::string name = FitLine(gfx, g.knightnames[ki], t, kEnemyNameRoom);
+        gfx.Text(Ws - kEnemyNameRight + o[0], yi + 3 + o[1], name, t);
     }
     // The team dots.
     DrawParams dim;

@@ -2,6 +2,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "match/game.h"
 #include "match/ways_out.h"
 #include "player/player.h"
@@ -58,6 +59,16 @@ void DrawButton(Renderer& gfx, double cx, double cy, int state, int label, doubl
     }
 }
 
+// A dark plate behind the victory's texts, which would not read on the sky and
+// the ledges behind them: from `top` to the last line of the ending.
+void TextPlate(Renderer& gfx, double xc, double top, double textTop, const std::string& text, const TextParams& t,
+               double alpha) {
+    constexpr Color kPlate{43, 18, 46};
+    constexpr double kPad = 14, kPlateAlpha = 0.8;
+    const int lines = text == "error" ? 0 : WrappedLines(gfx, text, t, t.wrap);
+    const double bottom = textTop + lines * t.linesep + kPad / 2;
+    gfx.Rect(xc - t.wrap / 2 - kPad, top - kPad / 2, xc + t.wrap / 2 + kPad, bottom, kPlate, kPlateAlpha * alpha);
+}
 }  // namespace
 
 void DrawVictory(oGame& g) {
@@ -74,6 +85,11 @@ void DrawVictory(oGame& g) {
     t.wrap = 350;
     t.shadow = true;
     t.linesep = 24;
+    {
+        TextParams body = t;
+        body.font = Font::Normal;
+        TextPlate(gfx, xc, 250, titleUp ? 290 : 250, g.textwin, body, 1 - g.timerwin2 / 90);
+    }
     if (titleUp) {
         t.font = Font::Big;
         t.alpha = 0.6 * (1 - g.timerwin2 / 90);

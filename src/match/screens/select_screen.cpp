@@ -4,8 +4,10 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "core/vk.h"
 #include "match/game.h"
+#include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
@@ -19,6 +21,12 @@ bool In(double mx, double my, double x1, double x2, double y1, double y2) {
 void Hover(oGame& g, int& state, bool over) {
     if (over && state != 1) g.rt->audio->Play("snMenuClick", 10, false, 0.4);
     state = over ? 1 : 0;
+}
+// Dimmed text (drawn at half the panel's opacity) on the panel's crimson and
+// dark cloth: a rim at the panel's full opacity keeps it readable.
+void DimTextRim(TextParams& t, double panelAlpha) {
+    t.outline = 1.5;
+    t.outlineAlpha = panelAlpha;
 }
 }  // namespace
 
@@ -120,11 +128,13 @@ void DrawSelectScreen(oGame& g) {
     gfx.Text(Ws / 2, 70, "CHOOSE CHARACTER", c);
     c.font = Font::Normal;
     c.alpha = a / 2;
+    DimTextRim(c, a);
     gfx.Text(Ws / 2, 96, "Who is up to the challenge?", c);
     if (p) {
         const double xp = Ws / 2 - 155;
         size_t s = size_t(std::max(0, std::min(p->skin, Globals::kRosterSize - 1)));
         if (Globals::Set(r.g.charbeat[s])) gfx.Sprite(SPR(sGUIChooseCharBG), 1, Ws / 2 - 20, 555, d);
+        DrawSelectPortrait(gfx, p->parts, Globals::Set(r.g.skinunlocked[s]), a);
         TextParams t;
         t.halign = HAlign::Center;
         t.wrap = 250;
@@ -136,6 +146,7 @@ void DrawSelectScreen(oGame& g) {
             t.linesep = 20;
             t.font = Font::Small;
             t.color = Color{170, 36, 89};
+            DrawBiographyPlate(gfx, xp, 245, t.wrap, WrappedLines(gfx, p->description, t, t.wrap), t.linesep, a);
             gfx.Text(xp, 245, p->description, t);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->passive), xp - 40, 430, d);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
@@ -154,12 +165,14 @@ void DrawSelectScreen(oGame& g) {
                 gfx.Text(xp, 303, GetActiveDescription(p->active), w);
             } else {
                 w.alpha = a / 2;
+                DimTextRim(w, a);
                 gfx.Text(xp, 380, "TAP FOR INFO", w);
             }
         } else {
             t.font = Font::Normal;
             t.linesep = 25;
             t.alpha = a / 2;
+            DimTextRim(t, a);
             gfx.Text(xp, 190, "Locked!", t);
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }

@@ -1,0 +1,43 @@
+#include "match/screens/select_portrait.h"
+
+#include "core/rng.h"
+#include "core/sprites.h"
+#include "fx/rig.h"
+
+namespace {
+// Where the window stands on the screen: its origin is the knight's feet.
+constexpr double kPortraitX = 800, kPortraitY = 440;
+constexpr Color kLockedShade{42, 22, 34};
+constexpr Color kPlate{250, 238, 218}, kPlateEdge{120, 30, 66};
+constexpr double kPlatePad = 8;
+
+// The knight at rest in the window: a rig of the screen's own, settled once
+// (the player's rig and the draw-time random source stay untouched).
+const Rig& RestingRig() {
+    static const Rig rig = [] {
+        Rig r;
+        RigInit(r, kPortraitX, kPortraitY);
+        Rng still(3);
+        for (int f = 0; f < 60; ++f) RigUpdate(r, RigMotion{kPortraitX, kPortraitY, 0, 0, 1, true}, still);
+        r.drawheadblink = r.drawknightheadblink = -1;
+        return r;
+    }();
+    return rig;
+}
+}  // namespace
+
+void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha) {
+    DrawParams d;
+    d.alpha = alpha;
+    g.Sprite(SPR(sGUIPortrait), unlocked ? 0 : 1, kPortraitX, kPortraitY, d);
+    // The lance pokes out of the window on purpose.
+    DrawKnightRig(g, RestingRig(), parts, 1, true, !unlocked, kLockedShade, alpha);
+}
+
+void DrawBiographyPlate(Renderer& g, double x, double y, double width, int lines, double lineHeight,
+                        double alpha) {
+    const double l = x - width / 2 - kPlatePad, r = x + width / 2 + kPlatePad;
+    const double t = y - kPlatePad, b = y + lines * lineHeight + kPlatePad;
+    g.Rect(l - 2, t - 2, r + 2, b + 2, kPlateEdge, alpha);
+    g.Rect(l, t, r, b, kPlate, alpha);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/gfx.h"
+#include "roster/part_images.h"
+
+// The select panel's right half: an arched window with the character standing
+// in it, a dusk sky for one that is unlocked, night and a silhouette for one
+// that is locked. Fades with the panel (`alpha`).
+void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha);
+
+// A light plate behind the biography, whose crimson would not read on the
+// panel's dark window; the text is centred at x, from y down, `width` wide.
+void DrawBiographyPlate(Renderer& g, double x, double y, double width, int lines, double lineHeight, double alpha);

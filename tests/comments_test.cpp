@@ -1,0 +1,26 @@
+// The sources' comments say what a block is for: none is a bare step label
+// or step number ("// A.1", "// 3.", "// 9-11.").
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(Comments, NoneIsABareStepLabelOrNumber) {
+    const std::regex label(R"re(//\s*([A-G]\.[0-9]+|[0-9]+(-[0-9]+)?\.)(\s|$))re");
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(TF_SOURCE_DIR)) {
+        if (!e.is_regular_file()) continue;
+        const std::string ext = e.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        ++files;
+        std::ifstream in(e.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            EXPECT_FALSE(std::regex_search(line, label)) << e.path().string() << ":" << n << ": " << line;
+    }
+    EXPECT_GT(files, 50);
+}
