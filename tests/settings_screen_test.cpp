@@ -6,6 +6,7 @@
 #include "core/settings_file.h"
 #include "core/vk.h"
 #include "match/screens/settings_screen.h"
+#include "ui/title.h"
 #include "sim.h"
 
 namespace {
@@ -170,4 +171,56 @@ TEST(SettingsScreen, ThePointerWorksEveryPart) {
     t.Key(vk::Escape);
     t.Click(xc + 240, top + 112 + 52 * 7);  // BACK
     EXPECT_FALSE(t.screen.IsOpen());
+}
+
+namespace {
+void ClickAt(Sim& s, double x, double y) {
+    s.rt.input.MoveTo(x / s.rt.world.screenW, y / s.rt.world.screenH);
+    s.Step();
+    s.rt.input.MouseDown(0);
+    s.Step();
+    s.rt.input.MouseUp(0);
+    s.Step();
+}
+}  // namespace
+
+TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {
+    Sim s;
+    s.Enter();
+    s.Step(30);
+    s.Press(vk::Escape);
+    ASSERT_TRUE(Globals::Set(s.rt.g.pause));
+    ClickAt(s, s.rt.world.screenW - 95, s.rt.world.screenH / 4 + 13);
+    oGame* g = s.GameObj();
+    ASSERT_TRUE(g->screens.overlays->HoldsKeys(*g)) << "the settings are open";
+    // Their rows are where the pause's buttons were: a click there changes a setting, not the match.
+    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 112 + 52 * 3);
+    EXPECT_EQ(s.rt.settings.screenShake, ShakeLevel::Off);
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause));
+    s.Press(vk::Escape);
+    EXPECT_FALSE(g->screens.overlays->HoldsKeys(*g));
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause)) << "Escape went back to the pause";
+    EXPECT_EQ(nlohmann::json::parse(s.files.Text(kSettingsFile))["screen_shake"], "off");
+    s.Press(vk::Escape);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+}
+
+TEST(SettingsScreen, TheCogOnTheTitleOpensItAndTheMenuWaits) {
+    Sim s;
+    s.Enter("start");
+    s.rt.input.MouseDown(0);
+    s.Step(3);
+    s.rt.input.MouseUp(0);
+    oIntro* in = s.rt.world.First<oIntro>();
+    while (!in->animdone) s.Step();
+    s.Step();
+    ClickAt(s, 1290, 72);
+    ASSERT_TRUE(in->settings.IsOpen());
+    ClickAt(s, 1200, 370);  // on PLAY, beside the panel
+    EXPECT_EQ(s.rt.world.Room(), "start");
+    s.Press(vk::Escape);
+    EXPECT_FALSE(in->settings.IsOpen());
+    ClickAt(s, 1200, 370);
+    s.Step();
+    EXPECT_EQ(s.rt.world.Room(), "Room1") << "the menu works again";
 }

@@ -151,7 +151,8 @@ void oGame::Update() {
         NewTeamBanner(*this, depth + 200);
     }
     // Pause.
-    if ((in.Pressed(vk::Escape) || in.Pressed(vk::Backspace)) && started && !win && !lost) {
+    const bool screenHasKeys = screens.overlays && screens.overlays->HoldsKeys(*this);
+    if ((in.Pressed(vk::Escape) || in.Pressed(vk::Backspace)) && started && !win && !lost && !screenHasKeys) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }

@@ -4,6 +4,7 @@
 #include "core/sprites.h"
 #include "core/text_fit.h"
 #include "match/game.h"
+#include "match/screens/pause_settings.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -152,11 +153,16 @@ namespace {
 // after every screen draw (the victory title and texts under the buttons).
 class Overlays final : public MatchScreen {
 public:
-    void Controls(oGame& g) override { OverlayButtons(g); }
+    void Controls(oGame& g) override {
+        if (Globals::Set(g.rt->g.pause) && PauseSettingsControls(g)) return;
+        OverlayButtons(g);
+    }
     void Draw(oGame& g) override {
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
+        if (Globals::Set(g.rt->g.pause)) DrawPauseSettings(g);
     }
+    bool HoldsKeys(const oGame& g) const override { return PauseSettingsOpen(g); }
 };
 }  // namespace
 
