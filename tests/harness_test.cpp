@@ -293,3 +293,23 @@ TEST(Harness, ADamagedSettingsFileIsReportedAndTheSaveFileStaysAsItIs) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("--settings: cannot read"), std::string::npos) << r.err;
 }
+
+TEST(Harness, TouchKeysShowAfterATouchOnlyAsTheSettingsSay) {
+    fs::path d = TempDir("touch");
+    // The pointer held on the left touch key (bottom left) from frame 40 to 80, by mouse or by finger.
+    std::ofstream(d / "mouse.txt") << "40 move 100 668\n40 lmb_down\n80 lmb_up\n";
+    std::ofstream(d / "finger.txt") << "40 touch_down 100 668\n80 touch_up\n";
+    std::ofstream(d / "on.json") << R"({"touch_keys": "on"})";
+    std::ofstream(d / "off.json") << R"({"touch_keys": "off"})";
+    auto x = [&](const std::string& script, const std::string& settings) {
+        Outcome r = Game("--headless --frames 90 --room Room1 --set choosecharacter=0 --script " + (d / script).string() +
+                             settings + " --trace " + (d / "t.jsonl").string(),
+                         d);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return LastTraceLine(d / "t.jsonl")["player"][0]["x"].get<double>();
+    };
+    const double still = x("mouse.txt", "");
+    EXPECT_LT(x("finger.txt", ""), still - 50) << "auto: a touch shows the keys, and they act";
+    EXPECT_LT(x("mouse.txt", " --settings " + (d / "on.json").string()), still - 50) << "on: the mouse works them too";
+    EXPECT_EQ(x("finger.txt", " --settings " + (d / "off.json").string()), still) << "off: no keys, not even by touch";
+}

@@ -92,7 +92,7 @@ bool Script::Parse(const std::string& text, std::string& error) {
             if (e.key < 0)
                 return fail("unknown key '" + std::string(w[2]) + "' (a name, or a key code from 0 to " +
                             std::to_string(vk::Count - 1) + ")");
-        } else if (e.kind == "move" || e.kind == "click") {
+        } else if (e.kind == "move" || e.kind == "click" || e.kind == "touch_down") {
             args = 2;
             if (w.size() < 4) return fail(e.kind + " needs X Y");
             for (int k = 0; k < 2; ++k) {
@@ -102,7 +102,8 @@ bool Script::Parse(const std::string& text, std::string& error) {
                                 "' is not a coordinate (a number of pixels, at most 1000000 either way)");
                 (k == 0 ? e.x : e.y) = *v;
             }
-        } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "blur" && e.kind != "focus") {
+        } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "touch_up" && e.kind != "blur" &&
+                   e.kind != "focus") {
             return fail("unknown event '" + e.kind + "'");
         }
         if (w.size() > 2 + args) return fail("unexpected '" + std::string(w[2 + args]) + "' after " + e.kind);
@@ -123,8 +124,14 @@ void Script::Apply(long frame, Input& in, HeadlessWindow& win, double sw, double
         else if (e.kind == "up") in.KeyUp(e.key);
         else if (e.kind == "move") in.MoveTo(e.x / sw, e.y / sh);
         else if (e.kind == "lmb_down") in.MouseDown(0);
-        else if (e.kind == "lmb_up") in.MouseUp(0);
-        else if (e.kind == "click") {
+        else if (e.kind == "lmb_up" || e.kind == "touch_up") in.MouseUp(0);
+        else if (e.kind == "touch_down") {
+            // A finger on a touch screen: the pointer goes there and presses,
+            // as SDL makes pointer events of a touch.
+            in.NoteTouch();
+            in.MoveTo(e.x / sw, e.y / sh);
+            in.MouseDown(0);
+        } else if (e.kind == "click") {
             in.MoveTo(e.x / sw, e.y / sh);
             in.MouseDown(0);
         } else if (e.kind == "blur") {

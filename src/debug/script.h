@@ -8,7 +8,7 @@ class HeadlessWindow;
 
 // A headless input script: lines "FRAME EVENT ARGS", applied before that
 // frame's updates. Events: down KEY, up KEY, press KEY, move X Y, lmb_down,
-// lmb_up, click X Y, blur, focus. '#' starts a comment.
+// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus. '#' starts a comment.
 struct ScriptEvent {
     std::string kind;
     int key = 0;
