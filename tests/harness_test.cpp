@@ -177,7 +177,7 @@ TEST(Harness, BotBeatsTheFirstTwoTeams) {
 }
 
 TEST(Harness, SurvivesARandomBarrageOfInput) {
-    // Keys, clicks, focus changes and debug keys at random moments, with the
+    // Keys, clicks, focus changes, debug keys and the pad at random moments, with the
     // bot flying: the game must neither crash nor stall.
     fs::path d = TempDir("barrage");
     std::ofstream script(d / "script.txt");
@@ -187,10 +187,22 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
         return (state >> 8) % n;
     };
     const char* keys[] = {"A", "D", "W", "S", "LEFT", "UP", "ESCAPE", "ENTER", "F", "T", "Y", "P", "O", "N", "M", "K", "L", "U"};
+    const char* buttons[] = {"a", "b", "x", "start", "dpleft", "dpright", "dpup", "dpdown", "leftshoulder"};
+    bool plugged = false;
     for (long f = 0; f < 8000; f += 1 + long(next(25))) {
-        switch (next(4)) {
+        switch (next(6)) {
             case 0: script << f << " click " << next(1366) << " " << next(768) << "\n"; break;
             case 1: script << f << " " << (next(2) ? "blur" : "focus") << "\n"; break;
+            case 2:  // the pad: plugged in and out, its buttons and stick
+                if (!plugged || next(8) == 0) {
+                    script << f << (plugged ? " pad_remove" : " pad_add") << "\n";
+                    plugged = !plugged;
+                } else if (next(2)) {
+                    script << f << " pad_press " << buttons[next(9)] << "\n";
+                } else {
+                    script << f << " pad_axis " << (next(2) ? "leftx " : "lefty ") << long(next(65536)) - 32768 << "\n";
+                }
+                break;
             default: script << f << " press " << keys[next(18)] << "\n"; break;
         }
     }

@@ -1,6 +1,7 @@
 // The keyboard and gamepad focus of the menus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "core/runtime.h"
@@ -237,13 +238,19 @@ TEST(MenuFocus, TheLookFramesTheFocusedControlWithABobbingPennant) {
     EXPECT_LT(t, 400);
     EXPECT_GT(b, 480);
     EXPECT_LT(r - l, 300 + 80) << "the frame hugs the control";
-    // The pennant points at the control from above and bobs.
+    // The pennant stands clear of the other controls: above "music" is
+    // "play", so it stands to the left, pointing right, and bobs.
     ASSERT_FALSE(g.fans.empty());
-    double tip0 = g.fans.back()[1].y;
-    EXPECT_LT(tip0, 400);
+    for (const Point& p : g.fans.back()) EXPECT_LT(p.x, 900);
+    const double tip0 = g.fans.back()[1].x;
     ShapeRecorder later;
     m.focus.Draw(later, MenuFocus::kBobFrames / 4);
-    EXPECT_NEAR(later.fans.back()[1].y - tip0, MenuFocus::kBobPx, 1e-9);
+    EXPECT_NEAR(std::fabs(later.fans.back()[1].x - tip0), MenuFocus::kBobPx, 1e-9);
+    // With room above, it stands above when asked to.
+    m.focus.Reset("play");
+    ShapeRecorder top;
+    m.focus.Draw(top, 0, 1, PennantSide::Above);
+    for (const Point& p : top.fans.back()) EXPECT_LT(p.y, 300);
     // A hidden focus draws nothing.
     m.px = 10;
     m.py = 10;

@@ -64,3 +64,86 @@ TEST(Script, GoodLinesAreTaken) {
     EXPECT_TRUE(in.Held(vk::KeyA));
     EXPECT_FALSE(s.Empty());
 }
+
+TEST(Script, PadLinesAreReadStrictly) {
+    struct Case {
+        const char* line;
+        const char* says;  // empty: taken
+    } cases[] = {
+        {"1 pad_down a", ""},
+        {"1 pad_press dpright", ""},
+        {"1 pad_axis leftx -32768", ""},
+        {"1 pad_axis righttrigger 32767", ""},
+        {"1 pad_remove", ""},
+        {"1 pad_down A", "unknown pad button 'A' (one of a b x y back guide start"},
+        {"1 pad_down triangle", "unknown pad button 'triangle'"},
+        {"1 pad_up", "pad_up needs a BUTTON"},
+        {"1 pad_press a b", "unexpected 'b' after pad_press"},
+        {"1 pad_axis leftx", "pad_axis needs AXIS VALUE"},
+        {"1 pad_axis leftx 32768", "'32768' is not a whole number from -32768 to 32767"},
+        {"1 pad_axis lefty -32769", "'-32769' is not a whole number"},
+        {"1 pad_axis lefty 0.5", "'0.5' is not a whole number"},
+        {"1 pad_axis lefty 1e3", "'1e3' is not a whole number"},
+        {"1 pad_axis stick 0", "unknown pad axis 'stick' (one of leftx lefty rightx righty lefttrigger righttrigger)"},
+        {"1 pad_axis leftx 0 0", "unexpected '0' after pad_axis"},
+        {"1 pad_remove now", "unexpected 'now' after pad_remove"},
+        {"1 pad_add", "pad_add while the pad is plugged in"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        bool ok = s.Parse(std::string("0 pad_add\n") + c.line + "\n", error);
+        EXPECT_EQ(ok, *c.says == '\0') << c.line << " -> " << error;
+        if (*c.says) {
+            EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.line << " -> " << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+        }
+    }
+}
+
+TEST(Script, ThePadIsPluggedInBeforeItIsUsed) {
+    struct Case {
+        const char* script;
+        const char* says;  // empty: taken
+    } cases[] = {
+        {"5 pad_down a\n", "line 1: pad_down with no pad plugged in at frame 5 (pad_add first)"},
+        {"9 pad_add\n5 pad_press a\n", "line 2: pad_press with no pad plugged in at frame 5"},  // frame order counts
+        {"5 pad_press a\n0 pad_add\n", ""},
+        {"0 pad_add\n3 pad_remove\n4 pad_axis leftx 100\n", "line 3: pad_axis with no pad plugged in at frame 4"},
+        {"0 pad_add\n3 pad_remove\n4 pad_add\n5 pad_down b\n", ""},
+        {"0 pad_add\n3 pad_press a\n4 pad_remove\n", ""},  // the press's release at 4 is not at fault
+        {"0 pad_remove\n", "line 1: pad_remove with no pad plugged in"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_EQ(s.Parse(c.script, error), *c.says == '\0') << c.script << " -> " << error;
+        if (*c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.script << " -> " << error;
+        }
+    }
+}
+
+TEST(Script, PadEventsReachTheInput) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("0 pad_add\n1 pad_press a\n1 pad_axis leftx 32767\n2 pad_down start\n3 pad_remove\n", error))
+        << error;
+    Input in;
+    HeadlessWindow win;
+    auto frame = [&](long f) {
+        s.Apply(f, in, win, 1366, 768);
+        in.BeginFrame(1366, 768);
+    };
+    frame(0);
+    EXPECT_TRUE(in.PadConnected());
+    frame(1);
+    EXPECT_TRUE(in.PadPressed(PadButton::A));
+    EXPECT_TRUE(in.StickHeld(StickDir::Right));
+    frame(2);
+    EXPECT_FALSE(in.PadHeld(PadButton::A)) << "a press lets go the next frame";
+    EXPECT_TRUE(in.PadHeld(PadButton::Start));
+    frame(3);
+    EXPECT_TRUE(in.PadLost());
+    EXPECT_FALSE(in.PadHeld(PadButton::Start));
+}

@@ -150,8 +150,8 @@ TEST(KeyNames, EveryNamedKeyReadsBack) {
         ++named;
         EXPECT_EQ(keynames::Code(n), code) << n;
     }
-    EXPECT_EQ(named, 26 + 10 + 12 + 8);
-    for (const char* wrong : {"", "a", "AA", "F0", "F13", "F01", "f1", "Left", " A", "A ", "10"})
+    EXPECT_EQ(named, 26 + 10 + 12 + 10 + 37) << "letters, digits, F keys, the keypad's digits, the rest";
+    for (const char* wrong : {"", "a", "AA", "F0", "F13", "F01", "f1", "Left", " A", "A ", "10", "KP_10", "KP_01", "KP_"})
         EXPECT_EQ(keynames::Code(wrong), -1) << wrong;
 }
 

@@ -162,3 +162,71 @@ TEST(Windowed, QuitButtonUnderX) {
     x.Wait(10);
 }
 }  // namespace
+
+namespace {
+// A virtual X display of the design size (Xvfb), for as long as it lives.
+struct VirtualDisplay {
+    fs::path dir = TempDir("xvfb_menus");
+    std::unique_ptr<Child> x;
+    std::string name;
+    VirtualDisplay() {
+        x = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/env", "Xvfb", "-displayfd", "1", "-screen", "0",
+                                                             "1366x768x24", "-nolisten", "tcp"},
+                                    std::vector<std::string>{}, (dir / "display.txt").string(),
+                                    (dir / "xvfb.txt").string());
+        std::string text;
+        if (x->WaitFor([&] { return (text = Slurp(dir / "display.txt")).find('\n') != std::string::npos; }, 30))
+            name = ":" + text.substr(0, text.find('\n'));
+    }
+    ~VirtualDisplay() {
+        x->Signal(SIGTERM);
+        x->Wait(10);
+    }
+    int Xdotool(const std::string& args) const {
+        return std::system(("DISPLAY=" + name + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+};
+}  // namespace
+
+// The title's menu with the keyboard alone, then with the pointer in a window
+// of another shape (the picture letterboxed in it): both reach QUIT.
+TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    struct Case {
+        const char* name;
+        const char* resize;  // xdotool windowsize arguments, or none
+        std::vector<std::string> quit;  // what reaches QUIT once the menu is up
+    } cases[] = {
+        {"keys", nullptr, {"key --window %1 Down", "key --window %1 Down", "key --window %1 Return"}},
+        // A square window: the 1366 x 768 picture is 1000 x 562 from y 219; QUIT
+        // (930..1290 x 540..600 in the picture) is near (800, 636) in the window.
+        {"pointer", "1000 1000", {"mousemove --window %1 800 636", "click 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDisplay display;
+        ASSERT_FALSE(display.name.empty());
+        GameRun r(std::string("menus_") + c.name, {}, {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent});
+        const std::string window = "search --sync --name '^Tiltfeather$'";
+        ASSERT_TRUE(r.child->WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds));
+        // Q is no menu key: it only skips the logo and the slide, which bring
+        // the first save file; the menu comes up a moment later.
+        ASSERT_TRUE(r.child->WaitFor(
+            [&] {
+                display.Xdotool(window + " key --window %1 q");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return fs::exists(r.Save());
+            },
+            kStartSeconds))
+            << Slurp(r.dir / "err.txt");
+        if (c.resize) {
+            EXPECT_EQ(display.Xdotool(window + " windowsize %1 " + c.resize), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (const std::string& step : c.quit) {
+            EXPECT_EQ(display.Xdotool(window + " " + step), 0) << step;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        EXPECT_EQ(r.child->Wait(20), 0) << Slurp(r.dir / "err.txt");
+    }
+}

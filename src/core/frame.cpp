@@ -12,6 +12,8 @@ FrameReport RunFrame(Runtime& rt) {
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
     rt.gfx->BeginFrame();
+    // The picture takes the screen's shape in the output as it is cleared.
+    rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();
     rt.gfx->EndFrame();

@@ -19,6 +19,10 @@ public:
     virtual void OpenUrl(const std::string& url) = 0;
     // Presents each picture in step with the display's refresh, or as soon as it is drawn.
     virtual void SetVsync(bool on) = 0;
+    // The name the keyboard's layout gives the key of a virtual-key code (the
+    // key at that code's place on a US keyboard: "Q" for A on an AZERTY
+    // layout), for showing the bindings; empty for a code with no key.
+    virtual std::string KeyLabel(int virtualKey) const = 0;
 };
 
 // A small text file store (the save file lives here).

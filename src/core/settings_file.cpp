@@ -108,7 +108,7 @@ bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
         const std::string where = std::string("bindings.") + ActionName(a) + ": ";
         int code = it->is_string() ? keynames::Code(it->get_ref<const std::string&>()) : -1;
         if (code < 0) {
-            error = where + Quote(*it) + " is not a key name (A to Z, 0 to 9, LEFT, RIGHT, UP, DOWN, SPACE, ENTER, F1 to F12)";
+            error = where + Quote(*it) + " is not a key name (A to Z, 0 to 9, SPACE, LEFT, SHIFT, F1, … as the README lists)";
             return false;
         }
         if (ReservedKey(code)) {

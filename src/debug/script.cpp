@@ -6,8 +6,10 @@
 
 #include "core/headless_window.h"
 #include "core/input.h"
+#include "core/key_names.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
+#include "debug/pad_script.h"
 
 namespace {
 // A script's frames run from 0 to this; a press or click also uses the frame after.
@@ -50,11 +52,14 @@ int KeyFromName(const std::string& raw) {
     if (n == "BACKSPACE") return vk::Backspace;
     if (n == "ENTER" || n == "RETURN") return vk::Enter;
     if (n == "SPACE") return vk::Space;
+    if (n == "TAB") return vk::Tab;
+    if (n == "SHIFT") return vk::Shift;
     if (n[0] == 'F' && n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1]))) {
         auto f = strict::Whole(std::string_view(n).substr(1), 1, 12);
         if (f) return vk::F(int(*f));
     }
-    return -1;
+    // The rest of the keys by the names the settings file uses.
+    return keynames::Code(n);
 }
 
 bool Script::Parse(const std::string& text, std::string& error) {
@@ -102,16 +107,23 @@ bool Script::Parse(const std::string& text, std::string& error) {
                                 "' is not a coordinate (a number of pixels, at most 1000000 either way)");
                 (k == 0 ? e.x : e.y) = *v;
             }
+        } else if (pad_script::IsPadEvent(e.kind)) {
+            std::string why;
+            if (!pad_script::Parse({w.begin() + 2, w.end()}, e, why)) return fail(why);
+            args = w.size() - 2;
         } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "touch_up" && e.kind != "blur" &&
                    e.kind != "focus") {
             return fail("unknown event '" + e.kind + "'");
         }
         if (w.size() > 2 + args) return fail("unexpected '" + std::string(w[2 + args]) + "' after " + e.kind);
         long f = long(*frame);
+        e.line = lineNo;
         events[f].push_back(e);
         if (e.kind == "press") events[f + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
         if (e.kind == "click") events[f + 1].push_back(ScriptEvent{"lmb_up", 0, 0, 0});
+        if (e.kind == "pad_press") events[f + 1].push_back(ScriptEvent{"pad_up", e.key, 0, 0});
     }
+    if (!pad_script::CheckOrder(events, error)) return false;
     events_ = std::move(events);
     return true;
 }
@@ -140,6 +152,8 @@ void Script::Apply(long frame, Input& in, HeadlessWindow& win, double sw, double
         } else if (e.kind == "focus") {
             win.focus = true;
             in.SetFocus(true);
+        } else {
+            pad_script::Apply(e, in);
         }
     }
 }

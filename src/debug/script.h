@@ -8,11 +8,15 @@ class HeadlessWindow;
 
 // A headless input script: lines "FRAME EVENT ARGS", applied before that
 // frame's updates. Events: down KEY, up KEY, press KEY, move X Y, lmb_down,
-// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus. '#' starts a comment.
+// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus; the gamepad's
+// pad_add, pad_remove, pad_down BUTTON, pad_up BUTTON, pad_press BUTTON,
+// pad_axis AXIS VALUE with SDL's names. '#' starts a comment.
 struct ScriptEvent {
     std::string kind;
-    int key = 0;
+    int key = 0;  // the key, or the pad's button or axis
     double x = 0, y = 0;
+    int value = 0;   // a pad axis reading
+    int line = 0;    // where it was written; 0 for the release a press brings
 };
 
 class Script {
@@ -27,5 +31,5 @@ private:
 };
 
 // A key name (A..Z, 0..9, LEFT, RIGHT, UP, DOWN, ESCAPE, BACKSPACE, ENTER,
-// SPACE, F1..F12) or a number; -1 when unknown.
+// SPACE, TAB, SHIFT, F1..F12) or a number; -1 when unknown.
 int KeyFromName(const std::string& name);

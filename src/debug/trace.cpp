@@ -155,5 +155,8 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
         spawners.push_back(json{{"timer", s.timer}, {"maxchampenemies", s.maxchampenemies}});
     });
     j["spawners"] = spawners;
+    const auto& f = rt.menuFocus;
+    j["focus"] = f.screen.empty() ? json(nullptr)
+                                  : json{{"screen", f.screen}, {"control", f.control}, {"lit", f.lit}};
     return j.dump();
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "arena/blocks.h"
+#include "core/actions.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "core/vk.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/debug_keys.h"
@@ -133,6 +133,15 @@ void Win(oGame& g) {
     for (int i = 0; i < 35; ++i) ConfettiBurst(r);
 }
 
+void PauseOnPadLoss(oGame& g) {
+    // The pad in use unplugged mid-joust: the player has lost their hands,
+    // so the match waits, as it does when the window loses the focus.
+    Runtime& r = *g.rt;
+    if (!r.input.PadLost() || !g.started || g.win || g.lost || Globals::Set(r.g.pause)) return;
+    r.g.pause = 1;
+    r.audio->Play("beep", 10, false, 1);
+}
+
 void oGame::AfterUpdate() {
     // After every update, so that a victory won by a later object's update
     // still counts this frame.
@@ -152,10 +161,11 @@ void oGame::Update() {
     }
     // Pause.
     const bool screenHasKeys = screens.overlays && screens.overlays->HoldsKeys(*this);
-    if ((in.Pressed(vk::Escape) || in.Pressed(vk::Backspace)) && started && !win && !lost && !screenHasKeys) {
+    if (ActionPressed(in, Action::Pause) && started && !win && !lost && !screenHasKeys) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }
+    PauseOnPadLoss(*this);
     // Defeat and victory are never paused.
     if (lost || win) r.g.pause = 0;
     // The match's running part: the final fight's music and confetti, the debug

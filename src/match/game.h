@@ -5,6 +5,7 @@
 #include "core/audio.h"
 #include "core/match_state.h"
 #include "core/object.h"
+#include "match/menu_focus.h"
 #include "match/screen.h"
 #include "roster/part_images.h"
 
@@ -28,6 +29,9 @@ struct oGame : Object, MatchState {
     PartImages parts = PartImages::Default();
     // What is shown over the arena, given when the arena room is built.
     MatchScreens screens;
+    // The keyboard and pad focus of the screen that is up (select, pause,
+    // defeat, victory).
+    MenuFocus focus;
 
     ~oGame() override;
     void Create() override;
@@ -49,6 +53,8 @@ struct oGame : Object, MatchState {
 void StartJoust(oGame& g);
 void ChecksOnGameStart(oGame& g);
 void Win(oGame& g);
+// Pauses the joust when the gamepad in use is unplugged.
+void PauseOnPadLoss(oGame& g);
 // The new-team banner for the current wave's team.
 void NewTeamBanner(oGame& g, double depth);
 

@@ -6,6 +6,7 @@
 #include "core/gfx.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "core/sprites.h"
 #include "core/vk.h"
 
 namespace {
@@ -43,8 +44,12 @@ constexpr Color kOutline{42, 22, 34};    // the art's warm near-black
 constexpr Color kGold{255, 200, 87};     // the frame
 constexpr Color kGoldLight{255, 236, 170};
 constexpr Color kGlow{255, 130, 50};     // added over the picture
-constexpr Color kPennant{255, 77, 119};  // the player's team colour
 }  // namespace
+
+FocusRect SpriteLook(int sprite, double x, double y) {
+    const SpriteInfo& s = Sprites().Get(sprite);
+    return {x - s.xorig, y - s.yorig, s.w, s.h};
+}
 
 void MenuFocus::SetControls(std::vector<FocusControl> controls) {
     controls_ = std::move(controls);
@@ -64,6 +69,16 @@ void MenuFocus::Reset(std::string_view id) {
     focused_ = std::string(id);
     lit_ = true;
     byPointer_ = false;
+}
+
+bool MenuFocus::Open(std::string_view screen, std::string_view defaultId, uint64_t frame) {
+    const bool open = screen_ != screen || frame_ + 1 != frame;
+    screen_ = std::string(screen);
+    frame_ = frame;
+    if (!open) return false;
+    Reset(defaultId);
+    havePointer_ = false;  // the pointer's place now is where it rests, not a move
+    return true;
 }
 
 const FocusControl* MenuFocus::Find(std::string_view id) const {
@@ -198,10 +213,30 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     return ev;
 }
 
-void MenuFocus::Draw(Renderer& g, double frame, double alpha) const {
+namespace {
+// The pennant's box on one side of the frame (x, y, w, h), bob included.
+FocusRect PennantBox(PennantSide side, double x, double y, double w, double h) {
+    const double len = MenuFocus::kPennantPx + MenuFocus::kPennantGapPx + MenuFocus::kBobPx;
+    const double half = MenuFocus::kPennantPx * 0.6;
+    switch (side) {
+        case PennantSide::Above: return {x + w / 2 - half, y - len, 2 * half, len};
+        case PennantSide::Below: return {x + w / 2 - half, y + h, 2 * half, len};
+        case PennantSide::Left: return {x - len, y + h / 2 - half, len, 2 * half};
+        default: return {x + w, y + h / 2 - half, len, 2 * half};
+    }
+}
+
+bool Overlaps(const FocusRect& a, const FocusRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+const FocusRect& LookOf(const FocusControl& c) { return c.look.w > 0 && c.look.h > 0 ? c.look : c.hit; }
+}  // namespace
+
+void MenuFocus::Draw(Renderer& g, double frame, double alpha, PennantSide side) const {
     const FocusControl* c = Find(focused_);
     if (!c || !Lit() || alpha <= 0) return;
-    const FocusRect& r = c->look.w > 0 && c->look.h > 0 ? c->look : c->hit;
+    const FocusRect& r = LookOf(*c);
     const double pulse = 0.5 + 0.5 * std::sin(2 * mathx::kPi * frame / kPulseFrames);
     const double bob = kBobPx * std::sin(2 * mathx::kPi * frame / kBobFrames);
     // A disabled control shows where the focus is, without the glow.
@@ -211,29 +246,54 @@ void MenuFocus::Draw(Renderer& g, double frame, double alpha) const {
     if (c->enabled) {
         g.SetBlend(Blend::Add);
         for (int i = 0; i < 3; ++i) {
-            double e = 4 + 5.0 * i;
+            double e = 3 + 5.0 * i;
             RoundedFrame(g, x - e, y - e, w + 2 * e, h + 2 * e, kCornerPx + e, 5, kGlow,
-                         a * (0.22 - 0.06 * i) * (0.6 + 0.4 * pulse));
+                         a * (0.45 - 0.12 * i) * (0.6 + 0.4 * pulse));
         }
         g.SetBlend(Blend::Normal);
     }
-    RoundedFrame(g, x - 2, y - 2, w + 4, h + 4, kCornerPx + 2, 7, kOutline, a * 0.85);
-    RoundedFrame(g, x, y, w, h, kCornerPx, 3, kGold, a);
-    RoundedFrame(g, x + 1, y + 1, w - 2, h - 2, kCornerPx - 1, 1, kGoldLight, a * 0.6 * pulse);
+    RoundedFrame(g, x - 3, y - 3, w + 6, h + 6, kCornerPx + 3, 9, kOutline, a * 0.9);
+    RoundedFrame(g, x - 1, y - 1, w + 2, h + 2, kCornerPx + 1, 5, kGold, a);
+    RoundedFrame(g, x, y, w, h, kCornerPx, 2, kGoldLight, a * (0.5 + 0.5 * pulse));
 
-    // The pennant: a cloth tab pointing at the control, above it, or below
-    // it when the control stands at the top of the screen.
-    const double cx = r.x + r.w / 2, half = 11, len = 20, gap = 8;
-    const bool above = y - gap - len - kBobPx > 0;
-    const double tip = above ? y - gap + bob : y + h + gap - bob;
-    const double base = above ? tip - len : tip + len;
-    const double notch = above ? base + 6 : base - 6;
-    auto tab = [&](double grow, Color col, double alpha) {
-        const double t = tip + (above ? grow : -grow), b = base + (above ? -grow : grow);
-        g.Fan({{cx, (t + b) / 2}, {cx, t}, {cx + half + grow, b}, {cx, above ? notch - grow : notch + grow},
-               {cx - half - grow, b}, {cx, t}},
-              col, alpha);
+    // The pennant: the first side, from the one asked for, where it stands
+    // on the screen and clear of the other controls.
+    const PennantSide order[] = {side, PennantSide::Above, PennantSide::Left, PennantSide::Below, PennantSide::Right};
+    PennantSide at = side;
+    for (PennantSide s : order) {
+        FocusRect box = PennantBox(s, x - 3, y - 3, w + 6, h + 6);
+        bool clear = box.x >= 0 && box.y >= 0;
+        for (const FocusControl& o : controls_)
+            if (&o != c && Overlaps(box, LookOf(o))) clear = false;
+        if (clear) {
+            at = s;
+            break;
+        }
+    }
+    // Its tip, and the way from the tip back to its tail (a unit vector).
+    double tx = 0, ty = 0, ux = 0, uy = 0;
+    const double gap = kPennantGapPx + 3;
+    switch (at) {
+        case PennantSide::Above: tx = x + w / 2; ty = y - gap; uy = -1; break;
+        case PennantSide::Below: tx = x + w / 2; ty = y + h + gap; uy = 1; break;
+        case PennantSide::Left: tx = x - gap; ty = y + h / 2; ux = -1; break;
+        case PennantSide::Right: tx = x + w + gap; ty = y + h / 2; ux = 1; break;
+    }
+    tx += ux * bob;
+    ty += uy * bob;
+    const double len = kPennantPx, half = kPennantPx * 0.5, notch = kPennantPx * 0.3;
+    // A swallowtail flag: the tip, the two tails and the notch between them.
+    auto flag = [&](double grow, Color col, double alpha) {
+        const double l = len + grow, hw = half + grow;
+        const double px = -uy, py = ux;  // across the flag
+        Point tip{tx - ux * grow, ty - uy * grow};
+        Point tailA{tx + ux * l + px * hw, ty + uy * l + py * hw};
+        Point tailB{tx + ux * l - px * hw, ty + uy * l - py * hw};
+        Point mid{tx + ux * (l - notch - grow), ty + uy * (l - notch - grow)};
+        Point centre{tx + ux * l * 0.45, ty + uy * l * 0.45};
+        g.Fan({centre, tip, tailA, mid, tailB, tip}, col, alpha);
     };
-    tab(3, kOutline, a * 0.9);
-    tab(0, kPennant, a);
+    flag(3, kOutline, a * 0.95);
+    flag(0, kGold, a);
+    flag(-4, kGoldLight, a * 0.7);
 }

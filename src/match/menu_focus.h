@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,10 @@ class Renderer;
 struct FocusRect {
     double x = 0, y = 0, w = 0, h = 0;
 };
+
+// Where an image is drawn at (x, y), by its own anchor point: the usual look
+// rectangle of a control that is an image.
+FocusRect SpriteLook(int sprite, double x, double y);
 
 // One control of a menu, as the focus sees it.
 struct FocusControl {
@@ -29,6 +34,9 @@ struct FocusControl {
 };
 
 enum class FocusDir { Up, Down, Left, Right };
+
+// Where the focus's pennant stands by its control, pointing at it.
+enum class PennantSide { Above, Left, Below, Right };
 
 // Which keys a screen lets move its focus. Space and the pad's A always use
 // the focused control; the pad's d-pad and left stick follow the arrows.
@@ -64,6 +72,11 @@ public:
     const std::vector<FocusControl>& Controls() const { return controls_; }
     // Puts the focus, shown, on a control: a screen opening with its default.
     void Reset(std::string_view id);
+    // Called each frame a screen is up, before Update: a screen that was not
+    // up on the previous frame (or another screen than before) opens again
+    // with its default focus. `frame` is the world's frame number. True when
+    // the screen opened now.
+    bool Open(std::string_view screen, std::string_view defaultId, uint64_t frame);
 
     // Reads this frame's keys, pad and pointer (px, py in the controls'
     // space) and reports the focus to `rt.menuFocus` under `screen`.
@@ -83,13 +96,17 @@ public:
 
     // The focus look around the focused control, in the renderer's current
     // space: a warm glow, a gold frame with a dark outline and a small pennant
-    // that bobs above it. `frame` is the world's frame count (the bob's clock).
-    void Draw(Renderer& g, double frame, double alpha = 1) const;
+    // that bobs beside it, on `side` unless it would stand off the top or left
+    // of the screen or over another control. `frame` is the world's frame
+    // count (the bob's clock).
+    void Draw(Renderer& g, double frame, double alpha = 1, PennantSide side = PennantSide::Above) const;
 
     // The look's tunables.
     static constexpr double kMarginPx = 6;      // frame outside the control's rectangle
     static constexpr double kCornerPx = 10;     // corner radius
     static constexpr double kBobPx = 3;         // the pennant's bob, each way
+    static constexpr double kPennantPx = 24;    // the pennant's length, tip to tail
+    static constexpr double kPennantGapPx = 8;  // between the frame and the pennant's tip
     static constexpr double kBobFrames = 72;    // one bob, up and down
     static constexpr double kPulseFrames = 90;  // one swell of the glow
 
@@ -104,4 +121,6 @@ private:
     bool byPointer_ = false;  // the pointer put the focus where it is
     bool havePointer_ = false;
     double lastPx_ = 0, lastPy_ = 0;
+    std::string screen_;  // the screen that was up
+    uint64_t frame_ = 0;  // the frame it was last up
 };

@@ -205,12 +205,15 @@ SDL_Texture* SdlRenderer::Silhouette(int sprite, int frame) {
     return fr.silhouette[i];
 }
 
+// The picture, not the whole output: the bars beside it are not drawn on.
 int SdlRenderer::OutputWidth() const {
+    if (picture_.w > 0) return picture_.w;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return w;
 }
 int SdlRenderer::OutputHeight() const {
+    if (picture_.h > 0) return picture_.h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return h;
@@ -261,9 +264,20 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::Clear(Color c) {
+    // The whole output goes dark, then the picture is placed in it with the
+    // screen's shape; the viewport keeps every draw inside the picture (SDL
+    // keeps it for the output while a canvas is drawn into).
+    SDL_RenderSetViewport(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(r_);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
+    picture_ = Letterbox(ow, oh, screenW_, screenH_);
+    SDL_Rect vp{picture_.x, picture_.y, picture_.w, picture_.h};
+    SDL_RenderSetViewport(r_, &vp);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r_, nullptr);
 }
 
 void SdlRenderer::Sprite(int sprite, int frame, double x, double y, const DrawParams& p) {
@@ -568,11 +582,17 @@ void SdlRenderer::CanvasFree(int canvas) {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
-    int w = OutputWidth(), h = OutputHeight();
+    // The whole output, bars and all: a screenshot always has the output's size.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r_, &vp);
+    SDL_RenderSetViewport(r_, nullptr);
     bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
               IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_RenderSetViewport(r_, &vp);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/gfx.h"
+#include "platform/letterbox.h"
 
 // The renderer on SDL_Renderer: either a window's renderer or a software
 // renderer on an off-screen surface (screenshots without a display).
@@ -51,6 +52,10 @@ public:
 
     // The fatal error met while loading an image on first use, if any.
     const std::string& LoadError() const { return loadError_; }
+    // Where the picture stands in the output, as of the last Clear.
+    const PictureRect& Picture() const { return picture_; }
+    // The colour of the bars beside a picture whose shape is not the window's.
+    static constexpr Color kBars{0, 0, 0};
 
 private:
     struct Frames {
@@ -89,6 +94,7 @@ private:
     SDL_Texture* target_ = nullptr;
     uint64_t frameNo_ = 0;
     std::string loadError_;
+    PictureRect picture_;
 };
 
 // The font files, looked up in the system's font folders.

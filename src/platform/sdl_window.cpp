@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/design_size.h"
-#include "core/vk.h"
+#include "platform/keys.h"
 #include "platform/sdl_owners.h"
 
 namespace {
@@ -49,6 +49,8 @@ void SdlWindow::SetVsync(bool on) {
         std::fprintf(stderr, "tiltfeather: vsync cannot be turned %s: %s\n", on ? "on" : "off", SDL_GetError());
 }
 
+std::string SdlWindow::KeyLabel(int virtualKey) const { return KeyLabelOf(virtualKey); }
+
 bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     SurfacePtr icon(rw ? IMG_LoadSizedSVG_RW(rw, kIconPx, kIconPx) : nullptr);
@@ -59,22 +61,4 @@ bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& e
     }
     SDL_SetWindowIcon(w, icon.get());
     return true;
-}
-
-int VirtualKeyOf(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return vk::KeyA + int(k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9) return vk::Key0 + int(k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + int(k - SDLK_F1);
-    switch (k) {
-        case SDLK_LEFT: return vk::Left;
-        case SDLK_RIGHT: return vk::Right;
-        case SDLK_UP: return vk::Up;
-        case SDLK_DOWN: return vk::Down;
-        case SDLK_ESCAPE: return vk::Escape;
-        case SDLK_BACKSPACE: return vk::Backspace;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return vk::Enter;
-        case SDLK_SPACE: return vk::Space;
-        default: return -1;
-    }
 }

@@ -20,6 +20,7 @@ public:
     void SetVsync(bool on) override;
     // The renderer that presents into the window (vsync is its setting).
     void SetRenderer(SDL_Renderer* r) { r_ = r; }
+    std::string KeyLabel(int virtualKey) const override;
 
 private:
     SDL_Window* w_;
@@ -29,6 +30,3 @@ private:
 
 // Gives the window the icon rasterised from an SVG file; false with a message.
 bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error);
-
-// The virtual-key code of an SDL key, or -1.
-int VirtualKeyOf(SDL_Keycode k);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "platform/gamepads.h"
+#include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_owners.h"
@@ -22,6 +25,10 @@
 namespace {
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
+// Images are rasterised at most at twice their size (a 4K display's full screen).
+constexpr double kMaxRasterScale = 2.0;
+// A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
+constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
 #ifndef TF_APP_ID
 #define TF_APP_ID "tiltfeather"
@@ -62,20 +69,29 @@ std::unique_ptr<Audio> OpenAudio(std::string& error) {
     return std::make_unique<NullAudio>();
 }
 
-void HandleEvent(const SDL_Event& ev, SDL_Window* win, Runtime& rt) {
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, SDL_Renderer* sdl, Gamepads& pads,
+                 Runtime& rt) {
+    if (pads.Handle(ev, rt.input)) return;
     switch (ev.type) {
         case SDL_QUIT: rt.quit = true; break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) rt.quit = true;
             break;
+        // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOf(ev.key.keysym.sym));
+            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
-        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOf(ev.key.keysym.sym)); break;
+        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
         case SDL_MOUSEMOTION: {
-            int w, h;
+            // Window units to a place in the picture, which may be smaller
+            // than the window and drawn at more pixels than it has units.
+            int w = 0, h = 0, ow = 0, oh = 0;
             SDL_GetWindowSize(win, &w, &h);
-            rt.input.MoveTo(double(ev.motion.x) / std::max(1, w), double(ev.motion.y) / std::max(1, h));
+            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            PictureRect pic = gfx.Picture().w > 0 ? gfx.Picture() : PictureRect{0, 0, ow, oh};
+            double fx = 0, fy = 0;
+            PointerInPicture(ev.motion.x, ev.motion.y, w, h, ow, oh, pic, fx, fy);
+            rt.input.MoveTo(fx, fy);
             break;
         }
         // A touch comes as pointer events too (SDL makes them); it only tells
@@ -167,7 +183,13 @@ int RunWindowed(const Options& o) {
     window.SetRenderer(sdl.get());
     int dw = kDesignWidth, dh = kDesignHeight;
     window.DisplaySize(dw, dh);
-    SdlRenderer gfx(sdl.get(), std::clamp(dh / double(kDesignHeight), 1.0, 2.0));
+    // Images are rasterised for the pixels they will cover: the display's
+    // size, times the output's pixels per window unit on a HiDPI display.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(win.get(), &winW, &winH);
+    SDL_GetRendererOutputSize(sdl.get(), &outW, &outH);
+    const double density = winH > 0 && outH > 0 ? double(outH) / winH : 1.0;
+    SdlRenderer gfx(sdl.get(), std::clamp(dh * density / double(kDesignHeight), 1.0, kMaxRasterScale));
 
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
@@ -176,6 +198,9 @@ int RunWindowed(const Options& o) {
         SDL_free(pref);
     }
     DirFileStore files(dataDir);
+    // The pads plugged in now announce themselves as they are opened.
+    Gamepads pads;
+    pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
     std::unique_ptr<Audio> audio;
     Runtime rt;
     rt.echoLog = true;
@@ -194,7 +219,7 @@ int RunWindowed(const Options& o) {
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), rt);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();

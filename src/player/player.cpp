@@ -50,11 +50,29 @@ void oPlayer::Create() {
     setskinonfirstframe = true;
 }
 
-bool oPlayer::HeldDir(int key, int arrow) const {
-    return rt->input.Held(key) || (useallcontrols && rt->input.Held(arrow));
+namespace {
+struct MoveKeys {
+    int bound, arrow;
+};
+MoveKeys KeysOf(const oPlayer& p, Action a) {
+    switch (a) {
+        case Action::Left: return {p.left, vk::Left};
+        case Action::Right: return {p.right, vk::Right};
+        case Action::Flap: return {p.up, vk::Up};
+        default: return {p.down, vk::Down};
+    }
 }
-bool oPlayer::PressedDir(int key, int arrow) const {
-    return rt->input.Pressed(key) || (useallcontrols && rt->input.Pressed(arrow));
+}  // namespace
+
+bool oPlayer::HeldDir(Action a) const {
+    const Input& in = rt->input;
+    MoveKeys k = KeysOf(*this, a);
+    return in.Held(k.bound) || (useallcontrols && in.Held(k.arrow)) || (player == 1 && PadHeld(in, a));
+}
+bool oPlayer::PressedDir(Action a) const {
+    const Input& in = rt->input;
+    MoveKeys k = KeysOf(*this, a);
+    return in.Pressed(k.bound) || (useallcontrols && in.Pressed(k.arrow)) || (player == 1 && PadPressed(in, a));
 }
 
 void oPlayer::EveryFrame() {
@@ -206,10 +224,10 @@ void oPlayer::MatchControls() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     // Flap: one per press ("Old Glory" flaps by itself on the ground).
-    bool flapWanted = PressedDir(up, vk::Up) || (touchground && skin == kOldGlory);
+    bool flapWanted = PressedDir(Action::Flap) || (touchground && skin == kOldGlory);
     if (flapWanted && !respawningoutofbounds && (!MatchWon(r) || y > H - 400)) Flap();
     // Left or right, left first.
-    if (HeldDir(left, vk::Left)) {
+    if (HeldDir(Action::Left)) {
         virt_key_a_pressed = 1;
         xx -= xvel;
         if (dir != -1) {
@@ -220,7 +238,7 @@ void oPlayer::MatchControls() {
             rig.feetcycle += rig.feetcyclespd;
             WalkingDust(*this, rig.feetcycle, xx);
         }
-    } else if (HeldDir(right, vk::Right)) {
+    } else if (HeldDir(Action::Right)) {
         virt_key_d_pressed = 1;
         xx += xvel;
         if (dir != 1) {
@@ -233,8 +251,8 @@ void oPlayer::MatchControls() {
         }
     }
     // Down: crouch on the ground, the active ability in the air.
-    bool downHeld = HeldDir(down, vk::Down);
-    bool downPressed = PressedDir(down, vk::Down);
+    bool downHeld = HeldDir(Action::Ability);
+    bool downPressed = PressedDir(Action::Ability);
     if (downHeld && touchground && std::fabs(xx) <= 0.6) {
         Crouch(downPressed);
     } else if (downPressed && !touchground) {
@@ -248,8 +266,8 @@ void oPlayer::SelectControls() {
     double mx = r.world.MouseX(), my = r.world.MouseY();
     bool click = r.input.MousePressed(0);
     bool inY = my > y - 200 && my < y + 20;
-    bool prev = PressedDir(left, vk::Left) || (click && inY && mx > x - 220 && mx <= x);
-    bool next = PressedDir(right, vk::Right) || (click && inY && mx > x && mx < x + 220);
+    bool prev = PressedDir(Action::Left) || (click && inY && mx > x - 220 && mx <= x);
+    bool next = PressedDir(Action::Right) || (click && inY && mx > x && mx < x + 220);
     if (prev) {
         skin -= 1;
         if (skin < 0) skin = Globals::kRosterSize - 1;
@@ -262,8 +280,14 @@ void oPlayer::SelectControls() {
         SetSkin(*this, RosterKeyAt(skin));
         r.g.lastskin1 = skin;
     }
-    // Crouch: only the bound down key counts here.
-    if (r.input.Held(down) && touchground && std::fabs(xx) <= 0.6) Crouch(r.input.Pressed(down));
+    // Crouch: only the bound down key counts here (and the pad's buttons
+    // that show the abilities on this screen).
+    if (InfoHeld(*this) && touchground && std::fabs(xx) <= 0.6)
+        Crouch(r.input.Pressed(down) || (player == 1 && PadPressed(r.input, Action::Info)));
+}
+
+bool InfoHeld(const oPlayer& p) {
+    return p.rt->input.Held(p.down) || (p.player == 1 && PadHeld(p.rt->input, Action::Info));
 }
 
 void oPlayer::Crouch(bool pressedNow) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/actions.h"
 #include "core/audio.h"
 #include "core/gui_rows.h"
 #include "core/object.h"
@@ -70,9 +71,10 @@ struct oPlayer : Object, PlayerStats {
     void Draw() override;
     void DrawGui() override;
 
-    // Keys: held/pressed by binding, and with the arrow keys as well.
-    bool HeldDir(int key, int arrow) const;
-    bool PressedDir(int key, int arrow) const;
+    // Player 1's moves: the bound key, the arrow key as well (`useallcontrols`)
+    // and, for player 1, the gamepad. `a` is Left, Right, Flap or Ability.
+    bool HeldDir(Action a) const;
+    bool PressedDir(Action a) const;
 
 private:
     void EveryFrame();
@@ -81,6 +83,10 @@ private:
     void Flap();
     void Crouch(bool pressedNow);
 };
+
+// On the select screen: the knight's bound down key, or the pad's buttons
+// for it there, is held (the character's abilities are shown).
+bool InfoHeld(const oPlayer& p);
 
 // Stops the last cluck and plays a new one (held back 6 frames by `clucktimer`).
 void Cluck(oPlayer& p);

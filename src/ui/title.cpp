@@ -8,10 +8,10 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
-#include "match/menu_focus.h"
 #include "roster/save.h"
 #include "scene/camera.h"
 #include "ui/title_settings.h"
+#include "ui/title_focus.h"
 
 namespace {
 // The three layers of the title's picture: the nearer, the more it follows the
@@ -97,13 +97,15 @@ void oIntro::Update() {
             x = front.x, y = front.y;
             xx = middle.x, yy = middle.y;
             xxx = back.x, yyy = back.y;
-            settings.Update(r);
+            // The settings screen, when open, has the keys; the menu waits.
+            if (settings.IsOpen()) settings.Update(r);
+            else TitleFocus(*this);
         }
         spin += 1;
         if (spin >= 360) spin = 0;
     }
-    // Any key, or a mouse button held, skips one stage.
-    if (r.input.AnyKeyPressed() || r.input.AnyMouseHeld()) {
+    // Any key or pad button, or a mouse button held, skips one stage.
+    if (r.input.AnyKeyPressed() || r.input.AnyPadButtonPressed() || r.input.AnyMouseHeld()) {
         if (state == 0) {
             state = 1;
             opacity = 1;
@@ -167,7 +169,10 @@ void oIntro::Draw() {
     }
 }
 
-void oIntro::DrawGui() { settings.Draw(*rt); }
+void oIntro::DrawGui() {
+    if (settings.IsOpen()) settings.Draw(*rt);
+    else DrawTitleFocus(*this);
+}
 
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
@@ -176,7 +181,12 @@ void oMenuButton::Create() {
     image_index = 0;
 }
 
-void oMenuButton::Update() { x = xstart + rt->world.view.l; }
+void oMenuButton::Update() {
+    x = xstart + rt->world.view.l;
+    // Widened under the pointer or with the keyboard and pad focus.
+    if (const oIntro* i = Intro(*rt); i && visible)
+        image_xscale = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1.1 : 1;
+}
 
 void oMenuButton::PointerEnter() {
     if (!visible || TitleSettingsOpen(*rt)) return;
@@ -187,7 +197,10 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (!visible || TitleSettingsOpen(*rt)) return;
+    if (visible && !TitleSettingsOpen(*rt)) Use();
+}
+
+void oMenuButton::Use() {
     Runtime& r = *rt;
     if (option == "PLAY") {
         SaveGame(r);
@@ -210,14 +223,6 @@ void oMenuButton::Draw() {
     Renderer& g = *rt->gfx;
     DrawParams p;
     p.xscale = image_xscale;
-    // Under the pointer the button wears the menus' focus look.
-    if (image_xscale > 1) {
-        const Box b = BBox();
-        MenuFocus look;
-        look.SetControls({FocusControl(option, {b.l, b.t, b.r - b.l, b.b - b.t})});
-        look.Reset(option);
-        look.Draw(g, double(rt->world.FrameNumber()));
-    }
     g.Sprite(sprite_index, 0, x, y, p);
     TextParams t;
     t.font = Font::Big;
@@ -232,7 +237,11 @@ void oLink::Create() {
     link = rt->urls.store;
 }
 
-void oLink::Update() { x = xstart + rt->world.view.l; }
+void oLink::Update() {
+    x = xstart + rt->world.view.l;
+    if (const oIntro* i = Intro(*rt); i && MenuUp(*rt))
+        visible = pointerInside || TitleFocusShows(*i, focusId.c_str());
+}
 
 void oLink::PointerEnter() {
     if (MenuUp(*rt)) visible = true;
@@ -241,7 +250,11 @@ void oLink::PointerEnter() {
 void oLink::PointerLeave() { visible = false; }
 
 void oLink::PointerPress() {
-    if (MenuUp(*rt) && !link.empty()) rt->window->OpenUrl(link);
+    if (MenuUp(*rt)) Use();
+}
+
+void oLink::Use() {
+    if (!link.empty()) rt->window->OpenUrl(link);
 }
 
 void BuildTitle(Runtime& rt) {
@@ -254,9 +267,11 @@ void BuildTitle(Runtime& rt) {
     }
     // The four link icons of the strip at the bottom left: store, social, portal, composer.
     const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
+    const char* kLinkNames[] = {"store", "social", "portal", "composer"};
     for (int i = 0; i < 4; ++i) {
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
+        l->focusId = kLinkNames[i];
     }
     PlaceSettingsCog(rt);
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/object.h"
+#include "match/menu_focus.h"
 #include "match/screens/settings_screen.h"
 
 struct Runtime;
@@ -21,6 +22,8 @@ struct oIntro : Object {
     double spin = 0;
     double rumble = 0, rumblevalue = 0;
     SettingsScreen settings;  // opened by the cog over the menu
+    // The menu's keyboard and pad focus: the three entries, then the links.
+    MenuFocus focus;
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the title room knows no pause
@@ -43,12 +46,14 @@ struct oMenuButton : Object {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
+    virtual void Use();  // what a click or the focus's activation does
 };
 
 // A link button: a highlight over one of the link icons that opens a web page.
 struct oLink : Object {
     static constexpr Cls kClass = Cls::oLink;
     std::string link;
+    std::string focusId;  // its name for the keyboard and pad focus
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the title room knows no pause
@@ -56,6 +61,7 @@ struct oLink : Object {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
+    void Use();
 };
 
 // The settings screen is open over the menu: the menu's entries and links wait.

@@ -2,6 +2,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "ui/title_focus.h"
 
 namespace {
 constexpr double kCogX = 1290, kCogY = 72;  // in the sky at the top right, clear of the menu's panel
@@ -16,7 +17,12 @@ void oSettingsCog::Create() {
     image_xscale = image_yscale = kScale;
 }
 
-void oSettingsCog::Update() { x = xstart + rt->world.view.l; }
+void oSettingsCog::Update() {
+    x = xstart + rt->world.view.l;
+    // Lit under the pointer or with the keyboard and pad focus.
+    if (const oIntro* i = rt->world.First<oIntro>(); i && visible)
+        image_index = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1 : 0;
+}
 
 void oSettingsCog::Draw() {
     Renderer& g = *rt->gfx;
@@ -35,9 +41,11 @@ void oSettingsCog::PointerEnter() {
 void oSettingsCog::PointerLeave() { image_index = 0; }
 
 void oSettingsCog::PointerPress() {
-    if (!visible || TitleSettingsOpen(*rt)) return;
+    if (visible && !TitleSettingsOpen(*rt)) Use();
+}
+
+void oSettingsCog::Use() {
     rt->audio->Play("snMenuClick", 10, false, 0.5);
-    image_index = 0;
     OpenTitleSettings(*rt);
 }
 

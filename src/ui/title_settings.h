@@ -12,6 +12,7 @@ struct oSettingsCog : oMenuButton {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
+    void Use() override;
 };
 
 // Opens the settings screen over the title.

@@ -1,12 +1,49 @@
 #include "match/screens/overlays.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/text_fit.h"
 #include "match/game.h"
+#include "match/menu_focus.h"
 #include "match/screens/pause_settings.h"
 #include "match/ways_out.h"
 #include "player/player.h"
+
+namespace {
+struct OverlayButton {
+    double cx;
+    int* state;
+    int action;  // 0 choose characters again, 1 same characters, 2 resume, 3 store page
+};
+const char* kButtonIds[] = {"choose_characters", "same_characters", "resume", "store_page"};
+constexpr double kButtonHalf = 130;  // half the side of a button's square hit area
+
+// The overlay's focus: along the row by Left / Right (or Tab), used by Enter,
+// Space or the pad's A. The default is the way on most asked for: resume on
+// the pause, the same characters again after a defeat, and a new choice of
+// character after a victory (it may have unlocked one).
+MenuEvent OverlayFocus(oGame& g, const char* screen, const std::vector<OverlayButton>& buttons, double yb,
+                       double drawnY) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    std::vector<FocusControl> c;
+    for (const OverlayButton& b : buttons)
+        c.push_back({kButtonIds[b.action], {b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf},
+                     true, SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY)});
+    if (std::string(screen) == "pause") c.push_back(PauseCogControl(g));
+    g.focus.SetControls(std::move(c));
+    const std::string screenName = screen;
+    const char* first = screenName == "pause" ? "resume" : screenName == "defeat" ? "same_characters"
+                                                                                   : "choose_characters";
+    if (g.focus.Open(screen, first, w.FrameNumber()))
+        for (const OverlayButton& b : buttons)
+            if (first == std::string(kButtonIds[b.action])) *b.state = 1;  // lit at once, without the hover sound
+    return g.focus.Update(r, screen, w.MouseGuiX(), w.MouseGuiY());
+}
+}  // namespace
 
 void OverlayButtons(oGame& g) {
     Runtime& r = *g.rt;
@@ -17,22 +54,26 @@ void OverlayButtons(oGame& g) {
     const bool paused = Globals::Set(r.g.pause);
     const bool defeat = !paused && g.lost;
     double yb = Hs * (paused ? 0.625 : (defeat ? 0.55 : 0.75));
-    struct Button { double cx; int* state; int action; };
-    std::vector<Button> buttons;
+    std::vector<OverlayButton> buttons;
     if (defeat) {
         buttons = {{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}};
     } else {
         buttons = {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}};
     }
+    // Where the buttons are drawn (a little off their hit areas' centres).
+    const double drawnY = Hs * (paused ? 0.625 : (defeat ? 0.525 : 0.75)) + 13;
+    const MenuEvent ev = OverlayFocus(g, paused ? "pause" : defeat ? "defeat" : "victory", buttons, yb, drawnY);
     for (auto& b : buttons) {
-        bool inside = mx > b.cx - 130 && mx < b.cx + 130 && my > yb - 130 && my < yb + 130;
-        if (!inside) {
+        const char* id = kButtonIds[b.action];
+        bool inside = mx > b.cx - kButtonHalf && mx < b.cx + kButtonHalf && my > yb - kButtonHalf &&
+                      my < yb + kButtonHalf;
+        if (!inside && !g.focus.Shows(id)) {
             *b.state = 0;
             continue;
         }
         if (*b.state != 1) r.audio->Play("snMenuClick", 10, false, 0.4);
         *b.state = 1;
-        if (!click) continue;
+        if (!(inside && click) && ev.activated != id) continue;
         switch (b.action) {
             case 0: ChooseCharactersAgain(g); return;
             case 1: SameCharacters(g); return;
@@ -40,6 +81,18 @@ void OverlayButtons(oGame& g) {
             default: OpenStorePage(g); return;
         }
     }
+    if (paused && PauseCog(g, ev)) return;
+    // The pad's B backs out of the pause (Escape already does, as the pause key).
+    if (paused && ev.back) ResumeMatch(g);
+}
+
+void DrawOverlayFocus(oGame& g) {
+    Runtime& r = *g.rt;
+    const std::string& s = r.menuFocus.screen;
+    if (s != "pause" && s != "defeat" && s != "victory") return;
+    // The victory's buttons fade in with the closing text.
+    double alpha = s == "victory" ? std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0) : 1;
+    g.focus.Draw(*r.gfx, double(r.world.FrameNumber()), alpha);
 }
 
 namespace {
@@ -160,7 +213,10 @@ public:
     void Draw(oGame& g) override {
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
-        if (Globals::Set(g.rt->g.pause)) DrawPauseSettings(g);
+        const bool paused = Globals::Set(g.rt->g.pause);
+        if (paused) DrawPauseCog(g);
+        DrawOverlayFocus(g);
+        if (paused) DrawPauseSettingsScreen(g);
     }
     bool HoldsKeys(const oGame& g) const override { return PauseSettingsOpen(g); }
 };

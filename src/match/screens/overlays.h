@@ -10,5 +10,7 @@ void OverlayButtons(oGame& g);
 // The victory title, the ending and closing texts and, once up, the buttons.
 void DrawVictory(oGame& g);
 void DrawOverlays(oGame& g);
+// The keyboard and pad focus over the overlay that is up.
+void DrawOverlayFocus(oGame& g);
 // The overlays as the controller shows them.
 MatchScreen& OverlaysScreen();

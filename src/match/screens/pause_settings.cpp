@@ -1,7 +1,5 @@
 #include "match/screens/pause_settings.h"
 
-#include <cmath>
-
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "match/game.h"
@@ -11,10 +9,11 @@ namespace {
 constexpr double kCogScale = 0.5;     // of the pause buttons' shield
 constexpr double kCogHalf = 55;       // half the side of its hit square
 constexpr double kCogFromRight = 95;  // its middle, from the screen's right edge
+constexpr const char* kCogId = "settings";
 
 struct PauseSettingsState final : MatchScreenState {
     SettingsScreen screen;
-    bool lit = false;  // the pointer is on the cog
+    bool lit = false;  // the pointer or the focus is on the cog
 };
 
 PauseSettingsState& State(oGame& g) {
@@ -27,49 +26,46 @@ PauseSettingsState& State(oGame& g) {
 }
 
 // The cog's middle: at the right end of the PAUSED band.
-void CogAt(const oGame& g, double& x, double& y) {
-    x = g.rt->world.screenW - kCogFromRight;
-    y = g.rt->world.screenH / 4 + 13;
-}
+Point CogAt(const oGame& g) { return {g.rt->world.screenW - kCogFromRight, g.rt->world.screenH / 4 + 13}; }
 }  // namespace
 
-void OpenPauseSettings(oGame& g) { State(g).screen.Open(*g.rt); }
+FocusControl PauseCogControl(const oGame& g) {
+    const Point c = CogAt(g);
+    return {kCogId, {c.x - kCogHalf, c.y - kCogHalf, 2 * kCogHalf, 2 * kCogHalf}};
+}
+
+bool PauseCog(oGame& g, const MenuEvent& ev) {
+    Runtime& r = *g.rt;
+    PauseSettingsState& s = State(g);
+    const bool inside = PauseCogControl(g).Contains(r.world.MouseGuiX(), r.world.MouseGuiY());
+    const bool lit = inside || g.focus.Shows(kCogId);
+    if (lit && !s.lit) r.audio->Play("snMenuClick", 10, false, 0.4);
+    s.lit = lit;
+    if (!(inside && r.input.MousePressed(0)) && ev.activated != kCogId) return false;
+    s.lit = false;
+    s.screen.Open(r);
+    return true;
+}
+
+bool PauseSettingsControls(oGame& g) {
+    PauseSettingsState& s = State(g);
+    if (!s.screen.IsOpen()) return false;
+    s.screen.Update(*g.rt);
+    return true;
+}
 
 bool PauseSettingsOpen(const oGame& g) {
     auto* s = static_cast<const PauseSettingsState*>(g.screens.overlayState.get());
     return s && s->screen.IsOpen() && Globals::Set(g.rt->g.pause);
 }
 
-bool PauseSettingsControls(oGame& g) {
+void DrawPauseCog(oGame& g) {
     Runtime& r = *g.rt;
-    PauseSettingsState& s = State(g);
-    if (s.screen.IsOpen()) {
-        s.screen.Update(r);
-        return true;
-    }
-    double x, y;
-    CogAt(g, x, y);
-    const double mx = r.world.MouseGuiX(), my = r.world.MouseGuiY();
-    const bool inside = std::fabs(mx - x) < kCogHalf && std::fabs(my - y) < kCogHalf;
-    if (inside && !s.lit) r.audio->Play("snMenuClick", 10, false, 0.4);
-    s.lit = inside;
-    if (!inside || !r.input.MousePressed(0)) return false;
-    s.lit = false;
-    s.screen.Open(r);
-    return true;
-}
-
-void DrawPauseSettings(oGame& g) {
-    Runtime& r = *g.rt;
-    PauseSettingsState& s = State(g);
-    if (s.screen.IsOpen()) {
-        s.screen.Draw(r);
-        return;
-    }
-    double x, y;
-    CogAt(g, x, y);
+    const Point c = CogAt(g);
     DrawParams p;
     p.xscale = p.yscale = kCogScale;
-    r.gfx->Sprite(SPR(sGUIPauseButton), s.lit ? 1 : 0, x, y, p);
-    r.gfx->Sprite(SPR(sGUISettingsIcon), 0, x, y, p);
+    r.gfx->Sprite(SPR(sGUIPauseButton), State(g).lit ? 1 : 0, c.x, c.y, p);
+    r.gfx->Sprite(SPR(sGUISettingsIcon), 0, c.x, c.y, p);
 }
+
+void DrawPauseSettingsScreen(oGame& g) { State(g).screen.Draw(*g.rt); }

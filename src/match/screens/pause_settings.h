@@ -1,4 +1,5 @@
 #pragma once
+#include "match/menu_focus.h"
 
 struct oGame;
 
@@ -6,12 +7,14 @@ struct oGame;
 // buttons) at the right end of the PAUSED band opens the settings screen,
 // which then has the keys until it goes back to the pause.
 
-// This frame's pointer on the cog, or the settings screen's keys, pad and
-// pointer while it is open. True when it took the frame's input (the pause's
-// buttons wait).
+// The cog as one of the pause's focus controls ("settings").
+FocusControl PauseCogControl(const oGame& g);
+// The cog this frame: lit under the pointer or the focus, used by a click or
+// the focus's activation. True when it opened the settings.
+bool PauseCog(oGame& g, const MenuEvent& ev);
+// The settings screen's keys, pad and pointer while it is open; true then
+// (the pause's buttons wait).
 bool PauseSettingsControls(oGame& g);
-// Opens the settings screen over the pause.
-void OpenPauseSettings(oGame& g);
 bool PauseSettingsOpen(const oGame& g);
-// The cog, or the settings screen over the pause.
-void DrawPauseSettings(oGame& g);
+void DrawPauseCog(oGame& g);
+void DrawPauseSettingsScreen(oGame& g);

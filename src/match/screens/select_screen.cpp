@@ -7,6 +7,7 @@
 #include "core/text_fit.h"
 #include "core/vk.h"
 #include "match/game.h"
+#include "match/menu_focus.h"
 #include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
 #include "player/player.h"
@@ -30,6 +31,41 @@ void DimTextRim(TextParams& t, double panelAlpha) {
 }
 }  // namespace
 
+namespace {
+// A toggle's tick box and label band, the lower part of its image (the
+// images stand closer than they are tall).
+FocusRect ToggleLook(double y) {
+    FocusRect img = SpriteLook(SPR(sGUIDiffOptions), 200, y);
+    return {img.x + 4, img.y + 20, img.w - 4, 36};
+}
+
+// The select screen's focus: a column in list order (Up / Down, Tab), since
+// Left and Right step through the characters and Enter always starts the
+// joust. The joust button is the default, so Enter or the pad's A goes on.
+MenuEvent SelectFocus(oGame& g) {
+    Runtime& r = *g.rt;
+    World& w = r.world;
+    const double Ws = w.screenW, Hs = w.screenH;
+    std::vector<FocusControl> c = {
+        {"back", {30, 20, 170, 120}, true, SpriteLook(SPR(sGUIBack), 42, 55)},
+        {"instructions", {125, Hs / 2 - 140, 150, 80}, true, SpriteLook(SPR(sGUIInstructions), 200, Hs / 2 - 100)},
+        {"handicap", {80, Hs / 2 - 10, 240, 30}, true, ToggleLook(Hs / 2 - 45)},
+        {"heal_every_wave", {80, Hs / 2 + 35, 240, 30}, true, ToggleLook(Hs / 2)},
+        {"drop_heal_eggs", {80, Hs / 2 + 80, 240, 30}, true, ToggleLook(Hs / 2 + 45)},
+        {"joust", {Ws - 300, Hs / 2 - 100, 200, 200}, g.checkplayerunlocks,
+         SpriteLook(SPR(sGUIStartJoust2), Ws - 200, Hs / 2)},
+    };
+    g.focus.SetControls(std::move(c));
+    // Opening shows the default's highlight at once, without the hover sound.
+    if (g.focus.Open("select", "joust", w.FrameNumber()) && g.checkplayerunlocks) g.startjoustimg = 1;
+    MenuKeys keys;
+    keys.leftRight = false;
+    keys.upDownInOrder = true;
+    keys.enterActivates = false;
+    return g.focus.Update(r, "select", w.MouseGuiX(), w.MouseGuiY(), keys);
+}
+}  // namespace
+
 void SelectScreenControls(oGame& g) {
     Runtime& r = *g.rt;
     World& w = r.world;
@@ -43,35 +79,45 @@ void SelectScreenControls(oGame& g) {
         g.checkplayerunlocks = false;
     if (!p) g.checkplayerunlocks = false;
 
+    const MenuEvent ev = SelectFocus(g);
+    auto lit = [&](const char* id) { return g.focus.Shows(id); };
+    auto used = [&](const char* id) { return ev.activated == id; };
     bool overStart = In(mx, my, Ws - 300, Ws - 100, Hs / 2 - 100, Hs / 2 + 100);
     bool enter = r.input.Pressed(vk::Enter);
-    if ((overStart || enter) && g.checkplayerunlocks) {
+    if ((overStart || enter || lit("joust")) && g.checkplayerunlocks) {
         Hover(g, g.startjoustimg, true);
-        if (click || enter) {
+        if ((click && overStart) || enter || used("joust")) {
             StartJoust(g);
             return;
         }
     } else {
         g.startjoustimg = 0;
     }
-    Hover(g, g.instructionsimg, In(mx, my, 125, 275, Hs / 2 - 140, Hs / 2 - 60));
-    struct Toggle { double y1, y2; int* img; double* option; };
+    Hover(g, g.instructionsimg, In(mx, my, 125, 275, Hs / 2 - 140, Hs / 2 - 60) || lit("instructions"));
+    struct Toggle { double y1, y2; int* img; double* option; const char* id; };
     Toggle toggles[] = {
-        {Hs / 2 - 10, Hs / 2 + 20, &g.diff1img, &r.g.handicap},
-        {Hs / 2 + 35, Hs / 2 + 65, &g.diff2img, &r.g.easymode},
-        {Hs / 2 + 80, Hs / 2 + 110, &g.diff3img, &r.g.singleplayerheal},
+        {Hs / 2 - 10, Hs / 2 + 20, &g.diff1img, &r.g.handicap, "handicap"},
+        {Hs / 2 + 35, Hs / 2 + 65, &g.diff2img, &r.g.easymode, "heal_every_wave"},
+        {Hs / 2 + 80, Hs / 2 + 110, &g.diff3img, &r.g.singleplayerheal, "drop_heal_eggs"},
     };
     for (auto& t : toggles) {
         bool over = In(mx, my, 80, 320, t.y1, t.y2);
-        Hover(g, *t.img, over);
-        if (over && click) {
+        Hover(g, *t.img, over || lit(t.id));
+        if ((over && click) || used(t.id)) {
             r.audio->Play("snMenuClick", 10, false, 0.4);
             *t.option = Globals::Set(*t.option) ? 0 : 1;
         }
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
-    Hover(g, g.backimg, overBack);
-    if (overBack && click) BackToTitle(g);
+    Hover(g, g.backimg, overBack || lit("back"));
+    // The pad's B goes back as well; Escape does nothing here.
+    if ((overBack && click) || used("back") || ev.back) BackToTitle(g);
+}
+
+void DrawSelectFocus(oGame& g) {
+    Runtime& r = *g.rt;
+    if (r.menuFocus.screen == "select")
+        g.focus.Draw(*r.gfx, double(r.world.FrameNumber()), g.drawguialpha2, PennantSide::Left);
 }
 
 void DrawSelectScreen(oGame& g) {
@@ -152,7 +198,7 @@ void DrawSelectScreen(oGame& g) {
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
             gfx.Sprite(SPR(sGUIAbilitiesBorders), 0, xp, 430, d);
             double mx = r.world.MouseGuiX(), my = r.world.MouseGuiY();
-            bool info = r.input.Held(p->down) || (mx > xp - 150 && mx < xp + 150 && my > 370 && my < 490);
+            bool info = InfoHeld(*p) || (mx > xp - 150 && mx < xp + 150 && my > 370 && my < 490);
             TextParams w;
             w.font = Font::Small;
             w.halign = HAlign::Center;
@@ -184,7 +230,10 @@ namespace {
 class Screen final : public MatchScreen {
 public:
     void Controls(oGame& g) override { SelectScreenControls(g); }
-    void Draw(oGame& g) override { DrawSelectScreen(g); }
+    void Draw(oGame& g) override {
+        DrawSelectScreen(g);
+        DrawSelectFocus(g);
+    }
 };
 }  // namespace
 

@@ -8,5 +8,7 @@ struct oGame;
 // toggles and the way back to the title.
 void SelectScreenControls(oGame& g);
 void DrawSelectScreen(oGame& g);
+// The keyboard and pad focus over the screen.
+void DrawSelectFocus(oGame& g);
 // The screen as the controller shows it.
 MatchScreen& SelectScreen();

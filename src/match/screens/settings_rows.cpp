@@ -1,6 +1,7 @@
 #include "match/screens/settings_rows.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/key_names.h"
 #include "core/runtime.h"
@@ -69,6 +70,13 @@ void Changed(Runtime& rt) {
 }
 }  // namespace
 
+std::string KeyShown(const Runtime& rt, int code) {
+    std::string label = rt.window ? rt.window->KeyLabel(code) : std::string();
+    if (label.empty()) label = keynames::Name(code);
+    for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return label;
+}
+
 const RowInfo& InfoOf(SettingRow r) { return kRows[std::clamp(int(r), 0, kSettingRows - 1)]; }
 
 int VolumeValue(const Runtime& rt, SettingRow r) {
@@ -91,7 +99,7 @@ std::string RowValue(const Runtime& rt, SettingRow r) {
         case SettingRow::KeyLeft:
         case SettingRow::KeyRight:
         case SettingRow::KeyFlap:
-        case SettingRow::KeyAbility: return keynames::Name(BoundKey(rt.g.slots[0], ActionOf(r)));
+        case SettingRow::KeyAbility: return KeyShown(rt, BoundKey(rt.g.slots[0], ActionOf(r)));
         default: return "";
     }
 }

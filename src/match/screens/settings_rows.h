@@ -34,6 +34,8 @@ constexpr int kVolumeStep = 10;
 
 // A row's value as the screen shows it ("70", "REDUCED", "ON", "SPACE").
 std::string RowValue(const Runtime& rt, SettingRow r);
+// A key as the screen shows it: the name the keyboard's layout gives it, in capitals.
+std::string KeyShown(const Runtime& rt, int code);
 // A volume row's value, 0…100.
 int VolumeValue(const Runtime& rt, SettingRow r);
 

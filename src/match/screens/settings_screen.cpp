@@ -108,11 +108,12 @@ int PressedKey(const Input& in) {
     return -1;
 }
 
-std::string Refusal(int code) {
-    std::string name = keynames::Name(code);
-    if (name.empty()) return "THAT KEY CANNOT BE USED";
-    if (code == vk::Letter('F')) return "F SWITCHES FULL SCREEN";
-    return name + " PAUSES THE JOUST";
+std::string Refusal(const Runtime& rt, int code) {
+    if (keynames::Name(code).empty()) return "THAT KEY CANNOT BE USED";
+    std::string shown = KeyShown(rt, code);
+    if (code == vk::Letter('F')) return shown + " SWITCHES FULL SCREEN";
+    if (code == vk::Escape) return shown + " CANCELS";
+    return shown + " PAUSES THE JOUST";
 }
 }  // namespace
 
@@ -156,7 +157,7 @@ void SettingsScreen::WaitForKey(Runtime& rt) {
         waiting_ = SettingRow::Count;
         note_.clear();
     } else {
-        note_ = Refusal(code);
+        note_ = Refusal(rt, code);
     }
 }
 

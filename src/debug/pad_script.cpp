@@ -1,0 +1,91 @@
+#include "debug/pad_script.h"
+
+#include "core/input.h"
+#include "core/pad.h"
+#include "core/strict_number.h"
+
+namespace pad_script {
+namespace {
+std::string Names(bool buttons) {
+    std::string out;
+    const int n = buttons ? kPadButtons : kPadAxes;
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ' ';
+        out += buttons ? PadButtonName(PadButton(i)) : PadAxisName(PadAxis(i));
+    }
+    return out;
+}
+}  // namespace
+
+bool IsPadEvent(std::string_view k) {
+    return k == "pad_add" || k == "pad_remove" || k == "pad_down" || k == "pad_up" || k == "pad_press" ||
+           k == "pad_axis";
+}
+
+bool Parse(const std::vector<std::string_view>& args, ScriptEvent& e, std::string& error) {
+    const std::string& k = e.kind;
+    const size_t want = k == "pad_axis" ? 2 : (k == "pad_add" || k == "pad_remove") ? 0 : 1;
+    if (args.size() < want) {
+        error = k + (want == 2 ? " needs AXIS VALUE" : " needs a BUTTON");
+        return false;
+    }
+    if (args.size() > want) {
+        error = "unexpected '" + std::string(args[want]) + "' after " + k;
+        return false;
+    }
+    if (want == 0) return true;
+    if (k == "pad_axis") {
+        PadAxis a = PadAxisFromName(args[0]);
+        if (a == PadAxis::Count) {
+            error = "unknown pad axis '" + std::string(args[0]) + "' (one of " + Names(false) + ")";
+            return false;
+        }
+        auto v = strict::Whole(args[1], kAxisMin, kAxisMax);
+        if (!v) {
+            error = "pad_axis: '" + std::string(args[1]) + "' is not a whole number from " +
+                    std::to_string(kAxisMin) + " to " + std::to_string(kAxisMax);
+            return false;
+        }
+        e.key = int(a);
+        e.value = int(*v);
+        return true;
+    }
+    PadButton b = PadButtonFromName(args[0]);
+    if (b == PadButton::Count) {
+        error = "unknown pad button '" + std::string(args[0]) + "' (one of " + Names(true) + ")";
+        return false;
+    }
+    e.key = int(b);
+    return true;
+}
+
+bool CheckOrder(const std::map<long, std::vector<ScriptEvent>>& events, std::string& error) {
+    bool plugged = false;
+    for (const auto& [frame, list] : events)
+        for (const ScriptEvent& e : list) {
+            if (!IsPadEvent(e.kind) || e.line == 0) continue;  // a press's own release is never at fault
+            std::string why;
+            if (e.kind == "pad_add") {
+                if (plugged) why = "pad_add while the pad is plugged in (the harness has one pad)";
+                plugged = true;
+            } else if (!plugged) {
+                why = e.kind + " with no pad plugged in at frame " + std::to_string(frame) + " (pad_add first)";
+            } else if (e.kind == "pad_remove") {
+                plugged = false;
+            }
+            if (!why.empty()) {
+                error = "line " + std::to_string(e.line) + ": " + why;
+                return false;
+            }
+        }
+    return true;
+}
+
+void Apply(const ScriptEvent& e, Input& in) {
+    if (e.kind == "pad_add") in.PadAdd();
+    else if (e.kind == "pad_remove") in.PadRemove();
+    else if (e.kind == "pad_down" || e.kind == "pad_press") in.PadButtonDown(PadButton(e.key));
+    else if (e.kind == "pad_up") in.PadButtonUp(PadButton(e.key));
+    else if (e.kind == "pad_axis") in.PadAxisMotion(PadAxis(e.key), e.value);
+}
+}  // namespace pad_script

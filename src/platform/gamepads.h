@@ -1,0 +1,39 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+class Input;
+
+// The gamepads, through SDL's game controller layer: SDL's own mapping
+// database, the mappings of SDL_GAMECONTROLLERCONFIG (SDL reads it) and those
+// of a user's file. Pads may come and go at any time; the first one plugged
+// in that is still there drives player 1, and only its events reach the game.
+class Gamepads {
+public:
+    Gamepads() = default;
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
+    ~Gamepads();
+
+    // Starts the controller layer and reads `mappingFile` if it exists. A
+    // problem is one line on stderr: the game then plays without pads, or
+    // without the file's mappings.
+    void Open(const std::string& mappingFile);
+    // Passes on one event; true when it was a gamepad's.
+    bool Handle(const SDL_Event& ev, Input& in);
+    int Count() const { return int(pads_.size()); }
+
+private:
+    struct Pad {
+        SDL_GameController* controller;
+        SDL_JoystickID id;
+    };
+    void Add(int deviceIndex, Input& in);
+    void Remove(SDL_JoystickID id, Input& in);
+    bool InUse(SDL_JoystickID id) const { return !pads_.empty() && pads_.front().id == id; }
+
+    bool open_ = false;
+    std::vector<Pad> pads_;  // in the order they were plugged in
+};

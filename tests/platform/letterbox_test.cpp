@@ -1,0 +1,87 @@
+// A window of any shape shows the whole picture in its own shape, and the
+// pointer is found in it.
+#include <gtest/gtest.h>
+
+#include "platform/letterbox.h"
+#include "platform/sdl_renderer.h"
+
+TEST(Letterbox, ThePictureKeepsItsShape) {
+    struct Case {
+        int outW, outH;
+        PictureRect want;
+    } cases[] = {
+        {1366, 768, {0, 0, 1366, 768}},     // the design size: no bars
+        {2732, 1536, {0, 0, 2732, 1536}},   // twice that (HiDPI): no bars, every pixel
+        {1000, 1000, {0, 219, 1000, 562}},  // square: bars above and below
+        {2000, 768, {317, 0, 1366, 768}},   // wide: bars left and right
+        {1920, 1080, {0, 0, 1920, 1080}},   // 16:9 is near enough the design's shape to fill it
+        {300, 100, {61, 0, 178, 100}},
+        {0, 100, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PictureRect p = Letterbox(c.outW, c.outH, 1366, 768);
+        EXPECT_EQ(p.x, c.want.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(p.y, c.want.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(p.w, c.want.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(p.h, c.want.h) << c.outW << "x" << c.outH;
+    }
+}
+
+TEST(Letterbox, ThePointerIsTakenInsideThePicture) {
+    struct Case {
+        double wx, wy;
+        int winW, winH, outW, outH;
+        double fx, fy;
+    } cases[] = {
+        {683, 384, 1366, 768, 1366, 768, 0.5, 0.5},
+        {683, 384, 1366, 768, 2732, 1536, 0.5, 0.5},   // HiDPI: window units are two pixels
+        {1366, 768, 1366, 768, 2732, 1536, 1, 1},
+        {500, 219, 1000, 1000, 1000, 1000, 0.5, 0},   // the picture's top edge, below the bar
+        {500, 500, 1000, 1000, 1000, 1000, 0.5, 0.5},
+        {500, 100, 1000, 1000, 1000, 1000, 0.5, -119.0 / 562},  // over the bar: outside the picture
+        {317, 0, 2000, 768, 2000, 768, 0, 0},
+        {158.5, 0, 1000, 384, 2000, 768, 0, 0},       // wide and HiDPI together
+    };
+    for (const Case& c : cases) {
+        PictureRect p = Letterbox(c.outW, c.outH, 1366, 768);
+        double fx = 0, fy = 0;
+        PointerInPicture(c.wx, c.wy, c.winW, c.winH, c.outW, c.outH, p, fx, fy);
+        EXPECT_NEAR(fx, c.fx, 1e-3) << c.wx << "," << c.wy << " in " << c.winW << "x" << c.winH;
+        EXPECT_NEAR(fy, c.fy, 1e-3) << c.wx << "," << c.wy << " in " << c.winW << "x" << c.winH;
+    }
+}
+
+namespace {
+// The colour of one pixel of a surface the software renderer drew into.
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xffffff;
+}
+}  // namespace
+
+TEST(Letterbox, TheRendererDrawsOnlyIntoThePicture) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(out);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(sdl);
+    {
+        SdlRenderer gfx(sdl, 1.0);
+        // A square screen in a wide output: the picture is 768 x 768 in the middle.
+        gfx.SetScreenSize(768, 768);
+        gfx.BeginFrame();
+        gfx.Clear(Color{53, 41, 90});
+        gfx.SetSpace(Space::Screen);
+        gfx.Rect(-10, -10, 778, 778, Color{255, 0, 0}, 1);  // past every edge, as the pause's veil is
+        gfx.Rect(0, 0, 10, 10, Color{0, 255, 0}, 1);        // the screen's top-left corner
+        gfx.EndFrame();
+        SDL_RenderPresent(sdl);
+        EXPECT_EQ(gfx.Picture().x, 299);
+        EXPECT_EQ(gfx.Picture().w, 768);
+        EXPECT_EQ(PixelAt(out, 100, 384), 0u) << "the bar stays dark";
+        EXPECT_EQ(PixelAt(out, 1300, 384), 0u);
+        EXPECT_EQ(PixelAt(out, 683, 384), 0xff0000u);
+        EXPECT_EQ(PixelAt(out, 302, 3), 0x00ff00u) << "the screen's corner is the picture's corner";
+        EXPECT_EQ(PixelAt(out, 296, 3), 0u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
+}
