@@ -325,3 +325,59 @@ TEST(Harness, TouchKeysShowAfterATouchOnlyAsTheSettingsSay) {
     EXPECT_LT(x("mouse.txt", " --settings " + (d / "on.json").string()), still - 50) << "on: the mouse works them too";
     EXPECT_EQ(x("finger.txt", " --settings " + (d / "off.json").string()), still) << "off: no keys, not even by touch";
 }
+
+namespace {
+std::vector<nlohmann::json> TraceLines(const fs::path& trace) {
+    std::istringstream lines(Slurp(trace));
+    std::string line;
+    std::vector<nlohmann::json> out;
+    while (std::getline(lines, line)) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+}  // namespace
+
+TEST(Harness, TheSettingsFromTheTitleByKeys) {
+    fs::path d = TempDir("settings_by_keys");
+    // Past the logo and the slide; up from PLAY to the cog; in; down to the shake, one step right;
+    // to the flap's key, bound to SPACE; back out.
+    std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n310 press ENTER\n"
+                                     "320 press DOWN\n325 press DOWN\n330 press DOWN\n335 press RIGHT\n"
+                                     "340 press TAB\n345 press TAB\n350 press TAB\n355 press TAB\n360 press TAB\n"
+                                     "365 press TAB\n366 press TAB\n367 press ENTER\n375 press SPACE\n"
+                                     "385 press ESCAPE\n";
+    Outcome r = Game("--headless --frames 400 --script " + (d / "keys.txt").string() + " --trace " +
+                         (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto t = TraceLines(d / "t.jsonl");
+    EXPECT_EQ(t[305]["focus"]["control"], "SETTINGS");
+    EXPECT_EQ(t[315]["focus"], (nlohmann::json{{"screen", "settings"}, {"control", "master_volume"}, {"lit", true}}));
+    EXPECT_EQ(t[336]["settings"]["screen_shake"], "reduced");
+    EXPECT_EQ(t[368]["focus"]["control"], "key_flap");
+    EXPECT_EQ(t[380]["settings"]["bindings"]["flap"], "SPACE");
+    EXPECT_EQ(t[390]["focus"]["screen"], "title") << "Escape went back to the title";
+    EXPECT_EQ(t[390]["focus"]["control"], "SETTINGS") << "with the focus on the cog";
+    auto saved = nlohmann::json::parse(Slurp(d / "data" / "settings.json"));
+    EXPECT_EQ(saved["screen_shake"], "reduced");
+    EXPECT_EQ(saved["bindings"]["flap"], "SPACE");
+}
+
+TEST(Harness, TheSettingsFromThePauseByPad) {
+    fs::path d = TempDir("settings_by_pad");
+    // A joust paused with Start; up to the cog, in with A; down to the music, one step left;
+    // B back to the pause, which stays paused; Start resumes.
+    std::ofstream(d / "pad.txt") << "1 pad_add\n40 pad_press start\n50 pad_press dpup\n60 pad_press a\n"
+                                    "70 pad_press dpdown\n80 pad_press dpleft\n90 pad_press b\n100 pad_press start\n";
+    Outcome r = Game("--headless --frames 110 --room Room1 --set choosecharacter=0 --script " + (d / "pad.txt").string() +
+                         " --trace " + (d / "t.jsonl").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto t = TraceLines(d / "t.jsonl");
+    EXPECT_EQ(t[45]["globals"]["pause"], 1);
+    EXPECT_EQ(t[55]["focus"]["control"], "settings");
+    EXPECT_EQ(t[65]["focus"]["screen"], "settings");
+    EXPECT_EQ(t[85]["settings"]["music_volume"], 90);
+    EXPECT_EQ(t[95]["focus"], (nlohmann::json{{"screen", "pause"}, {"control", "settings"}, {"lit", true}}));
+    EXPECT_EQ(t[95]["globals"]["pause"], 1) << "B went back to the pause, not out of it";
+    EXPECT_EQ(t[105]["globals"]["pause"], 0);
+}

@@ -97,9 +97,14 @@ void oIntro::Update() {
             x = front.x, y = front.y;
             xx = middle.x, yy = middle.y;
             xxx = back.x, yyy = back.y;
-            // The settings screen, when open, has the keys; the menu waits.
-            if (settings.IsOpen()) settings.Update(r);
-            else TitleFocus(*this);
+            // The settings screen, when open, has the keys; the menu waits,
+            // its focus kept on the cog for when the settings close.
+            if (settings.IsOpen()) {
+                settings.Update(r);
+                focus.Open("title", "PLAY", r.world.FrameNumber());
+            } else {
+                TitleFocus(*this);
+            }
         }
         spin += 1;
         if (spin >= 360) spin = 0;

@@ -51,6 +51,8 @@ bool PauseSettingsControls(oGame& g) {
     PauseSettingsState& s = State(g);
     if (!s.screen.IsOpen()) return false;
     s.screen.Update(*g.rt);
+    // The pause's focus stays on the cog for when the settings close.
+    g.focus.Open("pause", "resume", g.rt->world.FrameNumber());
     return true;
 }
 
