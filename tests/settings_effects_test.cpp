@@ -107,6 +107,49 @@ TEST(SettingsAct, VolumesNeverChangeWhatPlaysOrWhatHappens) {
     }
 }
 
+TEST(SettingsAct, PresentationSettingsNeverChangeTheGame) {
+    // Everything but the shaken view is the same, frame by frame, drawn for real.
+    struct Case {
+        const char* name;
+        void (*set)(Settings&);
+    };
+    const Case cases[] = {
+        {"shake off", [](Settings& s) { s.screenShake = ShakeLevel::Off; }},
+        {"shake reduced", [](Settings& s) { s.screenShake = ShakeLevel::Reduced; }},
+        {"reduced flashing", [](Settings& s) { s.reducedFlashing = true; }},
+        {"vsync off", [](Settings& s) { s.vsync = false; }},
+    };
+    auto strip = [](Sim& s, const FrameReport& f) {
+        auto j = nlohmann::json::parse(TraceLine(s.rt, f));
+        j.erase("settings");
+        if (j.contains("camera")) j["camera"].erase("view");
+        return j.dump();
+    };
+    for (const Case& c : cases) {
+        Sim plain, other;
+        c.set(other.rt.settings);
+        RecordingRenderer ga, gb;
+        plain.rt.gfx = &ga;
+        other.rt.gfx = &gb;
+        plain.Enter();
+        other.Enter();
+        for (int f = 0; f < 900; ++f) {
+            for (Sim* s : {&plain, &other}) {
+                if (f % 25 == 0) s->Down(vk::Letter('W'));
+                if (f % 25 == 3) s->Up(vk::Letter('W'));
+                if (f % 300 == 0) s->Down(vk::Letter('D'));
+                if (f % 300 == 150) s->Up(vk::Letter('D'));
+            }
+            if (f == 200) {
+                ShakeCamera(plain.rt, 60);
+                ShakeCamera(other.rt, 60);
+            }
+            FrameReport a = RunFrame(plain.rt), b = RunFrame(other.rt);
+            ASSERT_EQ(strip(plain, a), strip(other, b)) << c.name << ", frame " << f;
+        }
+    }
+}
+
 TEST(SettingsAct, ShakeOffLeavesTheViewStill) {
     auto still = ViewEdges(ShakeLevel::Full, false);
     EXPECT_EQ(MaxApart(ViewEdges(ShakeLevel::Off, true), still), 0) << "a shake asked for moves nothing";

@@ -34,7 +34,10 @@ int& BoundKey(KeySlot& slot, Action a) {
     }
 }
 
-int BoundKey(const KeySlot& slot, Action a) { return BoundKey(const_cast<KeySlot&>(slot), a); }
+int BoundKey(const KeySlot& slot, Action a) {
+    KeySlot copy = slot;
+    return BoundKey(copy, a);
+}
 
 bool ReservedKey(int code) { return code == vk::Escape || code == vk::Backspace || code == vk::Letter('F'); }
 

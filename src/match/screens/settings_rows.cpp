@@ -80,8 +80,12 @@ std::string KeyShown(const Runtime& rt, int code) {
 const RowInfo& InfoOf(SettingRow r) { return kRows[std::clamp(int(r), 0, kSettingRows - 1)]; }
 
 int VolumeValue(const Runtime& rt, SettingRow r) {
-    const int* v = VolumeOf(const_cast<Settings&>(rt.settings), r);
-    return v ? *v : 0;
+    switch (r) {
+        case SettingRow::Master: return rt.settings.volume.master;
+        case SettingRow::Music: return rt.settings.volume.music;
+        case SettingRow::Effects: return rt.settings.volume.effects;
+        default: return 0;
+    }
 }
 
 std::string RowValue(const Runtime& rt, SettingRow r) {
