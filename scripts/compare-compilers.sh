@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game with g++ (build/) and clang++ (build-clang/) and checks
 # that both give byte-identical headless traces and screenshots: long bot
-# matches on several seeds, and the menus-to-joust script.
+# matches on several seeds, the bot's whole tournament from the title, and
+# the menus-to-joust script; then that each build verifies the fixture
+# replays (recorded with either).
 #   scripts/compare-compilers.sh [FRAMES] [SEEDS...]   (default 20000 frames, seeds 1 to 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +27,7 @@ runs=()
 for s in "${seeds[@]}"; do
   runs+=("bot_seed$s|--headless --frames $frames --seed $s --room Room1 --set choosecharacter=0 --set easymode=1 --bot")
 done
+runs+=("tournament_from_title|--headless --frames 45000 --seed 1 --set easymode=1 --bot")
 runs+=("menus|--headless --frames 1800 --seed 11 --script tests/fixtures/title_to_joust.script --screenshot 470:SHOT0.png --screenshot 1200:SHOT1.png")
 status=0
 for r in "${runs[@]}"; do
@@ -55,5 +58,13 @@ for r in "${runs[@]}"; do
   done
   rm -f "$out/build.$name.jsonl" "$out/build-clang.$name.jsonl"
 done
-[ $status -eq 0 ] && echo "g++ and clang++ give identical traces"
+for f in tests/replays/*.replay; do
+  for dir in build build-clang; do
+    if ! "./$dir/tiltfeather" --headless --replay "$f" --verify > /dev/null; then
+      echo "DIFFER $dir does not verify $f"
+      status=1
+    fi
+  done
+done
+[ $status -eq 0 ] && echo "g++ and clang++ give identical traces and verify every fixture replay"
 exit $status

@@ -21,7 +21,7 @@ cd build-sanitize
 # load the desktop's libraries (D-Bus, X11, GL drivers that are unloaded
 # again), which leave allocations behind that are not the game's: those run
 # with every check but the leak check.
-desktop='^(Windowed\.|install\.)'
+desktop='^(Windowed\.|WindowedReplay\.|install\.)'
 status=0
 ASAN_OPTIONS="detect_leaks=1:$asan" ctest --output-on-failure -j"$(nproc)" -E "$desktop" "$@" || status=1
 ASAN_OPTIONS="detect_leaks=0:$asan" ctest --output-on-failure -j"$(nproc)" -R "$desktop" "$@" || status=1

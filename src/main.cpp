@@ -3,6 +3,7 @@
 #include "platform/data_dir.h"
 #include "platform/headless.h"
 #include "platform/options.h"
+#include "platform/replay_run.h"
 #include "platform/windowed.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     o.assets = FindAssets(o.assets);
+    if (!o.replay.empty() && !LoadReplay(o, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

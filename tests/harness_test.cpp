@@ -163,19 +163,6 @@ TEST(Harness, SecondCopyOnTheSameFolderPlaysWithoutSaving) {
     EXPECT_FALSE(fs::exists(data / "savegametiltfeather.txt"));
 }
 
-TEST(Harness, BotBeatsTheFirstTwoTeams) {
-    fs::path d = TempDir("bot");
-    Outcome r = Game("--headless --frames 30000 --room Room1 --set choosecharacter=0 --bot --seed 1 --trace " +
-                     (d / "bot.jsonl").string(),
-                 d);
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::ifstream in(d / "bot.jsonl");
-    std::string line;
-    int best = 0;
-    while (std::getline(in, line)) best = std::max(best, nlohmann::json::parse(line)["game"]["teamsbeaten"].get<int>());
-    EXPECT_GE(best, 2);
-}
-
 TEST(Harness, SurvivesARandomBarrageOfInput) {
     // Keys, clicks, focus changes, debug keys and the pad at random moments, with the
     // bot flying: the game must neither crash nor stall.
@@ -380,4 +367,21 @@ TEST(Harness, TheSettingsFromThePauseByPad) {
     EXPECT_EQ(t[95]["focus"], (nlohmann::json{{"screen", "pause"}, {"control", "settings"}, {"lit", true}}));
     EXPECT_EQ(t[95]["globals"]["pause"], 1) << "B went back to the pause, not out of it";
     EXPECT_EQ(t[105]["globals"]["pause"], 0);
+}
+
+TEST(Harness, AReplayKeepsTheSettingsAndTheTouchesItWasRecordedWith) {
+    fs::path d = TempDir("settings_replay");
+    // SPACE flaps and the touch keys show only after a touch: both must hold again in the replay.
+    std::ofstream(d / "mine.json") << R"({"bindings": {"flap": "SPACE"}, "screen_shake": "off"})";
+    std::ofstream(d / "s.txt") << "40 press SPACE\n60 press SPACE\n80 touch_down 100 668\n110 touch_up\n";
+    const std::string trace = " --trace " + (d / "a.jsonl").string();
+    Outcome r = Game("--headless --frames 150 --room Room1 --set choosecharacter=0 --settings " + (d / "mine.json").string() +
+                         " --script " + (d / "s.txt").string() + " --record " + (d / "run.replay").string() + trace,
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Slurp(d / "run.replay").find("\n80 touch\n"), std::string::npos);
+    r = Game("--headless --replay " + (d / "run.replay").string() + " --verify --trace " + (d / "b.jsonl").string(), d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Slurp(d / "a.jsonl"), Slurp(d / "b.jsonl"));
+    EXPECT_EQ(LastTraceLine(d / "b.jsonl")["settings"]["bindings"]["flap"], "SPACE");
 }

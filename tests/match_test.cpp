@@ -88,11 +88,11 @@ TEST(Match, LosingFocusPausesWithOneBeep) {
     s.Enter();
     s.Step(3);
     s.sounds.clear();
-    s.window.focus = false;
+    s.rt.input.SetFocus(false);
     s.Step(5);
     EXPECT_TRUE(Globals::Set(s.rt.g.pause));
     EXPECT_EQ(s.Count("beep"), 1);
-    s.window.focus = true;
+    s.rt.input.SetFocus(true);
     s.Step(5);
     EXPECT_TRUE(Globals::Set(s.rt.g.pause)) << "regaining the focus does not resume";
 }
@@ -100,7 +100,7 @@ TEST(Match, LosingFocusPausesWithOneBeep) {
 TEST(Match, LosingFocusOnTheSelectScreenDoesNotPause) {
     Sim s(true);
     s.Enter();
-    s.window.focus = false;
+    s.rt.input.SetFocus(false);
     s.Step(5);
     EXPECT_FALSE(Globals::Set(s.rt.g.pause));
 }

@@ -1,35 +1,27 @@
 #pragma once
-#include <map>
-
+#include "audio/play_ledger.h"
 #include "core/audio.h"
 
-// Audio without a device: keeps track of what would be playing, frame by
-// frame, from each sound's known length, so that the game's tests of "is it
-// still playing" come out the same in every run.
+// Audio without a device: only the ledger of what would be playing, frame by
+// frame, which the sound device's output keeps as well.
 class NullAudio final : public Audio {
 public:
-    bool IsPlaying(SoundHandle h) const override;
-    bool IsSoundPlaying(const std::string& name) const override;
-    void Stop(SoundHandle h) override { plays_.erase(h); }
-    void StopSound(const std::string& name) override;
-    void StopAll() override { plays_.clear(); }
-    void FadeGain(SoundHandle h, double gain, int ms) override;
-    double Gain(SoundHandle h) const override;
-    void Tick() override;
+    bool IsPlaying(SoundHandle h) const override { return ledger_.IsPlaying(h); }
+    bool IsSoundPlaying(const std::string& name) const override { return ledger_.IsSoundPlaying(name); }
+    void Stop(SoundHandle h) override { ledger_.Stop(h); }
+    void StopSound(const std::string& name) override { ledger_.StopSound(name); }
+    void StopAll() override { ledger_.StopAll(); }
+    void FadeGain(SoundHandle h, double gain, int ms) override { ledger_.FadeGain(h, gain, ms); }
+    double Gain(SoundHandle h) const override { return ledger_.Gain(h); }
+    void Tick() override { ledger_.Tick(); }
     // The gain a playing sound is heard at (its gain times its volume); 0 when it is not playing.
-    double HeardGain(SoundHandle h) const;
+    double HeardGain(SoundHandle h) const { return ledger_.Gain(h) * VolumeOf(ledger_.NameOf(h)); }
 
 protected:
-    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
-                       double pitch) override;
+    SoundHandle DoPlay(const std::string& name, int, bool loop, double gain, double pitch) override {
+        return ledger_.Play(name, loop, gain, pitch);
+    }
 
 private:
-    struct PlayState {
-        std::string name;
-        double framesLeft = 0;
-        bool loop = false;
-        double gain = 1, fadeTo = 1, fadeStep = 0;
-    };
-    std::map<SoundHandle, PlayState> plays_;
-    SoundHandle next_ = 1;
+    PlayLedger ledger_;
 };

@@ -3,57 +3,82 @@
 #include <algorithm>
 #include <cmath>
 
-void Input::KeyDown(int key) {
-    if (key < 0 || key >= vk::Count) return;
-    if (!phys_[key]) physPressed_[key] = true;
-    phys_[key] = true;
+bool Input::Feed(const InputEvent& e) {
+    if (!Apply(e)) return false;
+    // Only the last pointer position of a frame matters to the game.
+    using K = InputEvent::Kind;
+    if (e.kind == K::Pointer && !pending_.empty() && pending_.back().kind == K::Pointer) pending_.back() = e;
+    else pending_.push_back(e);
+    return true;
 }
 
-void Input::KeyUp(int key) {
-    if (key < 0 || key >= vk::Count) return;
-    if (phys_[key]) physReleased_[key] = true;
-    phys_[key] = false;
+bool Input::Apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::KeyDown:
+            if (e.code < 0 || e.code >= vk::Count || phys_[e.code]) return false;
+            phys_[e.code] = physPressed_[e.code] = true;
+            return true;
+        case K::KeyUp:
+            if (e.code < 0 || e.code >= vk::Count || !phys_[e.code]) return false;
+            phys_[e.code] = false;
+            physReleased_[e.code] = true;
+            return true;
+        case K::MouseDown:
+            if (e.code < 0 || e.code >= kButtons || mouseHeld_[e.code]) return false;
+            mouseHeld_[e.code] = mousePressedEv_[e.code] = true;
+            return true;
+        case K::MouseUp:
+            if (e.code < 0 || e.code >= kButtons || !mouseHeld_[e.code]) return false;
+            mouseHeld_[e.code] = false;
+            return true;
+        case K::Pointer:
+            if (e.x == px_ && e.y == py_) return false;
+            px_ = e.x;
+            py_ = e.y;
+            return true;
+        case K::Focus:
+        case K::Blur:
+            if (focus_ == (e.kind == K::Focus)) return false;
+            focus_ = e.kind == K::Focus;
+            return true;
+        case K::Touch:
+            if (touchSeen_) return false;
+            touchSeen_ = true;
+            return true;
+        default: return ApplyPad(e);
+    }
 }
 
-void Input::MouseDown(int b) {
-    if (b < 0 || b > 2) return;
-    if (!mouseHeld_[b]) mousePressedEv_[b] = true;
-    mouseHeld_[b] = true;
-}
-
-void Input::MouseUp(int b) {
-    if (b < 0 || b > 2) return;
-    mouseHeld_[b] = false;
-    mouseReleasedEv_[b] = true;
-}
-
-void Input::PadAdd() { padConnected_ = true; }
-
-void Input::PadRemove() {
-    if (!padConnected_) return;
-    padConnected_ = false;
-    padLostEv_ = true;
-    padPhys_.fill(false);
-    padAxis_.fill(0);
-}
-
-void Input::PadButtonDown(PadButton b) {
-    int i = PadIndex(b);
-    if (i < 0 || !padConnected_) return;
-    if (!padPhys_[size_t(i)]) padPhysPressed_[size_t(i)] = true;
-    padPhys_[size_t(i)] = true;
-}
-
-void Input::PadButtonUp(PadButton b) {
-    int i = PadIndex(b);
-    if (i < 0 || !padConnected_) return;
-    padPhys_[size_t(i)] = false;
-}
-
-void Input::PadAxisMotion(PadAxis a, int value) {
-    int i = int(a);
-    if (i < 0 || i >= kPadAxes || !padConnected_) return;
-    padAxis_[size_t(i)] = std::clamp(value, kAxisMin, kAxisMax);
+bool Input::ApplyPad(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    if (e.kind == K::PadAdd) {
+        if (padConnected_) return false;
+        padConnected_ = true;
+        return true;
+    }
+    if (!padConnected_) return false;
+    if (e.kind == K::PadRemove) {
+        padConnected_ = false;
+        padLostEv_ = true;
+        padPhys_.fill(false);
+        padAxis_.fill(0);
+        return true;
+    }
+    if (e.kind == K::PadAxis) {
+        if (e.code < 0 || e.code >= kPadAxes) return false;
+        const int v = std::clamp(e.value, kAxisMin, kAxisMax);
+        if (padAxis_[size_t(e.code)] == v) return false;
+        padAxis_[size_t(e.code)] = v;
+        return true;
+    }
+    const int i = PadIndex(PadButton(e.code));
+    if (i < 0) return false;
+    const bool down = e.kind == K::PadDown;
+    if (padPhys_[size_t(i)] == down) return false;
+    if (down) padPhysPressed_[size_t(i)] = true;
+    padPhys_[size_t(i)] = down;
+    return true;
 }
 
 double Input::PadAxisValue(PadAxis a) const {
@@ -99,11 +124,13 @@ bool Input::AnyKeyPressed() const {
 }
 
 void Input::BeginFrame(double screenW, double screenH) {
+    frameEvents_.swap(pending_);
+    pending_.clear();
     screenW_ = screenW;
     screenH_ = screenH;
     std::array<bool, vk::Count> before = held_;
     held_ = phys_;
-    for (int b = 0; b < 3; ++b) {
+    for (int b = 0; b < kButtons; ++b) {
         mousePressed_[b] = mousePressedEv_[b];
     }
     // On-screen keys count as their key held while touched or clicked.
@@ -118,6 +145,6 @@ void Input::BeginFrame(double screenW, double screenH) {
     }
     physPressed_.fill(false);
     physReleased_.fill(false);
-    for (int b = 0; b < 3; ++b) mousePressedEv_[b] = mouseReleasedEv_[b] = false;
+    for (int b = 0; b < kButtons; ++b) mousePressedEv_[b] = false;
     PadFrame();
 }

@@ -6,8 +6,23 @@
 #include "core/pad.h"
 #include "core/vk.h"
 
-// Keyboard, mouse, on-screen keys and the gamepad of one frame. The platform
-// (or the headless script) feeds events; the game reads held/pressed states.
+// One change fed to the input from outside: a key, a mouse button, the
+// pointer, the window's focus or the gamepad. Whatever feeds the input (the
+// window, the headless script, the bot, a replay) goes through these, so that
+// a run's events can be recorded and fed again.
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch };
+    Kind kind = Kind::KeyDown;
+    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis
+    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way)
+    int value = 0;        // a pad axis, kAxisMin .. kAxisMax
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+// Keyboard, mouse, focus, on-screen keys and the gamepad of one frame. The
+// platform (or the headless script) feeds events; the game reads held/pressed
+// states.
 class Input {
 public:
     struct VirtualKey {
@@ -15,31 +30,40 @@ public:
         int key;
         bool down = false;
     };
+    static constexpr int kButtons = 3;
 
     // Start of a frame: events of the previous frame are forgotten, on-screen
     // keys are tested against the pointer. screenW/H: current screen-space size.
     void BeginFrame(double screenW, double screenH);
 
-    void KeyDown(int key);
-    void KeyUp(int key);
-    void MouseDown(int button);
-    void MouseUp(int button);
+    // Applies an event. An event that changes nothing (a key that is already
+    // down going down, the pointer moving to where it is, a pad's button with
+    // no pad plugged in) is dropped; the others are kept as this frame's
+    // events. False when it was dropped.
+    bool Feed(const InputEvent& e);
+    void KeyDown(int key) { Feed({InputEvent::Kind::KeyDown, key}); }
+    void KeyUp(int key) { Feed({InputEvent::Kind::KeyUp, key}); }
+    void MouseDown(int button) { Feed({InputEvent::Kind::MouseDown, button}); }
+    void MouseUp(int button) { Feed({InputEvent::Kind::MouseUp, button}); }
     // Pointer position as a fraction of the output (0..1 each way).
-    void MoveTo(double fx, double fy) { px_ = fx; py_ = fy; }
-    void SetFocus(bool f) { focus_ = f; }
-    // A touch screen was touched (the pointer events of the touch come as well).
-    void NoteTouch() { touchSeen_ = true; }
+    void MoveTo(double fx, double fy) { Feed({InputEvent::Kind::Pointer, 0, fx, fy}); }
+    void SetFocus(bool f) { Feed({f ? InputEvent::Kind::Focus : InputEvent::Kind::Blur}); }
+    // A touch screen was touched (its pointer events come as well): an event
+    // of its own, so that a recording keeps it.
+    void NoteTouch() { Feed({InputEvent::Kind::Touch}); }
     bool TouchSeen() const { return touchSeen_; }
     // Whether the on-screen keys act this frame (they are hidden otherwise).
     void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
     // The gamepad that drives player 1: the platform passes on the events of
     // one pad only. Button and axis events count only while a pad is plugged in.
-    void PadAdd();
-    void PadRemove();  // unplugged: everything is let go
-    void PadButtonDown(PadButton b);
-    void PadButtonUp(PadButton b);
-    void PadAxisMotion(PadAxis a, int value);  // kAxisMin .. kAxisMax
+    void PadAdd() { Feed({InputEvent::Kind::PadAdd}); }
+    void PadRemove() { Feed({InputEvent::Kind::PadRemove}); }  // unplugged: everything is let go
+    void PadButtonDown(PadButton b) { Feed({InputEvent::Kind::PadDown, int(b)}); }
+    void PadButtonUp(PadButton b) { Feed({InputEvent::Kind::PadUp, int(b)}); }
+    void PadAxisMotion(PadAxis a, int value) { Feed({InputEvent::Kind::PadAxis, int(a), 0, 0, value}); }  // kAxisMin .. kAxisMax
+    // The events the last BeginFrame took in, in the order they were fed.
+    const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
     bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
     bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
@@ -50,6 +74,8 @@ public:
     bool AnyMouseHeld() const { return mouseHeld_[0] || mouseHeld_[1] || mouseHeld_[2]; }
     double PointerFx() const { return px_; }
     double PointerFy() const { return py_; }
+    // The game window has the input focus (the headless run's always has,
+    // unless a script or a replay says otherwise).
     bool Focus() const { return focus_; }
 
     bool PadConnected() const { return padConnected_; }
@@ -84,15 +110,18 @@ public:
 private:
     static int PadIndex(PadButton b) { return int(b) >= 0 && int(b) < kPadButtons ? int(b) : -1; }
     static int StickIndex(StickDir d) { return int(d) >= 0 && int(d) < int(StickDir::Count) ? int(d) : -1; }
+    bool Apply(const InputEvent& e);
+    bool ApplyPad(const InputEvent& e);
     void PadFrame();
 
     std::array<bool, vk::Count> phys_{}, held_{}, pressed_{}, released_{};
     std::array<bool, vk::Count> physPressed_{}, physReleased_{};
-    bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleasedEv_[3] = {}, mousePressedEv_[3] = {};
+    bool mouseHeld_[kButtons] = {}, mousePressed_[kButtons] = {}, mousePressedEv_[kButtons] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
     bool touchSeen_ = false, vkeysLive_ = true;
     std::vector<VirtualKey> vkeys_;
+    std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
 
     bool padConnected_ = false, padLost_ = false, padLostEv_ = false;

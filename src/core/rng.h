@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -23,6 +24,11 @@ public:
     T Choose(std::initializer_list<T> list) {
         int i = IRange(0, int(list.size()) - 1);
         return *(list.begin() + i);
+    }
+    // The same for an array: the same draw, so the same pick as Choose.
+    template <class T, size_t N>
+    T ChooseFrom(const T (&list)[N]) {
+        return list[IRange(0, int(N) - 1)];
     }
     // A locked source must not be drawn from: debug builds stop at once. The
     // world locks the gameplay source while it draws, so that no draw can

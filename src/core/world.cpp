@@ -140,6 +140,12 @@ void World::Step() {
     // Drawing cannot change the game: the gameplay random source is locked
     // until the draws are done (draw-time jitter has a source of its own).
     rt_->rng.SetLocked(true);
+    // The draws take their jitter from a copy of the draw-time source, which
+    // then moves on by one fresh seed: what they drew (and whether the
+    // renderer draws at all: the headless run's does not, a screenshot's or
+    // the window's does) never changes what later updates get from it, so
+    // the same input gives the same run in a window, headless or replayed.
+    const Rng beforeDraws = rt_->drawRng;
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
@@ -160,6 +166,8 @@ void World::Step() {
     for (Object* o : order)
         if (o->alive && o->visible) o->DrawGuiEnd();
     g.SetSpace(Space::World);
+    rt_->drawRng = beforeDraws;
+    rt_->drawRng.Seed(rt_->drawRng.Next());
     rt_->rng.SetLocked(false);
 
     for (auto& o : objects_) {

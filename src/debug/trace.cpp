@@ -1,7 +1,5 @@
 #include "debug/trace.h"
 
-#include <nlohmann/json.hpp>
-
 #include "arena/blocks.h"
 #include "core/frame.h"
 #include "core/key_names.h"
@@ -84,7 +82,9 @@ json GameFields(const oGame& g) {
 }
 }  // namespace
 
-std::string TraceLine(Runtime& rt, const FrameReport& frame) {
+std::string TraceLine(Runtime& rt, const FrameReport& frame) { return TraceState(rt, frame).dump(); }
+
+json TraceState(Runtime& rt, const FrameReport& frame) {
     World& w = rt.world;
     json j;
     j["frame"] = w.FrameNumber() - 1;
@@ -158,5 +158,5 @@ std::string TraceLine(Runtime& rt, const FrameReport& frame) {
     const auto& f = rt.menuFocus;
     j["focus"] = f.screen.empty() ? json(nullptr)
                                   : json{{"screen", f.screen}, {"control", f.control}, {"lit", f.lit}};
-    return j.dump();
+    return j;
 }

@@ -5,6 +5,7 @@
 #include "core/mathx.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "enemy/egg_rules.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "player/heal_egg.h"
@@ -30,40 +31,39 @@ void CrackCloud(oEgg& e) {
     c->fadeout = false;
 }
 
+using namespace egg_rules;
+
 void oEgg::Update() {
     Runtime& r = *rt;
     const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
     // Eggs never wrap.
-    x = mathx::Clamp(x, 80, W - 80);
+    x = mathx::Clamp(x, kSideMargin, W - kSideMargin);
     // Caught, on any frame of its life.
     if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
         CatchEgg(*this);
         return;
     }
     // Thrown back up out of the lava.
-    if (y > H - 20) yy = -15;
+    if (y > H - kLavaBounceAbove) yy = -kLavaBounceSpeed;
     // Hops while lying on a block, at fixed moments of its life.
-    bool onBlock = SolidAt(*this, x, y + 4);
-    if (onBlock) {
-        if (timer == 240) yy -= 3;
-        else if (timer == 180) yy -= 5;
-        else if (timer == 120 || timer == 42) yy -= 6;
-    }
+    if (SolidAt(*this, x, y + kHopReach))
+        for (const Hop& h : kHops)
+            if (timer == h.timer) yy -= h.speed;
     // Its life runs out; it falls.
     timer -= 1;
-    yy += 0.45;
+    yy += kGravity;
     // Falls onto a block and stops there.
     if (SolidAt(*this, x, y + yy)) {
-        StepToBlock(*this, 0, mathx::Sign(yy), 100);
+        StepToBlock(*this, 0, mathx::Sign(yy), kBlockApproach);
         yy = 0;
     }
     y += yy;
     // Until it first lies on a block, it slides sideways, slowing down, and
     // the first touch starts its squash.
     if (!grounded) {
-        xx *= 19.0 / 20.0;
+        xx *= kAirFriction;
         if (SolidAt(*this, x + xx, y)) {
-            StepToBlock(*this, mathx::Sign(xx), 0, 100);
+            StepToBlock(*this, mathx::Sign(xx), 0, kBlockApproach);
             xx = 0;
         } else {
             x += xx;

@@ -150,11 +150,11 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
 }
 
 void WrapAround(double& x, Rig& r, double w) {
-    if (x > w + 60) {
-        x = -60;
+    if (x > w + kWrapMargin) {
+        x = -kWrapMargin;
         MoveXDrawVars(r, x);
-    } else if (x < -60) {
-        x = w + 60;
+    } else if (x < -kWrapMargin) {
+        x = w + kWrapMargin;
         MoveXDrawVars(r, x);
     }
 }

@@ -44,7 +44,9 @@ struct RigMotion {
 // Glances and blinks draw from `rng` (the draw-time random source).
 void RigUpdate(Rig& r, const RigMotion& m, Rng& rng);
 
-// Wrap-around 60 px beyond either side edge of an arena `w` wide; the
+// How far beyond a side edge a knight wraps around, in pixels.
+constexpr double kWrapMargin = 60;
+// Wrap-around kWrapMargin px beyond either side edge of an arena `w` wide; the
 // drawing jumps with the knight so it does not sweep across.
 void WrapAround(double& x, Rig& r, double w);
 // The glow at the arena's side walls: at the left edge, mirrored at the right.

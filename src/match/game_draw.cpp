@@ -42,7 +42,7 @@ void oGame::DrawGui() {
     // Losing the window's focus during the joust pauses it. This stays in the
     // screen draw on purpose: the banners drawn after the controller see the
     // pause in the same frame, and everything drawn before it does not.
-    if (started && !r.window->HasFocus() && !win && !lost) {
+    if (started && !r.input.Focus() && !win && !lost) {
         if (!Globals::Set(r.g.pause)) r.audio->Play("beep", 10, false, 1);
         r.g.pause = 1;
     }

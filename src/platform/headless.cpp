@@ -21,6 +21,7 @@
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
+#include "platform/replay_run.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
@@ -56,7 +57,8 @@ int RunHeadless(const Options& o) {
     window.displayW = o.displayW;
     window.displayH = o.displayH;
     std::unique_ptr<FileStore> files;
-    if (o.dataDir.empty()) files = std::make_unique<MemoryFileStore>();
+    if (!o.replay.empty()) files = ReplayStore(o.replayed);
+    else if (o.dataDir.empty()) files = std::make_unique<MemoryFileStore>();
     else files = std::make_unique<DirFileStore>(o.dataDir);
     rt.audio = &audio;
     rt.gfx = &nullGfx;
@@ -95,8 +97,15 @@ int RunHeadless(const Options& o) {
     std::unique_ptr<Offscreen> off;
 
     Bot bot;
+    RunTapes tapes;
+    if (!tapes.Start(o, rt, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
     rt.world.EnterRoom(o.room);
-    for (long f = 0; f < o.frames && !rt.quit; ++f) {
+    long f = 0;
+    for (; f < o.frames && !rt.quit; ++f) {
+        tapes.BeforeFrame(f, rt);
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
         auto shot = shots.find(f);
@@ -124,12 +133,21 @@ int RunHeadless(const Options& o) {
             rt.gfx = &nullGfx;
         }
         if (trace) *trace << TraceLine(rt, report) << '\n';
+        if (!tapes.AfterFrame(f, rt, report, error)) {
+            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            return 1;
+        }
     }
     SaveSettingsIfChanged(rt);
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
         return 1;
     }
+    if (!tapes.End(f, rt, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), f);
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.
         for (int i = 0; i < Sprites().Count(); ++i)

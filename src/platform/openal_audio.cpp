@@ -112,15 +112,18 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     if (!ok_) return kNoSound;
     auto it = buffers_.find(name);
     if (it == buffers_.end()) return kNoSound;
+    const SoundHandle h = ledger_.Play(name, loop, gain, pitch);
+    if (h == kNoSound) return kNoSound;
     int pick = -1;
     for (size_t i = 0; i < voices_.size(); ++i)
         if (!VoicePlaying(voices_[i])) { pick = int(i); break; }
     if (pick < 0) {
-        // Every voice busy: the lowest-priority play gives way, if lower than this one.
+        // Every voice busy: the lowest-priority play gives way, if lower than
+        // this one; otherwise this play is not heard (the ledger keeps it).
         int low = 0;
         for (size_t i = 1; i < voices_.size(); ++i)
             if (voices_[i].priority < voices_[size_t(low)].priority) low = int(i);
-        if (voices_[size_t(low)].priority > priority) return kNoSound;
+        if (voices_[size_t(low)].priority > priority) return h;
         pick = low;
     }
     Voice& v = voices_[size_t(pick)];
@@ -132,26 +135,20 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     SendGain(v);
     alSourcef(v.source, AL_PITCH, float(std::clamp(pitch, 0.1, 4.0)));
     alSourcePlay(v.source);
-    v.handle = next_++;
+    v.handle = h;
     v.name = name;
     v.priority = priority;
     v.gain = v.fadeTo = gain;
     v.fadeStep = 0;
-    return v.handle;
+    return h;
 }
 
-bool OpenAlAudio::IsPlaying(SoundHandle h) const {
-    int i = VoiceOf(h);
-    return i >= 0 && VoicePlaying(voices_[size_t(i)]);
-}
+bool OpenAlAudio::IsPlaying(SoundHandle h) const { return ledger_.IsPlaying(h); }
 
-bool OpenAlAudio::IsSoundPlaying(const std::string& name) const {
-    for (auto& v : voices_)
-        if (v.name == name && VoicePlaying(v)) return true;
-    return false;
-}
+bool OpenAlAudio::IsSoundPlaying(const std::string& name) const { return ledger_.IsSoundPlaying(name); }
 
 void OpenAlAudio::Stop(SoundHandle h) {
+    ledger_.Stop(h);
     int i = VoiceOf(h);
     if (i < 0) return;
     alSourceStop(voices_[size_t(i)].source);
@@ -159,16 +156,19 @@ void OpenAlAudio::Stop(SoundHandle h) {
 }
 
 void OpenAlAudio::StopSound(const std::string& name) {
+    ledger_.StopSound(name);
     for (auto& v : voices_)
         if (v.handle && v.name == name) { alSourceStop(v.source); v.handle = 0; }
 }
 
 void OpenAlAudio::StopAll() {
+    ledger_.StopAll();
     for (auto& v : voices_)
         if (v.handle) { alSourceStop(v.source); v.handle = 0; }
 }
 
 void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
+    ledger_.FadeGain(h, gain, ms);
     int i = VoiceOf(h);
     if (i < 0) return;
     Voice& v = voices_[size_t(i)];
@@ -183,12 +183,10 @@ void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
     }
 }
 
-double OpenAlAudio::Gain(SoundHandle h) const {
-    int i = VoiceOf(h);
-    return i < 0 ? 0 : voices_[size_t(i)].gain;
-}
+double OpenAlAudio::Gain(SoundHandle h) const { return ledger_.Gain(h); }
 
 void OpenAlAudio::Tick() {
+    ledger_.Tick();
     for (auto& v : voices_) {
         if (!v.handle) continue;
         if (!VoicePlaying(v)) { v.handle = 0; continue; }

@@ -6,10 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio/play_ledger.h"
 #include "core/audio.h"
 
 // Sound on OpenAL Soft: every sound is rendered from its definition into a
-// buffer at start-up; plays use a pool of sources, a busy pool giving way by priority.
+// buffer at start-up; plays use a pool of sources, a busy pool giving way by
+// priority. What the game asks (is it playing, its gain) is answered from the
+// ledger of plays, as without a device, never from the sources: the device
+// plays in real time and may drop a play when the pool is busy, which must
+// not change the game.
 class OpenAlAudio final : public Audio {
 public:
     // Opens the default output device, or a loopback device that renders on
@@ -57,5 +62,5 @@ private:
     std::string error_;
     std::unordered_map<std::string, ALuint> buffers_;
     std::vector<Voice> voices_;
-    SoundHandle next_ = 1;
+    PlayLedger ledger_;
 };

@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <limits>
+#include <set>
 #include <string_view>
 
 #include "core/parse_number.h"
@@ -27,8 +28,10 @@ bool HeadlessOnly(const std::string& a) {
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string headlessOnly;
     bool framesGiven = false;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        given.insert(a);
         std::string v;
         // The value of an option; another option in its place is a missing value.
         auto need = [&]() {
@@ -82,6 +85,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!need()) return false;
             if (!ParseDisplay(v, o.displayW, o.displayH))
                 return bad("WIDTHxHEIGHT with each from 1 to " + std::to_string(kMaxDisplaySide));
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--record") {
+            if (!need()) return false;
+            o.record = v;
+        } else if (a == "--replay") {
+            if (!need()) return false;
+            o.replay = v;
         } else if (a == "--set") {
             if (!need()) return false;
             auto eq = v.find('=');
@@ -100,7 +111,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
     }
     if (o.help || o.version) return true;
-    if (o.headless && !framesGiven) {
+    if (!o.replay.empty()) {
+        // The replay says how its run started and how long it ran.
+        for (const char* k : {"--seed", "--room", "--set", "--display", "--windowed", "--bot", "--script",
+                              "--data-dir", "--settings", "--frames", "--record"})
+            if (given.count(k)) {
+                error = std::string(k) + " cannot be used with --replay: the replay holds the run's own";
+                return false;
+            }
+    } else if (o.verify) {
+        error = "--verify checks a replay: it needs --replay FILE";
+        return false;
+    }
+    if (o.headless && !framesGiven && o.replay.empty()) {
         error = "--headless needs --frames N";
         return false;
     }
@@ -108,11 +131,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = headlessOnly + " works only with --headless";
         return false;
     }
-    for (auto& [frame, path] : o.screenshots)
+    // A replay's frames are known once it is read (LoadReplay checks these then).
+    for (auto& [frame, path] : o.screenshots) {
+        if (!o.replay.empty()) break;
         if (frame >= o.frames) {
             error = "--screenshot: frame " + std::to_string(frame) + " is past the last frame, " +
                     std::to_string(o.frames - 1) + " (--frames " + std::to_string(o.frames) + ")";
             return false;
         }
+    }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/prepare_run.h"
 #include "core/design_size.h"
+#include "debug/replay_file.h"
 
 // The command line: what the run starts from (`--assets`, `--set`,
 // `--windowed`, `--seed`) and how it is run.
@@ -19,6 +20,10 @@ struct Options : RunSettings {
     bool reportArt = false;  // list the images that have no art yet
     int displayW = kDesignWidth, displayH = kDesignHeight;
     bool help = false, version = false;
+    std::string record;  // write the run to this replay file
+    std::string replay;  // play this replay file back
+    bool verify = false;  // check the replay's hashes and fail at the first difference
+    ReplayFile replayed;  // the replay, once read (its start is in the fields above)
 };
 
 // Parses the arguments; false with a one-line message naming the option on a mistake.

@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
+#include "platform/replay_run.h"
 #include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
@@ -69,13 +70,20 @@ std::unique_ptr<Audio> OpenAudio(std::string& error) {
     return std::make_unique<NullAudio>();
 }
 
+// A window event. A replay's run takes its input from the replay: of the
+// player's own events only closing the window counts.
 void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, SDL_Renderer* sdl, Gamepads& pads,
-                 Runtime& rt) {
+                 Runtime& rt, bool replaying) {
+    if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        rt.quit = true;
+        return;
+    }
+    if (replaying) return;
     if (pads.Handle(ev, rt.input)) return;
     switch (ev.type) {
-        case SDL_QUIT: rt.quit = true; break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) rt.quit = true;
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.input.SetFocus(true);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.input.SetFocus(false);
             break;
         // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
@@ -179,10 +187,14 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot draw into the window: %s\n", SDL_GetError());
         return 1;
     }
-    SdlWindow window(win.get());
-    window.SetRenderer(sdl.get());
+    SdlWindow sdlWindow(win.get());
+    const bool replaying = !o.replay.empty();
+    // A replay's run sees the display it was recorded on.
+    ReplayWindow replayWindow(sdlWindow, o.displayW, o.displayH);
+    Window& window = replaying ? static_cast<Window&>(replayWindow) : sdlWindow;
+    sdlWindow.SetRenderer(sdl.get());
     int dw = kDesignWidth, dh = kDesignHeight;
-    window.DisplaySize(dw, dh);
+    sdlWindow.DisplaySize(dw, dh);
     // Images are rasterised for the pixels they will cover: the display's
     // size, times the output's pixels per window unit on a HiDPI display.
     int winW = 0, winH = 0, outW = 0, outH = 0;
@@ -197,7 +209,10 @@ int RunWindowed(const Options& o) {
         dataDir = pref ? pref : ".";
         SDL_free(pref);
     }
-    DirFileStore files(dataDir);
+    // A replay reads the save files it recorded, and writes nothing.
+    std::unique_ptr<FileStore> files;
+    if (replaying) files = ReplayStore(o.replayed);
+    else files = std::make_unique<DirFileStore>(dataDir);
     // The pads plugged in now announce themselves as they are opened.
     Gamepads pads;
     pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
@@ -206,8 +221,10 @@ int RunWindowed(const Options& o) {
     rt.echoLog = true;
     rt.gfx = &gfx;
     rt.window = &window;
-    rt.files = &files;
-    if (!PrepareRun(rt, o, error) || !gfx.OpenFonts(error) || !gfx.Preload(error) || !(audio = OpenAudio(error))) {
+    rt.files = files.get();
+    RunTapes tapes;
+    if (!PrepareRun(rt, o, error) || !gfx.OpenFonts(error) || !gfx.Preload(error) || !(audio = OpenAudio(error)) ||
+        !tapes.Start(o, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
@@ -215,17 +232,26 @@ int RunWindowed(const Options& o) {
     SDL_ShowWindow(win.get());
 
     rt.world.EnterRoom(o.room);
+    // The window may open without the focus; a replay has its own.
+    if (!replaying) rt.input.SetFocus(sdlWindow.HasFocus());
     FrameClock clock;
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt, replaying);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();
-        RunFrame(rt);
+        // The events that came in since the last frame are this frame's, and
+        // are recorded as this frame's.
+        tapes.BeforeFrame(frame, rt);
+        FrameReport report = RunFrame(rt);
         SDL_RenderPresent(sdl.get());
         clock.Worked(t0, rt);
+        if (!tapes.AfterFrame(frame, rt, report, error)) {
+            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            return 1;
+        }
         // --frames in a window: leave after that many frames the way closing the window does.
         if (++frame == o.frames) {
             SDL_Event quit{};
@@ -235,5 +261,10 @@ int RunWindowed(const Options& o) {
     }
     // Settings changed on a screen left open when the game was closed.
     SaveSettingsIfChanged(rt);
+    if (!tapes.End(frame, rt, error)) {
+        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
     return 0;
 }

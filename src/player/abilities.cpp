@@ -8,10 +8,6 @@
 #include "player/player.h"
 #include "roster/skins.h"
 
-namespace {
-constexpr double kDashCapRise = 7;  // pixels per frame above the knight's own speed cap
-}  // namespace
-
 void AddActive(oPlayer& p, Active key) {
     p.active = key;
     if (key == Active::EggGrab) p.activecooldownmax = 1500;
@@ -87,13 +83,13 @@ void TriggerActive(oPlayer& p) {
     const Active k = p.active;
     if (k == Active::JoustSmash) {
         a.Play("snJoustSmash", 5, false, 0.3);
-        p.yy += 30;
+        p.yy += kJoustSmashDive;
         p.dusttrail = 30;
         BigDust(p);
     } else if (k == Active::Dashing) {
         a.Play("snDash", 5, false, 0.4);
-        p.forcexx = 13 * p.dir;
-        p.dashtimer = 15;
+        p.forcexx = kDashPush * p.dir;
+        p.dashtimer = kDashFrames;
         // The cap rises from the character's own, which the dash gives back at
         // its end. Taking the cap of the moment instead would keep a raised one
         // for good after a dash started during a dash (a refunded cooldown).
@@ -111,7 +107,7 @@ void TriggerActive(oPlayer& p) {
         p.yy = 0;
     } else if (k == Active::ValkyrieJump) {
         a.Play("snValk", 5, false, 0.2);
-        p.yy = -p.jumpforce * 4;
+        p.yy = -p.jumpforce * kValkyrieLeap;
         p.dusttrail = 30;
         LandDust(p);
         a.Play("snSuperJump", 5, false, 0.5);

@@ -24,7 +24,7 @@ bool ResolveJoust(oPlayer& p, Object& other) {
     if (d > threshold) {
         // The knight is higher: the enemy is unhorsed.
         p.rig.drawheadblinktimer = 0;
-        p.yy = -p.jumpforce * 1.5;
+        p.yy = -p.jumpforce * kJoustBounce;
         p.xx = 0;
         ShakeCamera(r, 30);
         p.forcexx = push / 2;
@@ -50,7 +50,7 @@ bool ResolveJoust(oPlayer& p, Object& other) {
         // The knight is lower: it is unhorsed (not after victory).
         bool removed = false;
         if (!MatchWon(r)) removed = PlayerDie(p);
-        e.yy = -e.jumpforce * 1.5;
+        e.yy = -e.jumpforce * kJoustBounce;
         e.xx = 0;
         e.rig.drawheadblinktimer = 0;
         ShakeCamera(r, 100);
@@ -63,7 +63,7 @@ bool ResolveJoust(oPlayer& p, Object& other) {
         r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
     }
     ShakeCameraAtLeast(r, 6);
-    p.forcexx = p.xx = push * 2;
-    e.forcexx = -push * 2;
+    p.forcexx = p.xx = push * kBumpPush;
+    e.forcexx = -push * kBumpPush;
     return false;
 }

@@ -11,6 +11,7 @@
 #include "fx/effects.h"
 #include "player/abilities.h"
 #include "player/circle_bar.h"
+#include "player/flight_rules.h"
 #include "player/joust.h"
 #include "player/lives.h"
 #include "player/set_skin.h"
@@ -105,19 +106,19 @@ void oPlayer::Update() {
     RideSinkingBlock(*this);
     touchground = SolidAt(*this, x, y + 1);
     if (touchground) {
-        xx *= 3.0 / 4.0;
-        forcexx *= 5.0 / 6.0;
+        xx *= flight::kGroundFriction;
+        forcexx *= flight::kPushDecay;
         xvel = xvelground;
     } else {
-        xx *= 49.0 / 50.0;
-        forcexx *= 5.0 / 6.0;
+        xx *= flight::kAirFriction;
+        forcexx *= flight::kPushDecay;
         xvel = xveldefault;
     }
     // Side glow.
     if (x < 200 || x > W - 200) bordershinealpha = std::min(0.7, bordershinealpha + 0.04);
     else bordershinealpha = std::max(0.0, bordershinealpha - 0.04);
     // A push that has faded away stops for good.
-    if (std::fabs(forcexx) <= 0.1) forcexx = 0;
+    if (std::fabs(forcexx) <= flight::kPushDeadZone) forcexx = 0;
     // Timers that count down by a frame: the super flap's window, the cluck's
     // hold-back, the ring's trembling.
     if (springjumptimer > 0) springjumptimer -= 1;
@@ -126,12 +127,12 @@ void oPlayer::Update() {
     AbilityCooldownStep(*this);
     if (dashtimer > 0) dashtimer -= 1;
     // Speed caps: soft vertically, hard horizontally.
-    if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * 0.4;
+    if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * flight::kSoftCapPull;
     if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
     // The rider it touches; 1 px lower counts, so that standing on a head does.
     Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
     // The lava.
-    if (y > H + 100) {
+    if (y > H + flight::kLavaDepth) {
         if (PlayerDie(*this)) return;
     }
     // The joust; a defeat that takes the last life ends the update here.
@@ -151,8 +152,8 @@ void oPlayer::Update() {
     yy += grav;
     // The top of the arena pushes down, unless the knight is falling back in from above.
     if (!respawningoutofbounds) {
-        if (y < -200) y = -200;
-        if (y < 200) yy += grav * 6 * (1 - y / 200);
+        if (y < flight::kCeiling) y = flight::kCeiling;
+        if (y < flight::kTopPullBelow) yy += grav * flight::kTopPull * (1 - y / flight::kTopPullBelow);
     } else if (y > 0) {
         respawningoutofbounds = false;
     }
@@ -193,9 +194,9 @@ void oPlayer::Flap() {
     Runtime& r = *rt;
     const double H = r.world.RoomHeight();
     virt_key_w_pressed = 1;
-    bool super = (springjumptimer > 0 || y > H - 50) && (passive == Passive::ChickenHop || passive == Passive::All);
+    bool super = (springjumptimer > 0 || y > H - flight::kSuperFlapNearBottom) && (passive == Passive::ChickenHop || passive == Passive::All);
     if (super) {
-        yy = -jumpforce * 2.7;
+        yy = -jumpforce * flight::kSuperFlap;
         dusttrail = 30;
         LandDust(*this);
         r.audio->Play("snSuperJump", 5, false, 0.5);
@@ -209,7 +210,7 @@ void oPlayer::Flap() {
         e->yy = -0.6;
         e->timer = 0;
         RigFootKick(rig, x);
-    } else if (y > H - 120) {
+    } else if (y > H - flight::kLavaSplashNearBottom) {
         auto* e = MakeEffect(r, x, H - 10, 200, SPR(sLavaBubble));
         e->image_index = 11;
         e->image_speed = 0.3;

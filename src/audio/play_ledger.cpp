@@ -1,38 +1,41 @@
-#include "audio/null_audio.h"
+#include "audio/play_ledger.h"
 
 #include <cmath>
 
 #include "audio/sound_bank.h"
 
-SoundHandle NullAudio::DoPlay(const std::string& name, int, bool loop, double gain, double pitch) {
+namespace {
+constexpr double kFramesPerSecond = 60;
+}
+
+SoundHandle PlayLedger::Play(const std::string& name, bool loop, double gain, double pitch) {
     const SoundDef* d = Sounds().Find(name);
     if (!d) return kNoSound;
     PlayState p;
     p.name = name;
     p.loop = loop;
     p.gain = p.fadeTo = gain;
-    p.framesLeft = std::ceil(d->duration * 60.0 / (pitch > 0 ? pitch : 1));
+    p.framesLeft = std::ceil(d->duration * kFramesPerSecond / (pitch > 0 ? pitch : 1));
     SoundHandle h = next_++;
     plays_[h] = p;
     return h;
 }
 
-bool NullAudio::IsPlaying(SoundHandle h) const { return plays_.count(h) > 0; }
-
-bool NullAudio::IsSoundPlaying(const std::string& name) const {
-    for (auto& [h, p] : plays_) if (p.name == name) return true;
+bool PlayLedger::IsSoundPlaying(const std::string& name) const {
+    for (auto& [h, p] : plays_)
+        if (p.name == name) return true;
     return false;
 }
 
-void NullAudio::StopSound(const std::string& name) {
+void PlayLedger::StopSound(const std::string& name) {
     for (auto it = plays_.begin(); it != plays_.end();)
         it = it->second.name == name ? plays_.erase(it) : std::next(it);
 }
 
-void NullAudio::FadeGain(SoundHandle h, double gain, int ms) {
+void PlayLedger::FadeGain(SoundHandle h, double gain, int ms) {
     auto it = plays_.find(h);
     if (it == plays_.end()) return;
-    double frames = ms * 60.0 / 1000.0;
+    double frames = ms * kFramesPerSecond / 1000.0;
     it->second.fadeTo = gain;
     if (frames <= 0) {
         it->second.gain = gain;
@@ -42,17 +45,17 @@ void NullAudio::FadeGain(SoundHandle h, double gain, int ms) {
     }
 }
 
-double NullAudio::Gain(SoundHandle h) const {
+double PlayLedger::Gain(SoundHandle h) const {
     auto it = plays_.find(h);
     return it == plays_.end() ? 0 : it->second.gain;
 }
 
-double NullAudio::HeardGain(SoundHandle h) const {
+std::string PlayLedger::NameOf(SoundHandle h) const {
     auto it = plays_.find(h);
-    return it == plays_.end() ? 0 : it->second.gain * VolumeOf(it->second.name);
+    return it == plays_.end() ? std::string() : it->second.name;
 }
 
-void NullAudio::Tick() {
+void PlayLedger::Tick() {
     for (auto it = plays_.begin(); it != plays_.end();) {
         PlayState& p = it->second;
         if (p.fadeStep != 0) {

@@ -1,0 +1,115 @@
+#include "platform/replay_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/memory_store.h"
+#include "core/runtime.h"
+#include "core/settings_file.h"
+#include "roster/save.h"
+
+namespace {
+// A replay file larger than this is not one (a whole tournament is well under 1 MB).
+constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+
+// The files of the data folder that change the run: the save file and those
+// beside it (its backup, the damaged copies kept), as this run finds them.
+void CaptureStore(FileStore& files, ReplayFile& start) {
+    std::vector<std::string> names = files.Names(kSaveFile);
+    if (std::find(names.begin(), names.end(), kSaveFile) == names.end()) names.push_back(kSaveFile);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        FileRead f = files.Read(name);
+        if (f.Ok()) start.files.push_back({name, f.text, false, ""});
+        else if (!f.Missing()) start.files.push_back({name, "", true, f.error});
+    }
+    start.heldElsewhere = files.Claim();
+}
+}  // namespace
+
+bool LoadReplay(Options& o, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto fail = [&](const std::string& why) {
+        error = "replay " + o.replay + ": " + why;
+        return false;
+    };
+    if (!fs::is_regular_file(o.replay, ec)) return fail(fs::exists(o.replay, ec) ? "not a regular file" : "no such file");
+    if (fs::file_size(o.replay, ec) > kMaxReplayBytes || ec) return fail("larger than 64 MB: not a replay");
+    std::ifstream in(o.replay, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) return fail("cannot be read");
+    std::string why;
+    if (!ParseReplay(text, o.replayed, why)) return fail(why);
+    const ReplayFile& r = o.replayed;
+    o.seed = r.seed;
+    o.room = r.room;
+    o.sets = r.sets;
+    o.displayW = r.displayW;
+    o.displayH = r.displayH;
+    o.windowed = r.windowed;
+    o.frames = r.frames;
+    o.bot = false;  // its keys are among the events
+    o.settingsFile.clear();  // the settings come with the replay's files
+    for (auto& [frame, path] : o.screenshots)
+        if (frame >= o.frames)
+            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
+                        std::to_string(o.frames - 1));
+    return true;
+}
+
+std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
+    auto store = std::make_unique<MemoryFileStore>();
+    for (const auto& f : r.files) {
+        if (f.unreadable) store->unreadable[f.name] = f.why;
+        else store->Write(f.name, f.text);
+    }
+    store->heldElsewhere = r.heldElsewhere;
+    return store;
+}
+
+bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
+    o_ = &o;
+    if (!o.replay.empty()) {
+        replayer_ = std::make_unique<Replayer>(o.replayed);
+        return true;
+    }
+    if (o.record.empty()) return true;
+    ReplayFile start;
+    start.seed = o.seed;
+    start.room = o.room;
+    rt.window->DisplaySize(start.displayW, start.displayH);
+    start.windowed = o.windowed;
+    start.bot = o.bot;
+    start.sets = o.sets;
+    CaptureStore(*rt.files, start);
+    // The settings the run started with (player 1's keys and the touch keys
+    // change what the input means; the shake, what the view shows), whether
+    // they came from the data folder or from --settings.
+    start.files.push_back({kSettingsFile, FormatSettings(rt.settings, rt.settingsFile.kept), false, ""});
+    return recorder_.Open(o.record, start, error);
+}
+
+void RunTapes::BeforeFrame(long frame, Runtime& rt) {
+    if (replayer_) replayer_->Feed(frame, rt.input);
+}
+
+bool RunTapes::AfterFrame(long frame, Runtime& rt, const FrameReport& report, std::string& error) {
+    recorder_.FrameDone(rt, report);
+    if (!replayer_ || !o_->verify) return true;
+    std::string why;
+    if (replayer_->Check(frame, rt, report, why)) return true;
+    error = "replay " + o_->replay + ": " + why;
+    return false;
+}
+
+bool RunTapes::End(long framesRun, Runtime& rt, std::string& error) {
+    if (replayer_ && o_->verify && framesRun < replayer_->Frames()) {
+        error = "replay " + o_->replay + ": the game quit after " + std::to_string(framesRun) +
+                " frames; the recording runs " + std::to_string(replayer_->Frames());
+        return false;
+    }
+    return recorder_.Finish(rt, error);
+}
