@@ -192,7 +192,9 @@ TEST(Flight, OnScreenKeysDriveTheKnight) {
     s.Step(30);
     oPlayer* p = s.Player();
     double x0 = p->x;
-    // Hold the pointer down on the left touch key (bottom left corner).
+    // Hold the pointer down on the left touch key (bottom left corner) of a
+    // touch screen (the touch keys are shown once a touch is seen).
+    s.rt.input.NoteTouch();
     s.rt.input.MoveTo(100.0 / s.rt.world.screenW, (s.rt.world.screenH - 100) / s.rt.world.screenH);
     s.rt.input.MouseDown(0);
     s.Step(20);

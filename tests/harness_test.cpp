@@ -63,7 +63,7 @@ TEST(Harness, SameSeedAndScriptGiveIdenticalTraces) {
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         EXPECT_EQ(j["frame"], n);
-        for (const char* k : {"room", "globals", "player", "walls", "blocks", "platforms", "sounds", "log", "game",
+        for (const char* k : {"room", "globals", "settings", "player", "walls", "blocks", "platforms", "sounds", "log", "game",
                               "camera", "effects", "banners", "enemies", "eggs", "healeggs", "spawners"})
             EXPECT_TRUE(j.contains(k)) << k;
         ++n;
@@ -203,4 +203,185 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
     std::string line;
     while (std::getline(in, line)) ++lines;
     EXPECT_EQ(lines, 8000);
+}
+
+namespace {
+nlohmann::json LastTraceLine(const fs::path& trace) {
+    std::istringstream lines(Slurp(trace));
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    return nlohmann::json::parse(last);
+}
+
+// The knight's lowest y while SPACE is pressed now and then: a flap lifts it.
+double HighestWithSpace(const std::string& settingsArgs, const fs::path& d) {
+    std::ofstream(d / "space.txt") << "40 press SPACE\n50 press SPACE\n60 press SPACE\n";
+    Outcome r = Game("--headless --frames 90 --room Room1 --set choosecharacter=0 " + settingsArgs + " --script " +
+                         (d / "space.txt").string() + " --trace " + (d / "space.jsonl").string(),
+                     d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(Slurp(d / "space.jsonl"));
+    std::string line;
+    double top = 1e9;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (!j["player"].empty()) top = std::min(top, j["player"][0]["y"].get<double>());
+    }
+    return top;
+}
+}  // namespace
+
+TEST(Harness, TheTraceShowsTheSettingsOfTheDataFolderOrOfSettingsFile) {
+    fs::path d = TempDir("settings");
+    const char* mine = R"({"master_volume": 30, "music_volume": 20, "effects_volume": 10, "screen_shake": "off",
+        "reduced_flashing": true, "touch_keys": "on", "fullscreen": false, "vsync": false,
+        "bindings": {"left": "J", "right": "L", "flap": "SPACE", "ability": "K"}})";
+    const nlohmann::json want = {{"master_volume", 30}, {"music_volume", 20}, {"effects_volume", 10},
+                                 {"screen_shake", "off"}, {"reduced_flashing", true}, {"touch_keys", "on"},
+                                 {"fullscreen", false}, {"vsync", false},
+                                 {"bindings", {{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "K"}}}};
+    fs::create_directories(d / "data");
+    std::ofstream(d / "data" / "settings.json") << mine;
+    std::ofstream(d / "other.json") << R"({"screen_shake": "reduced"})";
+    const std::string run = "--headless --frames 2 --trace " + (d / "t.jsonl").string();
+    Outcome r = Game(run + " --data-dir " + (d / "data").string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"], want);
+    // --settings starts from another file; the data folder's is not read.
+    r = Game(run + " --data-dir " + (d / "data").string() + " --settings " + (d / "other.json").string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json other = LastTraceLine(d / "t.jsonl")["settings"];
+    EXPECT_EQ(other["screen_shake"], "reduced");
+    EXPECT_EQ(other["master_volume"], 100);
+    EXPECT_EQ(other["bindings"]["flap"], "W");
+    // A --set of player 1's keys is what the game reads, and what the trace shows.
+    r = Game(run + " --settings " + (d / "other.json").string() + " --set player1_up=32", d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"]["bindings"]["flap"], "SPACE");
+}
+
+TEST(Harness, PlayerOnesKeysComeFromTheSettings) {
+    fs::path d = TempDir("settings_keys");
+    std::ofstream(d / "space.json") << R"({"bindings": {"flap": "SPACE", "ability": "W"}})";
+    double still = HighestWithSpace("", d);
+    double flown = HighestWithSpace("--settings " + (d / "space.json").string(), d);
+    EXPECT_LT(flown, still - 50) << "SPACE flaps once it is bound to the flap";
+}
+
+TEST(Harness, ADamagedSettingsFileIsReportedAndTheSaveFileStaysAsItIs) {
+    fs::path d = TempDir("settings_damaged");
+    std::string save;
+    for (int i = 0; i < 36; ++i) save += i < 4 ? "1\n" : "0\n";
+    std::ofstream(d / "savegametiltfeather.txt") << save;
+    std::ofstream(d / "settings.json") << "{\"vsync\": maybe}";
+    Outcome r = Game("--headless --frames 400 --trace " + (d / "t.jsonl").string() + " --data-dir " + d.string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("the settings file " + (d / "settings.json").string() + " is damaged (not valid JSON at line 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(d / "settings.json.damaged-1"), "{\"vsync\": maybe}");
+    EXPECT_EQ(LastTraceLine(d / "t.jsonl")["settings"]["vsync"], true) << "the defaults are used";
+    EXPECT_EQ(Slurp(d / "savegametiltfeather.txt"), save);
+    EXPECT_EQ(r.err.find("save file"), std::string::npos) << r.err;
+    // The same file given with --settings is a mistake to stop at.
+    std::ofstream(d / "bad.json") << "{\"vsync\": maybe}";
+    r = Game("--headless --frames 2 --settings " + (d / "bad.json").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tiltfeather: --settings " + (d / "bad.json").string() + ": not valid JSON at line 1, column 11\n");
+    r = Game("--headless --frames 2 --settings " + (d / "none.json").string(), d);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--settings: cannot read"), std::string::npos) << r.err;
+}
+
+TEST(Harness, TouchKeysShowAfterATouchOnlyAsTheSettingsSay) {
+    fs::path d = TempDir("touch");
+    // The pointer held on the left touch key (bottom left) from frame 40 to 80, by mouse or by finger.
+    std::ofstream(d / "mouse.txt") << "40 move 100 668\n40 lmb_down\n80 lmb_up\n";
+    std::ofstream(d / "finger.txt") << "40 touch_down 100 668\n80 touch_up\n";
+    std::ofstream(d / "on.json") << R"({"touch_keys": "on"})";
+    std::ofstream(d / "off.json") << R"({"touch_keys": "off"})";
+    auto x = [&](const std::string& script, const std::string& settings) {
+        Outcome r = Game("--headless --frames 90 --room Room1 --set choosecharacter=0 --script " + (d / script).string() +
+                             settings + " --trace " + (d / "t.jsonl").string(),
+                         d);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return LastTraceLine(d / "t.jsonl")["player"][0]["x"].get<double>();
+    };
+    const double still = x("mouse.txt", "");
+    EXPECT_LT(x("finger.txt", ""), still - 50) << "auto: a touch shows the keys, and they act";
+    EXPECT_LT(x("mouse.txt", " --settings " + (d / "on.json").string()), still - 50) << "on: the mouse works them too";
+    EXPECT_EQ(x("finger.txt", " --settings " + (d / "off.json").string()), still) << "off: no keys, not even by touch";
+}
+
+namespace {
+std::vector<nlohmann::json> TraceLines(const fs::path& trace) {
+    std::istringstream lines(Slurp(trace));
+    std::string line;
+    std::vector<nlohmann::json> out;
+    while (std::getline(lines, line)) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+}  // namespace
+
+TEST(Harness, TheSettingsFromTheTitleByKeys) {
+    fs::path d = TempDir("settings_by_keys");
+    // Past the logo and the slide; up from PLAY to the cog; in; down to the shake, one step right;
+    // to the flap's key, bound to SPACE; back out.
+    std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n310 press ENTER\n"
+                                     "320 press DOWN\n325 press DOWN\n330 press DOWN\n335 press RIGHT\n"
+                                     "340 press TAB\n345 press TAB\n350 press TAB\n355 press TAB\n360 press TAB\n"
+                                     "365 press TAB\n366 press TAB\n367 press ENTER\n375 press SPACE\n"
+                                     "385 press ESCAPE\n";
+    Outcome r = Game("--headless --frames 400 --script " + (d / "keys.txt").string() + " --trace " +
+                         (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto t = TraceLines(d / "t.jsonl");
+    EXPECT_EQ(t[305]["focus"]["control"], "SETTINGS");
+    EXPECT_EQ(t[315]["focus"], (nlohmann::json{{"screen", "settings"}, {"control", "master_volume"}, {"lit", true}}));
+    EXPECT_EQ(t[336]["settings"]["screen_shake"], "reduced");
+    EXPECT_EQ(t[368]["focus"]["control"], "key_flap");
+    EXPECT_EQ(t[380]["settings"]["bindings"]["flap"], "SPACE");
+    EXPECT_EQ(t[390]["focus"]["screen"], "title") << "Escape went back to the title";
+    EXPECT_EQ(t[390]["focus"]["control"], "SETTINGS") << "with the focus on the cog";
+    auto saved = nlohmann::json::parse(Slurp(d / "data" / "settings.json"));
+    EXPECT_EQ(saved["screen_shake"], "reduced");
+    EXPECT_EQ(saved["bindings"]["flap"], "SPACE");
+}
+
+TEST(Harness, TheSettingsFromThePauseByPad) {
+    fs::path d = TempDir("settings_by_pad");
+    // A joust paused with Start; up to the cog, in with A; down to the music, one step left;
+    // B back to the pause, which stays paused; Start resumes.
+    std::ofstream(d / "pad.txt") << "1 pad_add\n40 pad_press start\n50 pad_press dpup\n60 pad_press a\n"
+                                    "70 pad_press dpdown\n80 pad_press dpleft\n90 pad_press b\n100 pad_press start\n";
+    Outcome r = Game("--headless --frames 110 --room Room1 --set choosecharacter=0 --script " + (d / "pad.txt").string() +
+                         " --trace " + (d / "t.jsonl").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto t = TraceLines(d / "t.jsonl");
+    EXPECT_EQ(t[45]["globals"]["pause"], 1);
+    EXPECT_EQ(t[55]["focus"]["control"], "settings");
+    EXPECT_EQ(t[65]["focus"]["screen"], "settings");
+    EXPECT_EQ(t[85]["settings"]["music_volume"], 90);
+    EXPECT_EQ(t[95]["focus"], (nlohmann::json{{"screen", "pause"}, {"control", "settings"}, {"lit", true}}));
+    EXPECT_EQ(t[95]["globals"]["pause"], 1) << "B went back to the pause, not out of it";
+    EXPECT_EQ(t[105]["globals"]["pause"], 0);
+}
+
+TEST(Harness, AReplayKeepsTheSettingsAndTheTouchesItWasRecordedWith) {
+    fs::path d = TempDir("settings_replay");
+    // SPACE flaps and the touch keys show only after a touch: both must hold again in the replay.
+    std::ofstream(d / "mine.json") << R"({"bindings": {"flap": "SPACE"}, "screen_shake": "off"})";
+    std::ofstream(d / "s.txt") << "40 press SPACE\n60 press SPACE\n80 touch_down 100 668\n110 touch_up\n";
+    const std::string trace = " --trace " + (d / "a.jsonl").string();
+    Outcome r = Game("--headless --frames 150 --room Room1 --set choosecharacter=0 --settings " + (d / "mine.json").string() +
+                         " --script " + (d / "s.txt").string() + " --record " + (d / "run.replay").string() + trace,
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Slurp(d / "run.replay").find("\n80 touch\n"), std::string::npos);
+    r = Game("--headless --replay " + (d / "run.replay").string() + " --verify --trace " + (d / "b.jsonl").string(), d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Slurp(d / "a.jsonl"), Slurp(d / "b.jsonl"));
+    EXPECT_EQ(LastTraceLine(d / "b.jsonl")["settings"]["bindings"]["flap"], "SPACE");
 }

@@ -6,7 +6,9 @@
 #include "app/rooms.h"
 #include "audio/sound_bank.h"
 #include "core/parse_number.h"
+#include "core/file_read.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/sprites.h"
 #include "core/vk.h"
 
@@ -78,6 +80,21 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
     if (!LoadImageTable(o, error)) return false;
     if (Sounds().All().empty() && !Sounds().Load(assets + "/sounds", error)) return false;
     StartGame(rt.g);
+    if (o.settingsFile.empty()) {
+        LoadSettings(rt);
+    } else {
+        FileRead f = ReadRegularFile(o.settingsFile, FileStore::kMaxFileBytes);
+        if (!f.Ok()) {
+            error = "--settings: cannot read " + o.settingsFile + " (" + (f.Missing() ? "no such file" : f.error) + ")";
+            return false;
+        }
+        std::string why;
+        if (!UseSettingsText(rt, f.text, why)) {
+            error = "--settings " + o.settingsFile + ": " + why;
+            return false;
+        }
+    }
+    rt.g.slots[0] = rt.settings.bindings;
     for (auto& [k, v] : o.sets)
         if (!SetGlobal(rt, k, v, error)) return false;
     rt.keepWindowed = o.windowed;

@@ -14,6 +14,8 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override { ledger_.FadeGain(h, gain, ms); }
     double Gain(SoundHandle h) const override { return ledger_.Gain(h); }
     void Tick() override { ledger_.Tick(); }
+    // The gain a playing sound is heard at (its gain times its volume); 0 when it is not playing.
+    double HeardGain(SoundHandle h) const { return ledger_.Gain(h) * VolumeOf(ledger_.NameOf(h)); }
 
 protected:
     SoundHandle DoPlay(const std::string& name, int, bool loop, double gain, double pitch) override {

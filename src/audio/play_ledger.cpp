@@ -59,6 +59,11 @@ double PlayLedger::Gain(SoundHandle h) const {
     return p ? p->gain : 0;
 }
 
+std::string PlayLedger::NameOf(SoundHandle h) const {
+    auto it = plays_.find(h);
+    return it == plays_.end() ? std::string() : it->second.name;
+}
+
 void PlayLedger::Tick() {
     for (PlayState& p : plays_) {
         if (p.fadeStep != 0) {

@@ -22,6 +22,7 @@ public:
     // Moves a play's gain to `gain` over `ms` milliseconds (in whole frames).
     void FadeGain(SoundHandle h, double gain, int ms);
     double Gain(SoundHandle h) const;  // 0 for a play that has ended
+    std::string NameOf(SoundHandle h) const;  // empty for a play that has ended
     // One game frame: fades step on, plays that have run their length end.
     void Tick();
 

@@ -7,6 +7,7 @@
 // file are kept as they were read).
 struct KeySlot {
     int left = 0, right = 0, up = 0, down = 0;
+    bool operator==(const KeySlot&) const = default;
 };
 
 struct Globals {

@@ -17,12 +17,14 @@ public:
     void Center() override {}
     bool HasFocus() const override { return focus; }
     void OpenUrl(const std::string& url) override { lastUrl = url; }
+    void SetVsync(bool on) override { vsync = on; }  // nothing is presented
     // The names a US layout gives the keys, as SDL writes them.
     std::string KeyLabel(int virtualKey) const override;
 
     int displayW = kDesignWidth, displayH = kDesignHeight;
     bool focus = true;
     std::string lastUrl;
+    bool vsync = false;
 
 private:
     bool fullscreen_ = false;

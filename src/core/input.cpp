@@ -42,6 +42,10 @@ bool Input::Apply(const InputEvent& e) {
             if (focus_ == (e.kind == K::Focus)) return false;
             focus_ = e.kind == K::Focus;
             return true;
+        case K::Touch:
+            if (touchSeen_) return false;
+            touchSeen_ = true;
+            return true;
         default: return ApplyPad(e);
     }
 }
@@ -132,7 +136,7 @@ void Input::BeginFrame(double screenW, double screenH) {
     // On-screen keys count as their key held while touched or clicked.
     double mx = px_ * screenW_, my = py_ * screenH_;
     for (auto& k : vkeys_) {
-        k.down = mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
+        k.down = vkeysLive_ && mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
         if (k.down) held_[k.key] = true;
     }
     for (int i = 0; i < vk::Count; ++i) {

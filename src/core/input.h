@@ -11,7 +11,7 @@
 // window, the headless script, the bot, a replay) goes through these, so that
 // a run's events can be recorded and fed again.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis };
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch };
     Kind kind = Kind::KeyDown;
     int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis
     double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way)
@@ -48,6 +48,13 @@ public:
     // Pointer position as a fraction of the output (0..1 each way).
     void MoveTo(double fx, double fy) { Feed({InputEvent::Kind::Pointer, 0, fx, fy}); }
     void SetFocus(bool f) { Feed({f ? InputEvent::Kind::Focus : InputEvent::Kind::Blur}); }
+    // A touch screen was touched (its pointer events come as well): an event
+    // of its own, so that a recording keeps it.
+    void NoteTouch() { Feed({InputEvent::Kind::Touch}); }
+    bool TouchSeen() const { return touchSeen_; }
+    // Whether the on-screen keys act this frame (they are hidden otherwise).
+    void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
+
     // The gamepad that drives player 1: the platform passes on the events of
     // one pad only. Button and axis events count only while a pad is plugged in.
     void PadAdd() { Feed({InputEvent::Kind::PadAdd}); }
@@ -112,6 +119,7 @@ private:
     bool mouseHeld_[kButtons] = {}, mousePressed_[kButtons] = {}, mousePressedEv_[kButtons] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
+    bool touchSeen_ = false, vkeysLive_ = true;
     std::vector<VirtualKey> vkeys_;
     std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;

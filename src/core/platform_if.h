@@ -17,6 +17,8 @@ public:
     virtual void Center() = 0;
     virtual bool HasFocus() const = 0;
     virtual void OpenUrl(const std::string& url) = 0;
+    // Presents each picture in step with the display's refresh, or as soon as it is drawn.
+    virtual void SetVsync(bool on) = 0;
     // The name the keyboard's layout gives the key of a virtual-key code (the
     // key at that code's place on a US keyboard: "Q" for A on an AZERTY
     // layout), for showing the bindings; empty for a code with no key.

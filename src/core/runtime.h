@@ -9,6 +9,8 @@
 #include "core/platform_if.h"
 #include "core/rng.h"
 #include "core/save_state.h"
+#include "core/settings.h"
+#include "core/settings_store.h"
 #include "core/world.h"
 
 #ifndef TF_STORE_URL
@@ -28,6 +30,8 @@
 // input, the output devices and the two random sources.
 struct Runtime {
     Globals g;
+    Settings settings;  // the player's, from settings.json
+    SettingsFileState settingsFile;
     // The match of the arena room; null in any other room. Declared before
     // the world, whose objects clear it when they go.
     MatchState* match = nullptr;

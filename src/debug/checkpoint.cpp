@@ -9,8 +9,8 @@ namespace checkpoint {
 
 const std::vector<std::string>& Sections() {
     static const std::vector<std::string> sections = {
-        "room",  "globals", "focus",  "player",  "walls",   "blocks", "platforms", "sounds",
-        "game",  "camera",  "effects", "banners", "enemies", "eggs",  "healeggs",  "spawners"};
+        "room",  "globals", "settings", "focus",  "player",  "walls",   "blocks", "platforms", "sounds",
+        "game",  "camera",  "effects",  "banners", "enemies", "eggs",  "healeggs",  "spawners"};
     return sections;
 }
 

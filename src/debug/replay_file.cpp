@@ -40,6 +40,7 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
         case K::Pointer: return s + "pointer " + strict::Format(e.x) + " " + strict::Format(e.y) + "\n";
         case K::Focus: return s + "focus\n";
         case K::Blur: return s + "blur\n";
+        case K::Touch: return s + "touch\n";
         case K::MouseDown:
         case K::MouseUp:
             for (const ButtonEvent& b : kButtonEvents)

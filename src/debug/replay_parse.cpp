@@ -252,6 +252,8 @@ private:
             }
         } else if (kind == "focus" || kind == "blur") {
             e.kind = kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Blur;
+        } else if (kind == "touch") {
+            e.kind = InputEvent::Kind::Touch;
         } else if (kind == "pad_add" || kind == "pad_remove") {
             e.kind = kind == "pad_add" ? InputEvent::Kind::PadAdd : InputEvent::Kind::PadRemove;
         } else if (kind == "pad_down" || kind == "pad_up") {

@@ -6,6 +6,7 @@
 
 #include "core/headless_window.h"
 #include "core/input.h"
+#include "core/key_names.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
 #include "debug/pad_script.h"
@@ -57,7 +58,8 @@ int KeyFromName(const std::string& raw) {
         auto f = strict::Whole(std::string_view(n).substr(1), 1, 12);
         if (f) return vk::F(int(*f));
     }
-    return -1;
+    // The rest of the keys by the names the settings file uses.
+    return keynames::Code(n);
 }
 
 bool Script::Parse(const std::string& text, std::string& error) {
@@ -95,7 +97,7 @@ bool Script::Parse(const std::string& text, std::string& error) {
             if (e.key < 0)
                 return fail("unknown key '" + std::string(w[2]) + "' (a name, or a key code from 0 to " +
                             std::to_string(vk::Count - 1) + ")");
-        } else if (e.kind == "move" || e.kind == "click") {
+        } else if (e.kind == "move" || e.kind == "click" || e.kind == "touch_down") {
             args = 2;
             if (w.size() < 4) return fail(e.kind + " needs X Y");
             for (int k = 0; k < 2; ++k) {
@@ -109,7 +111,8 @@ bool Script::Parse(const std::string& text, std::string& error) {
             std::string why;
             if (!pad_script::Parse({w.begin() + 2, w.end()}, e, why)) return fail(why);
             args = w.size() - 2;
-        } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "blur" && e.kind != "focus") {
+        } else if (e.kind != "lmb_down" && e.kind != "lmb_up" && e.kind != "touch_up" && e.kind != "blur" &&
+                   e.kind != "focus") {
             return fail("unknown event '" + e.kind + "'");
         }
         if (w.size() > 2 + args) return fail("unexpected '" + std::string(w[2 + args]) + "' after " + e.kind);
@@ -133,8 +136,14 @@ void Script::Apply(long frame, Input& in, HeadlessWindow& win, double sw, double
         else if (e.kind == "up") in.KeyUp(e.key);
         else if (e.kind == "move") in.MoveTo(e.x / sw, e.y / sh);
         else if (e.kind == "lmb_down") in.MouseDown(0);
-        else if (e.kind == "lmb_up") in.MouseUp(0);
-        else if (e.kind == "click") {
+        else if (e.kind == "lmb_up" || e.kind == "touch_up") in.MouseUp(0);
+        else if (e.kind == "touch_down") {
+            // A finger on a touch screen: the pointer goes there and presses,
+            // as SDL makes pointer events of a touch.
+            in.NoteTouch();
+            in.MoveTo(e.x / sw, e.y / sh);
+            in.MouseDown(0);
+        } else if (e.kind == "click") {
             in.MoveTo(e.x / sw, e.y / sh);
             in.MouseDown(0);
         } else if (e.kind == "blur") {

@@ -8,9 +8,9 @@ class HeadlessWindow;
 
 // A headless input script: lines "FRAME EVENT ARGS", applied before that
 // frame's updates. Events: down KEY, up KEY, press KEY, move X Y, lmb_down,
-// lmb_up, click X Y, blur, focus; the gamepad's pad_add, pad_remove,
-// pad_down BUTTON, pad_up BUTTON, pad_press BUTTON, pad_axis AXIS VALUE with
-// SDL's names. '#' starts a comment.
+// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus; the gamepad's
+// pad_add, pad_remove, pad_down BUTTON, pad_up BUTTON, pad_press BUTTON,
+// pad_axis AXIS VALUE with SDL's names. '#' starts a comment.
 struct ScriptEvent {
     std::string kind;
     int key = 0;  // the key, or the pad's button or axis

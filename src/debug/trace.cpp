@@ -2,6 +2,7 @@
 
 #include "arena/blocks.h"
 #include "core/frame.h"
+#include "core/key_names.h"
 #include "core/runtime.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
@@ -29,6 +30,27 @@ json GlobalsJson(const Runtime& rt) {
     j["debug"] = g.debug;
     j["pause"] = g.pause;
     return j;
+}
+
+// The settings in effect: the player's, with player 1's keys as the game
+// reads them (a --set of player1_* shows here).
+json SettingsJson(const Runtime& rt) {
+    const Settings& s = rt.settings;
+    json keys = json::object();
+    for (int i = 0; i < kBoundActions; ++i) {
+        int code = BoundKey(rt.g.slots[0], Action(i));
+        std::string name = keynames::Name(code);
+        keys[ActionName(Action(i))] = name.empty() ? std::to_string(code) : name;
+    }
+    return json{{"master_volume", s.volume.master},
+                {"music_volume", s.volume.music},
+                {"effects_volume", s.volume.effects},
+                {"screen_shake", ShakeName(s.screenShake)},
+                {"reduced_flashing", s.reducedFlashing},
+                {"touch_keys", TouchKeysName(s.touchKeys)},
+                {"fullscreen", s.fullscreen},
+                {"vsync", s.vsync},
+                {"bindings", keys}};
 }
 
 json Player(const oPlayer& p) {
@@ -68,6 +90,7 @@ json TraceState(Runtime& rt, const FrameReport& frame) {
     j["frame"] = w.FrameNumber() - 1;
     j["room"] = w.Room();
     j["globals"] = GlobalsJson(rt);
+    j["settings"] = SettingsJson(rt);
     json players = json::array();
     w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
     j["player"] = players;

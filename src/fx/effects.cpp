@@ -23,7 +23,7 @@ bool oGenericFadeoutEffect::CommonUpdate(bool world) {
         }
         x += xx;
         y += yy;
-        rumblevalue = ShakeStep(rumble);
+        rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
     }
     if (world && gotoangle) {
         x += LengthdirX(gotoanglespeed, image_angle);

@@ -4,7 +4,9 @@ struct Runtime;
 
 // The shake countdown shared by the camera, the effects and the title: lowers
 // `rumble` by one frame and gives this frame's amplitude in pixels (rumble / 3,
-// but 4 while that would exceed 6).
+// but 4 while that would exceed 6). Its users scale the amplitude by the
+// player's screen shake setting; the countdown and the random draws of the
+// jitter stay the same at every setting.
 double ShakeStep(double& rumble);
 
 // Shake requests for the camera, which belongs to the match (nothing happens

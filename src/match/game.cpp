@@ -41,8 +41,9 @@ void oGame::ShakeViewAtLeast(double rumble) {
 void oGame::Create() {
     Runtime& r = *rt;
     r.match = this;
-    // The match opens in full screen (unless the player asked for a window).
-    if (!r.keepWindowed) r.window->SetFullscreen(true);
+    // The match opens in full screen, as the player's setting has it (unless
+    // the command line asked for a window).
+    if (!r.keepWindowed) r.window->SetFullscreen(r.settings.fullscreen);
     FullscreenCheck(r);
     // The victory's timers and ending text, for a new match.
     timerwin0 = 90;
@@ -159,7 +160,8 @@ void oGame::Update() {
         NewTeamBanner(*this, depth + 200);
     }
     // Pause.
-    if (ActionPressed(in, Action::Pause) && started && !win && !lost) {
+    const bool screenHasKeys = screens.overlays && screens.overlays->HoldsKeys(*this);
+    if (ActionPressed(in, Action::Pause) && started && !win && !lost && !screenHasKeys) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }

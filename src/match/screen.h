@@ -1,6 +1,13 @@
 #pragma once
+#include <memory>
 
 struct oGame;
+
+// What a screen keeps for one match (the settings screen over the pause);
+// the controller owns it, the screen makes it.
+struct MatchScreenState {
+    virtual ~MatchScreenState() = default;
+};
 
 // A screen the match controller shows over the arena. The controller decides
 // when each one is up (select phase, joust, pause, defeat, victory) and hands
@@ -14,6 +21,9 @@ public:
     // Its drawing: in the controller's screen draw, or after every screen
     // draw for the overlays.
     virtual void Draw(oGame&) {}
+    // It takes every key this frame, the pause key too (the settings screen
+    // over the pause, whose Escape goes back to the pause).
+    virtual bool HoldsKeys(const oGame&) const { return false; }
 };
 
 // The controller's screens; an empty slot shows nothing.
@@ -21,4 +31,5 @@ struct MatchScreens {
     MatchScreen* select = nullptr;    // the select phase
     MatchScreen* display = nullptr;   // the in-match display of the enemy side
     MatchScreen* overlays = nullptr;  // pause, defeat and victory, over everything else
+    std::unique_ptr<MatchScreenState> overlayState;
 };

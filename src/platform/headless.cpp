@@ -16,6 +16,7 @@
 #include "core/headless_window.h"
 #include "core/memory_store.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
 #include "debug/script.h"
@@ -150,6 +151,7 @@ int RunHeadless(const Options& o) {
         }
         if (failed) return 1;
     }
+    SaveSettingsIfChanged(rt);
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
         return 1;

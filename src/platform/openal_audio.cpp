@@ -179,7 +179,7 @@ void OpenAlAudio::HandOver() {
         }
         alSourcei(v.source, AL_BUFFER, ALint(it->second));
         alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
-        alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain)));
+        SendGain(v);
         alSourcef(v.source, AL_PITCH, float(v.pitch));
         alSourcef(v.source, AL_SEC_OFFSET, float(at));
         alSourcePlay(v.source);
@@ -234,6 +234,8 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     v.waiting = waiting;
     v.loop = loop;
     v.pitch = std::clamp(pitch, 0.1, 4.0);
+    v.name = name;
+    v.gain = gain;
     if (waiting) {
         const SoundDef* def = Sounds().Find(name);
         v.playedAt = Clock::now();
@@ -241,7 +243,7 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     } else {
         alSourcei(v.source, AL_BUFFER, ALint(it->second));
         alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcef(v.source, AL_GAIN, float(std::max(0.0, gain)));
+        SendGain(v);
         alSourcef(v.source, AL_PITCH, float(v.pitch));
         alSourcePlay(v.source);
     }
@@ -287,7 +289,7 @@ void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
     if (frames <= 0) {
         v.gain = gain;
         v.fadeStep = 0;
-        alSourcef(v.source, AL_GAIN, float(gain));
+        SendGain(v);
     } else {
         v.fadeStep = (gain - v.gain) / frames;
     }
@@ -307,6 +309,15 @@ void OpenAlAudio::Tick() {
             v.gain = v.fadeTo;
             v.fadeStep = 0;
         }
-        alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain)));
+        SendGain(v);
     }
+}
+
+void OpenAlAudio::SendGain(const Voice& v) {
+    alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain) * VolumeOf(v.name)));
+}
+
+void OpenAlAudio::VolumesChanged() {
+    for (auto& v : voices_)
+        if (v.handle) SendGain(v);
 }

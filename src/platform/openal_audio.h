@@ -50,6 +50,7 @@ public:
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
                        double pitch) override;
+    void VolumesChanged() override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -77,6 +78,8 @@ private:
     bool VoicePlaying(const Voice& v) const;
     void HandOver();  // rendered sounds to OpenAL buffers, waiting voices started
     void StopLoading();
+    // Sends the voice's gain, scaled by its volume, to its source.
+    void SendGain(const Voice& v);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

@@ -75,6 +75,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--data-dir") {
             if (!need()) return false;
             o.dataDir = v;
+        } else if (a == "--settings") {
+            if (!need()) return false;
+            o.settingsFile = v;
         } else if (a == "--assets") {
             if (!need()) return false;
             o.assets = v;
@@ -111,7 +114,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (!o.replay.empty()) {
         // The replay says how its run started and how long it ran.
         for (const char* k : {"--seed", "--room", "--set", "--display", "--windowed", "--bot", "--script",
-                              "--data-dir", "--frames", "--record"})
+                              "--data-dir", "--settings", "--frames", "--record"})
             if (given.count(k)) {
                 error = std::string(k) + " cannot be used with --replay: the replay holds the run's own";
                 return false;

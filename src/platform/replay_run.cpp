@@ -7,6 +7,7 @@
 
 #include "core/memory_store.h"
 #include "core/runtime.h"
+#include "core/settings_file.h"
 #include "roster/save.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool LoadReplay(Options& o, std::string& error) {
     o.windowed = r.windowed;
     o.frames = r.frames;
     o.bot = false;  // its keys are among the events
+    o.settingsFile.clear();  // the settings come with the replay's files
     for (auto& [frame, path] : o.screenshots)
         if (frame >= o.frames)
             return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
@@ -83,6 +85,10 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     start.bot = o.bot;
     start.sets = o.sets;
     CaptureStore(*rt.files, start);
+    // The settings the run started with (player 1's keys and the touch keys
+    // change what the input means; the shake, what the view shows), whether
+    // they came from the data folder or from --settings.
+    start.files.push_back({kSettingsFile, FormatSettings(rt.settings, rt.settingsFile.kept), false, ""});
     return recorder_.Open(o.record, start, error);
 }
 

@@ -34,6 +34,7 @@ public:
     bool HasFocus() const override { return real_.HasFocus(); }
     void OpenUrl(const std::string&) override {}
     std::string KeyLabel(int virtualKey) const override { return real_.KeyLabel(virtualKey); }
+    void SetVsync(bool on) override { real_.SetVsync(on); }
 
 private:
     Window& real_;

@@ -41,6 +41,14 @@ void SdlWindow::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "tiltfeather: cannot open %s: %s\n", url.c_str(), SDL_GetError());
 }
 
+void SdlWindow::SetVsync(bool on) {
+    if (!r_ || vsync_ == int(on)) return;
+    vsync_ = int(on);
+    // A renderer that cannot change it (the software one) keeps presenting at once.
+    if (SDL_RenderSetVSync(r_, on ? 1 : 0) != 0)
+        std::fprintf(stderr, "tiltfeather: vsync cannot be turned %s: %s\n", on ? "on" : "off", SDL_GetError());
+}
+
 std::string SdlWindow::KeyLabel(int virtualKey) const { return KeyLabelOf(virtualKey); }
 
 bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error) {

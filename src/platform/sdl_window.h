@@ -17,10 +17,15 @@ public:
     void Center() override;
     bool HasFocus() const override;
     void OpenUrl(const std::string& url) override;
+    void SetVsync(bool on) override;
+    // The renderer that presents into the window (vsync is its setting).
+    void SetRenderer(SDL_Renderer* r) { r_ = r; }
     std::string KeyLabel(int virtualKey) const override;
 
 private:
     SDL_Window* w_;
+    SDL_Renderer* r_ = nullptr;
+    int vsync_ = -1;  // as last set: 0 off, 1 on, -1 not yet
 };
 
 // Gives the window the icon rasterised from an SVG file; false with a message.

@@ -12,6 +12,7 @@ std::string UsageText() {
            "\n"
            "  --windowed               keep the game in a window (a match otherwise goes full screen)\n"
            "  --data-dir DIR           keep the save file in DIR\n"
+           "  --settings FILE          start from the settings in FILE instead of DIR's settings.json\n"
            "  --assets DIR             read the art and sounds from DIR (default: the installed ones)\n"
            "  --room start|Room1       start on the title (start, the default) or in the arena (Room1)\n"
            "  --seed S                 seed both random sources, S from 0 to 18446744073709551615 (default 1)\n"
@@ -43,5 +44,6 @@ std::string UsageText() {
            "\n"
            "The save file savegametiltfeather.txt lives in $XDG_DATA_HOME/Tiltfeather/Tiltfeather/\n"
            "(~/.local/share/Tiltfeather/Tiltfeather/ when XDG_DATA_HOME is not set); --data-dir moves it.\n"
-           "Headless runs keep it in memory unless --data-dir is given.\n";
+           "The settings (volumes, shake, flashing, touch keys, full screen, vsync, keys) are kept\n"
+           "beside it in settings.json. Headless runs keep both in memory unless --data-dir is given.\n";
 }

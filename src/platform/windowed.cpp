@@ -13,6 +13,7 @@
 #include "core/design_size.h"
 #include "core/frame.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
@@ -104,8 +105,12 @@ void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, S
             rt.input.MoveTo(fx, fy);
             break;
         }
+        // A touch comes as pointer events too (SDL makes them); it only tells
+        // the game that there is a touch screen to show the touch keys for.
+        case SDL_FINGERDOWN: rt.input.NoteTouch(); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) rt.input.NoteTouch();
             int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             if (ev.type == SDL_MOUSEBUTTONDOWN) rt.input.MouseDown(b);
             else rt.input.MouseUp(b);
@@ -201,6 +206,7 @@ int RunWindowed(const Options& o) {
     // A replay's run sees the display it was recorded on.
     ReplayWindow replayWindow(sdlWindow, o.displayW, o.displayH);
     Window& window = replaying ? static_cast<Window&>(replayWindow) : sdlWindow;
+    sdlWindow.SetRenderer(sdl.get());
     int dw = kDesignWidth, dh = kDesignHeight;
     sdlWindow.DisplaySize(dw, dh);
     // Images are rasterised for the pixels they will cover: the display's
@@ -278,6 +284,8 @@ int RunWindowed(const Options& o) {
             SDL_PushEvent(&quit);
         }
     }
+    // Settings changed on a screen left open when the game was closed.
+    SaveSettingsIfChanged(rt);
     if (!tapes.End(frame, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;

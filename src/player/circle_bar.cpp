@@ -43,4 +43,6 @@ void PlaceTrailAndRing(oPlayer& p) {
     ring->x = p.rig.drawbodyx + r.drawRng.Range(-rr, rr);
     ring->y = p.rig.drawbodyy - 70 + r.drawRng.Range(-rr, rr);
     ring->transparency = std::min(1.0, p.circlealpha);
+    // With reduced flashing the ready blink leaves the ring shown throughout.
+    if (r.settings.reducedFlashing && p.circlealphaanim > 0) ring->transparency = 1;
 }

@@ -42,7 +42,7 @@ void oPlayer::DrawGui() {
     const double rowy = paused ? Hs - 15 - 35.0 * player : 35.0 * player;
     DrawParams p;
     // On-screen keys, lit while they act.
-    if (!paused) {
+    if (!paused && TouchKeysShown(r.settings, r.input.TouchSeen())) {
         double s = virt_key_size / 300;
         p.xscale = p.yscale = s;
         p.alpha = 0.5 * a;
@@ -67,7 +67,7 @@ void oPlayer::DrawGui() {
     Rng& jr = r.drawRng;
     if (slashed && !healing) {
         DrawParams f;
-        f.alpha = flash * a;
+        f.alpha = flash * a * FlashScale(r.settings);
         double jx = jr.Range(-3, 3);
         double jy = jr.Range(-3, 3);
         g.Sprite(SPR(sGUIGetEggBright), 0, -3 + jx, rowy + jy, f);

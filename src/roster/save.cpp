@@ -1,17 +1,13 @@
 #include "roster/save.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
+#include "core/damaged_copy.h"
 #include "core/runtime.h"
-#include "core/strict_number.h"
 #include "roster/save_format.h"
 
 namespace {
 const std::string kBackup = std::string(kSaveFile) + ".bak";
-const std::string kDamagedPrefix = std::string(kSaveFile) + ".damaged-";
-constexpr size_t kDamagedKept = 5;  // copies of damaged files kept; older ones are removed
 const std::string kInMemory = "progress is kept in memory for this run only";
 
 void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
@@ -59,31 +55,6 @@ bool ReadBackup(Runtime& rt, SaveValues& out) {
     return true;
 }
 
-// Keeps a copy of a damaged save file under the next free number; only a
-// copy that was written and reads back counts. The oldest copies beyond a
-// few are removed.
-bool KeepAside(Runtime& rt, const std::string& text, std::string& kept, std::string& error) {
-    std::vector<int64_t> numbers;
-    for (const std::string& n : rt.files->Names(kDamagedPrefix))
-        if (auto k = strict::Whole(std::string_view(n).substr(kDamagedPrefix.size()), 1, int64_t(1) << 40))
-            numbers.push_back(*k);
-    std::sort(numbers.begin(), numbers.end());
-    int64_t next = numbers.empty() ? 1 : numbers.back() + 1;
-    kept = kDamagedPrefix + std::to_string(next);
-    if (!rt.files->Write(kept, text, error)) return false;
-    FileRead back = rt.files->Read(kept);
-    if (!back.Ok() || back.text != text) {
-        error = back.Ok() ? "the copy does not read back the same" : back.error;
-        return false;
-    }
-    numbers.push_back(next);
-    while (numbers.size() > kDamagedKept) {
-        rt.files->Remove(kDamagedPrefix + std::to_string(numbers.front()));
-        numbers.erase(numbers.begin());
-    }
-    return true;
-}
-
 // A damaged save file is kept aside before anything replaces it; when that
 // fails it is not replaced at all in this run.
 void KeepDamaged(Runtime& rt, const std::string& text, int bad, const std::string& valuesNote) {
@@ -97,7 +68,7 @@ void KeepDamaged(Runtime& rt, const std::string& text, int bad, const std::strin
         Say(head + "; it is left as it is");
         return;
     }
-    if (KeepAside(rt, text, kept, error)) {
+    if (KeepDamagedCopy(*rt.files, kSaveFile, text, kept, error)) {
         rt.save.damagedKept = text;
         Say(head + "; a copy of it was kept as " + Path(rt, kept));
         return;

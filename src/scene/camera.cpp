@@ -6,6 +6,7 @@
 #include "core/design_size.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/vk.h"
 #include "fx/shake.h"
 #include "player/player.h"
@@ -50,14 +51,19 @@ void FullscreenCheck(Runtime& rt) {
 
 void FullscreenCheckChange(Runtime& rt) {
     if (!rt.input.Pressed(vk::Letter('F'))) return;
-    if (!rt.window->Fullscreen()) {
-        rt.window->SetFullscreen(true);
-        FullSizing(rt);
-    } else {
-        rt.window->SetFullscreen(false);
-        WindowSizing(rt, true);
+    SetFullscreenNow(rt, !rt.window->Fullscreen());
+    SaveSettings(rt);
+}
+
+void SetFullscreenNow(Runtime& rt, bool on) {
+    if (on != rt.window->Fullscreen()) {
+        rt.window->SetFullscreen(on);
+        if (on) FullSizing(rt);
+        else WindowSizing(rt, true);
+        rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
     }
-    rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
+    // The choice is the player's setting from now on.
+    rt.settings.fullscreen = rt.window->Fullscreen();
 }
 
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center) {
@@ -83,7 +89,7 @@ void oCamara::Update() {
     World& w = r.world;
     View& v = w.view;
     const double W = w.RoomWidth(), H = w.RoomHeight();
-    rumblevalue = ShakeStep(rumble);
+    rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
     double vw, vh;
     DisplayFittedView(r, vw, vh);
     const MatchState* g = r.match;

@@ -21,4 +21,7 @@ struct oCamara : Object {
 void DisplayFittedView(Runtime& rt, double& vw, double& vh);
 void FullscreenCheck(Runtime& rt);
 void FullscreenCheckChange(Runtime& rt);
+// Switches full screen on or off with the view sizing that goes with it and
+// keeps the choice as the player's setting (written with the settings).
+void SetFullscreenNow(Runtime& rt, bool on);
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center);

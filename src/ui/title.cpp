@@ -10,6 +10,7 @@
 #include "fx/shake.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_settings.h"
 #include "ui/title_focus.h"
 
 namespace {
@@ -22,9 +23,14 @@ constexpr double kBackFollow = 1.0 / 180, kBackCircle = 1;
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && i->animdone;
+    return i && i->animdone && !i->settings.IsOpen();
 }
 }  // namespace
+
+bool TitleSettingsOpen(Runtime& rt) {
+    oIntro* i = Intro(rt);
+    return i && i->settings.IsOpen();
+}
 
 void oIntro::Create() {
     Runtime& r = *rt;
@@ -40,7 +46,8 @@ void oIntro::Create() {
 
 void oIntro::Update() {
     Runtime& r = *rt;
-    FullscreenCheckChange(r);
+    // F switches full screen, unless the settings screen waits for a key.
+    if (settings.Waiting() == SettingRow::Count) FullscreenCheckChange(r);
     const int last = FrameCount() - 1;
     // The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
@@ -90,7 +97,14 @@ void oIntro::Update() {
             x = front.x, y = front.y;
             xx = middle.x, yy = middle.y;
             xxx = back.x, yyy = back.y;
-            TitleFocus(*this);
+            // The settings screen, when open, has the keys; the menu waits,
+            // its focus kept on the cog for when the settings close.
+            if (settings.IsOpen()) {
+                settings.Update(r);
+                focus.Open("title", "PLAY", r.world.FrameNumber());
+            } else {
+                TitleFocus(*this);
+            }
         }
         spin += 1;
         if (spin >= 360) spin = 0;
@@ -109,7 +123,7 @@ void oIntro::Update() {
         }
     }
     // The landing shake of the title art; the draw jitters the layers by it.
-    rumblevalue = ShakeStep(rumble);
+    rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
 }
 
 Point oIntro::Layer(double follow, double radius) const {
@@ -160,7 +174,10 @@ void oIntro::Draw() {
     }
 }
 
-void oIntro::DrawGui() { DrawTitleFocus(*this); }
+void oIntro::DrawGui() {
+    if (settings.IsOpen()) settings.Draw(*rt);
+    else DrawTitleFocus(*this);
+}
 
 void oMenuButton::Create() {
     SetSprite(SPR(sMenuButton));
@@ -177,7 +194,7 @@ void oMenuButton::Update() {
 }
 
 void oMenuButton::PointerEnter() {
-    if (!visible) return;
+    if (!visible || TitleSettingsOpen(*rt)) return;
     image_xscale = 1.1;
     rt->audio->Play("snMenuClick", 10, false, 0.5);
 }
@@ -185,7 +202,7 @@ void oMenuButton::PointerEnter() {
 void oMenuButton::PointerLeave() { image_xscale = 1; }
 
 void oMenuButton::PointerPress() {
-    if (visible) Use();
+    if (visible && !TitleSettingsOpen(*rt)) Use();
 }
 
 void oMenuButton::Use() {
@@ -261,4 +278,5 @@ void BuildTitle(Runtime& rt) {
         l->link = *urls[i];
         l->focusId = kLinkNames[i];
     }
+    PlaceSettingsCog(rt);
 }

@@ -3,6 +3,7 @@
 
 #include "core/object.h"
 #include "match/menu_focus.h"
+#include "match/screens/settings_screen.h"
 
 struct Runtime;
 
@@ -20,6 +21,7 @@ struct oIntro : Object {
     double xx = 0, yy = 0, xxx = 0, yyy = 0;
     double spin = 0;
     double rumble = 0, rumblevalue = 0;
+    SettingsScreen settings;  // opened by the cog over the menu
     // The menu's keyboard and pad focus: the three entries, then the links.
     MenuFocus focus;
     void Create() override;
@@ -32,7 +34,7 @@ struct oIntro : Object {
     Point Layer(double follow, double radius) const;
 };
 
-// A menu entry: PLAY, MUSIC or QUIT.
+// A menu entry: PLAY, MUSIC or QUIT (and SETTINGS, the cog of ui/title_settings.h).
 struct oMenuButton : Object {
     static constexpr Cls kClass = Cls::oMenuButton;
     std::string option = "PLAY";
@@ -44,7 +46,7 @@ struct oMenuButton : Object {
     void PointerEnter() override;
     void PointerLeave() override;
     void PointerPress() override;
-    void Use();  // what a click or the focus's activation does
+    virtual void Use();  // what a click or the focus's activation does
 };
 
 // A link button: a highlight over one of the link icons that opens a web page.
@@ -61,5 +63,8 @@ struct oLink : Object {
     void PointerPress() override;
     void Use();
 };
+
+// The settings screen is open over the menu: the menu's entries and links wait.
+bool TitleSettingsOpen(Runtime& rt);
 
 void BuildTitle(Runtime& rt);

@@ -6,6 +6,7 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "ui/title.h"
+#include "ui/title_settings.h"
 
 namespace {
 // The title's objects stand in the room; the focus works in screen space.
@@ -22,6 +23,13 @@ void TitleFocus(oIntro& intro) {
     std::vector<FocusControl> c;
     std::vector<Object*> owners;
     w.With<oMenuButton>([&](oMenuButton& b) {
+        if (dynamic_cast<oSettingsCog*>(&b)) {
+            // The cog is a small shield, not a banner.
+            const Box cog = b.BBox();
+            c.push_back({b.option, ToScreen(r, {cog.l, cog.t, cog.r - cog.l, cog.b - cog.t})});
+            owners.push_back(&b);
+            return;
+        }
         FocusRect box = SpriteLook(b.sprite_index, b.x, b.y);
         // The painted banner fills the image's top 60 px, and widens with the entry.
         FocusRect banner{box.x + 5 * b.image_xscale, box.y + 2, (box.w - 8) * b.image_xscale, 60};

@@ -1,7 +1,9 @@
 // Sound on OpenAL Soft's loopback device: rendered offline, no sound card needed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "audio/sound_bank.h"
 #include "platform/openal_audio.h"
@@ -46,4 +48,40 @@ TEST(Audio, LoopbackPlaysStopsAndFades) {
     audio.StopAll();
     EXPECT_FALSE(audio.IsSoundPlaying("loop"));
     EXPECT_EQ(audio.Play("snNoSuchSound", 1, false), kNoSound);
+}
+
+TEST(Audio, VolumesScaleWhatIsHeardAtOnce) {
+    std::string err;
+    if (Sounds().All().empty()) {
+        ASSERT_TRUE(Sounds().Load(std::string(TF_ASSET_DIR) + "/sounds", err)) << err;
+    }
+    OpenAlAudio audio(true);
+    if (!audio.Ok()) GTEST_SKIP() << audio.Error();
+    ASSERT_TRUE(audio.LoadSounds(err)) << err;
+    auto rms = [&](int frames) {
+        double sum = 0;
+        std::vector<int16_t> s = audio.RenderLoopback(frames);
+        for (int16_t v : s) sum += double(v) * v;
+        return std::sqrt(sum / double(s.size()));
+    };
+    // The same start of the music loop, at full volume and at half the master volume.
+    constexpr int kBlock = 8192;
+    constexpr int kSettle = 2048;  // the device takes a change within one of its mixing periods
+    audio.Play("loop", 50, true, 0.5);
+    double full = rms(kBlock);
+    audio.StopAll();
+    audio.SetVolumes({50, 100, 100});
+    SoundHandle loop = audio.Play("loop", 50, true, 0.5);
+    double half = rms(kBlock);
+    ASSERT_GT(full, 100) << "the loop is heard";
+    EXPECT_NEAR(half / full, 0.5, 0.02);
+    // The effects volume leaves the music alone; the music volume silences it at once.
+    audio.SetVolumes({50, 100, 0});
+    rms(kSettle);
+    EXPECT_GT(rms(kBlock), 0.3 * half);
+    audio.SetVolumes({50, 0, 100});
+    rms(kSettle);
+    EXPECT_LT(rms(kBlock), 2);
+    EXPECT_DOUBLE_EQ(audio.Gain(loop), 0.5) << "the game's own gain stays as the game set it";
+    EXPECT_TRUE(audio.IsPlaying(loop)) << "a silent loop still plays";
 }

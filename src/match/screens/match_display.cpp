@@ -39,7 +39,7 @@ void DrawMatchDisplay(oGame& g) {
             DrawParams f;
             f.xscale = -1;
             double last = std::max(1, slash->FrameCount() - 1);
-            f.alpha = (1 - slash->image_index / last) * a;
+            f.alpha = (1 - slash->image_index / last) * a * FlashScale(r.settings);
             double jx = j.Range(-3, 3), jy = j.Range(-3, 3);
             gfx.Sprite(SPR(sGUIGetEggBright), 0, Ws + 3 + jx, yi + jy, f);
         }
@@ -87,7 +87,7 @@ void DrawMatchDisplay(oGame& g) {
             gfx.Sprite(SPR(sGUIWavesDot), 2, dx, 20, lit);
             if (g.newwavetime > 0) {
                 DrawParams shine;
-                shine.alpha = std::min(1.0, g.newwavetime / 120);
+                shine.alpha = std::min(1.0, g.newwavetime / 120) * FlashScale(r.settings);
                 gfx.Sprite(SPR(sGUIWavesDotShine), 2, dx, 20, shine);
             }
         }

@@ -8,6 +8,7 @@
 #include "core/text_fit.h"
 #include "match/game.h"
 #include "match/menu_focus.h"
+#include "match/screens/pause_settings.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -32,6 +33,7 @@ MenuEvent OverlayFocus(oGame& g, const char* screen, const std::vector<OverlayBu
     for (const OverlayButton& b : buttons)
         c.push_back({kButtonIds[b.action], {b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf},
                      true, SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY)});
+    if (std::string(screen) == "pause") c.push_back(PauseCogControl(g));
     g.focus.SetControls(std::move(c));
     const std::string screenName = screen;
     const char* first = screenName == "pause" ? "resume" : screenName == "defeat" ? "same_characters"
@@ -79,6 +81,7 @@ void OverlayButtons(oGame& g) {
             default: OpenStorePage(g); return;
         }
     }
+    if (paused && PauseCog(g, ev)) return;
     // The pad's B backs out of the pause (Escape already does, as the pause key).
     if (paused && ev.back) ResumeMatch(g);
 }
@@ -203,12 +206,19 @@ namespace {
 // after every screen draw (the victory title and texts under the buttons).
 class Overlays final : public MatchScreen {
 public:
-    void Controls(oGame& g) override { OverlayButtons(g); }
+    void Controls(oGame& g) override {
+        if (Globals::Set(g.rt->g.pause) && PauseSettingsControls(g)) return;
+        OverlayButtons(g);
+    }
     void Draw(oGame& g) override {
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
+        const bool paused = Globals::Set(g.rt->g.pause);
+        if (paused) DrawPauseCog(g);
         DrawOverlayFocus(g);
+        if (paused) DrawPauseSettingsScreen(g);
     }
+    bool HoldsKeys(const oGame& g) const override { return PauseSettingsOpen(g); }
 };
 }  // namespace
 

@@ -4,4 +4,10 @@
 #include "match/screens/overlays.h"
 #include "match/screens/select_screen.h"
 
-MatchScreens ArenaScreens() { return MatchScreens{&SelectScreen(), &MatchDisplayScreen(), &OverlaysScreen()}; }
+MatchScreens ArenaScreens() {
+    MatchScreens s;
+    s.select = &SelectScreen();
+    s.display = &MatchDisplayScreen();
+    s.overlays = &OverlaysScreen();
+    return s;
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/actions.h"
+#include "core/audio.h"
+#include "core/globals.h"
+
+// The player's settings, kept in settings.json beside the save file (which
+// keeps its own options). None of them changes what the match does, except
+// the key bindings and the touch keys, which change what the input means.
+
+enum class ShakeLevel { Full, Reduced, Off };
+enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been seen
+
+// Player 1's keys by action: the knight's four, the first of the actions
+// (the arrow keys steer and flap as well, and the pad as its table says).
+constexpr int kBoundActions = 4;
+
+struct Settings {
+    Volumes volume;
+    ShakeLevel screenShake = ShakeLevel::Full;
+    bool reducedFlashing = false;
+    TouchKeys touchKeys = TouchKeys::Auto;
+    bool fullscreen = true;  // the match's switch to full screen applies it
+    bool vsync = true;
+    KeySlot bindings = DefaultBindings();
+
+    static KeySlot DefaultBindings();
+    bool operator==(const Settings&) const = default;
+};
+
+// The view shake's share left by each level: full, reduced, off (none).
+constexpr double kShakeReduced = 0.35;
+double ShakeScale(ShakeLevel level);
+// The strength left to full-screen flashes and blinks with reduced flashing.
+constexpr double kFlashReduced = 0.3;
+double FlashScale(const Settings& s);
+
+// The on-screen touch keys are drawn and act: always, never, or once a
+// touch has been seen (on a desktop they would only cover the arena).
+bool TouchKeysShown(const Settings& s, bool touchSeen);
+
+// The key of one of the knight's four actions in a key slot, to read or to change.
+int& BoundKey(KeySlot& slot, Action a);
+int BoundKey(const KeySlot& slot, Action a);
+
+// Keys that cannot be bound: they cancel, pause and switch full screen.
+bool ReservedKey(int code);
+
+// Binds `code` to `a`; the action that had the key before takes `a`'s old key.
+void Rebind(KeySlot& slot, Action a, int code);
+
+// The names the settings file and the trace use.
+const char* ShakeName(ShakeLevel level);
+const char* TouchKeysName(TouchKeys t);
+const char* ActionName(Action a);
+bool ShakeFromName(std::string_view name, ShakeLevel& out);
+bool TouchKeysFromName(std::string_view name, TouchKeys& out);

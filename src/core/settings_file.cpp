@@ -1,0 +1,203 @@
+#include "core/settings_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <vector>
+
+#include "core/key_names.h"
+
+using nlohmann::json;
+
+namespace {
+// Deeper than this is no settings file (and keeps the reader's work small).
+constexpr int kMaxDepth = 32;
+// Values quoted in a message are cut to this many characters.
+constexpr size_t kQuoteChars = 40;
+
+const char* const kVolumeKeys[] = {"master_volume", "music_volume", "effects_volume"};
+
+int* VolumeOf(Volumes& v, int i) { return i == 0 ? &v.master : i == 1 ? &v.music : &v.effects; }
+int VolumeOf(const Volumes& v, int i) { return i == 0 ? v.master : i == 1 ? v.music : v.effects; }
+
+std::string Quote(const json& v) {
+    std::string s = v.dump(-1, ' ', true, json::error_handler_t::replace);
+    if (s.size() > kQuoteChars) s = s.substr(0, kQuoteChars - 3) + "...";
+    return s;
+}
+
+std::string Position(std::string_view text, size_t byte) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The nesting depth of brackets outside strings, so that no deep structure is
+// ever built.
+bool TooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Parses JSON, refusing a key that appears twice in one object.
+bool ParseJson(std::string_view text, json& out, std::string& error) {
+    if (TooDeep(text)) {
+        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    std::vector<std::set<std::string>> keys;
+    std::string twice;
+    auto check = [&](int, json::parse_event_t ev, json& parsed) {
+        if (ev == json::parse_event_t::object_start) keys.emplace_back();
+        else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        else if (ev == json::parse_event_t::key && !keys.empty() && twice.empty()) {
+            const std::string& k = parsed.get_ref<const std::string&>();
+            if (!keys.back().insert(k).second) twice = k;
+        }
+        return true;
+    };
+    try {
+        out = json::parse(text.begin(), text.end(), check);
+    } catch (const json::parse_error& e) {
+        error = "not valid JSON at " + Position(text, e.byte);
+        return false;
+    } catch (const json::exception&) {
+        // A number beyond what a double holds (1e999) is the only other fault the reader names.
+        error = "not valid JSON: a number is out of range";
+        return false;
+    }
+    if (!twice.empty()) {
+        error = "the key " + Quote(json(twice)) + " appears twice in one object";
+        return false;
+    }
+    return true;
+}
+
+bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
+    if (!j.is_object()) {
+        error = "bindings: " + Quote(j) + " is not an object of action and key name";
+        return false;
+    }
+    slot = Settings::DefaultBindings();
+    for (int i = 0; i < kBoundActions; ++i) {
+        const Action a = Action(i);
+        auto it = j.find(ActionName(a));
+        if (it == j.end()) continue;
+        const std::string where = std::string("bindings.") + ActionName(a) + ": ";
+        int code = it->is_string() ? keynames::Code(it->get_ref<const std::string&>()) : -1;
+        if (code < 0) {
+            error = where + Quote(*it) + " is not a key name (A to Z, 0 to 9, SPACE, LEFT, SHIFT, F1, … as the README lists)";
+            return false;
+        }
+        if (ReservedKey(code)) {
+            error = where + Quote(*it) + " cannot be bound (it pauses, cancels or switches full screen)";
+            return false;
+        }
+        BoundKey(slot, a) = code;
+    }
+    for (int i = 0; i < kBoundActions; ++i)
+        for (int k = i + 1; k < kBoundActions; ++k)
+            if (BoundKey(slot, Action(i)) == BoundKey(slot, Action(k))) {
+                error = std::string("bindings: ") + ActionName(Action(i)) + " and " + ActionName(Action(k)) +
+                        " both use " + keynames::Name(BoundKey(slot, Action(i)));
+                return false;
+            }
+    return true;
+}
+
+bool ReadSettings(const json& j, Settings& s, std::string& error) {
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    auto bad = [&](const char* key, const json& v, const std::string& what) {
+        error = std::string(key) + ": " + Quote(v) + " " + what;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto it = j.find(kVolumeKeys[i]);
+        if (it == j.end()) continue;
+        // Whole numbers only: 50.0 is a number of another kind and is refused.
+        long long v = -1;
+        if (it->is_number_unsigned()) {
+            unsigned long long u = it->get<unsigned long long>();
+            if (u <= unsigned(Volumes::kMax)) v = static_cast<long long>(u);
+        } else if (it->is_number_integer()) {
+            v = it->get<long long>();
+        }
+        if (v < 0 || v > Volumes::kMax)
+            return bad(kVolumeKeys[i], *it, "is not a whole number from 0 to 100");
+        *VolumeOf(s.volume, i) = int(v);
+    }
+    if (auto it = j.find("screen_shake"); it != j.end()) {
+        if (!it->is_string() || !ShakeFromName(it->get_ref<const std::string&>(), s.screenShake))
+            return bad("screen_shake", *it, "is not \"full\", \"reduced\" or \"off\"");
+    }
+    if (auto it = j.find("touch_keys"); it != j.end()) {
+        if (!it->is_string() || !TouchKeysFromName(it->get_ref<const std::string&>(), s.touchKeys))
+            return bad("touch_keys", *it, "is not \"auto\", \"on\" or \"off\"");
+    }
+    const std::pair<const char*, bool*> flags[] = {
+        {"reduced_flashing", &s.reducedFlashing}, {"fullscreen", &s.fullscreen}, {"vsync", &s.vsync}};
+    for (auto [key, dst] : flags) {
+        auto it = j.find(key);
+        if (it == j.end()) continue;
+        if (!it->is_boolean()) return bad(key, *it, "is not true or false");
+        *dst = it->get<bool>();
+    }
+    if (auto it = j.find("bindings"); it != j.end())
+        if (!ReadBindings(*it, s.bindings, error)) return false;
+    return true;
+}
+}  // namespace
+
+SettingsRead ParseSettings(std::string_view text) {
+    SettingsRead r;
+    json j;
+    Settings s;
+    if (!ParseJson(text, j, r.error) || !ReadSettings(j, s, r.error)) return r;
+    r.ok = true;
+    r.settings = s;
+    r.kept = j.dump();
+    return r;
+}
+
+std::string FormatSettings(const Settings& s, const std::string& kept) {
+    json j = json::object();
+    if (!kept.empty()) {
+        json k = json::parse(kept, nullptr, false);
+        if (k.is_object()) j = std::move(k);
+    }
+    for (int i = 0; i < 3; ++i) j[kVolumeKeys[i]] = VolumeOf(s.volume, i);
+    j["screen_shake"] = ShakeName(s.screenShake);
+    j["reduced_flashing"] = s.reducedFlashing;
+    j["touch_keys"] = TouchKeysName(s.touchKeys);
+    j["fullscreen"] = s.fullscreen;
+    j["vsync"] = s.vsync;
+    json& b = j["bindings"];
+    if (!b.is_object()) b = json::object();
+    for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));
+    return j.dump(2) + "\n";
+}

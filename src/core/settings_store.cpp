@@ -1,0 +1,91 @@
+#include "core/settings_store.h"
+
+#include <cstdio>
+
+#include "core/damaged_copy.h"
+#include "core/runtime.h"
+#include "core/settings_file.h"
+
+namespace {
+void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
+
+std::string Path(const Runtime& rt) { return rt.files->Where(kSettingsFile); }
+
+const std::string kDefaultsUsed = "the default settings are used";
+
+// Whether this run may write the file. The folder is claimed on the first
+// write (as the save file does), so that a run that writes nothing leaves no
+// trace; a second copy of the game on the same folder writes no settings.
+bool Claimed(Runtime& rt) {
+    SettingsFileState& st = rt.settingsFile;
+    if (st.blocked.empty()) st.blocked = rt.files->Claim();
+    return st.blocked.empty();
+}
+}  // namespace
+
+void LoadSettings(Runtime& rt) {
+    SettingsFileState& st = rt.settingsFile;
+    rt.settings = Settings{};
+    st.kept.clear();
+    st.blocked.clear();
+    FileRead f = rt.files->Read(kSettingsFile);
+    if (f.Missing()) return;  // a first start: the defaults
+    if (!f.Ok()) {
+        // Never written over: the player may mend whatever keeps it from being read.
+        st.blocked = "the settings file cannot be read";
+        Say("cannot read the settings file " + Path(rt) + " (" + f.error + "); it is left as it is, and " +
+            kDefaultsUsed + " for this run");
+        return;
+    }
+    SettingsRead r = ParseSettings(f.text);
+    if (r.ok) {
+        rt.settings = r.settings;
+        st.kept = r.kept;
+        return;
+    }
+    const std::string head = "the settings file " + Path(rt) + " is damaged (" + r.error + ")";
+    if (!Claimed(rt)) {
+        Say(head + "; it is left as it is, and " + kDefaultsUsed);
+        return;
+    }
+    std::string kept, error;
+    if (!KeepDamagedCopy(*rt.files, kSettingsFile, f.text, kept, error)) {
+        st.blocked = "the damaged settings file could not be kept aside";
+        Say(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kDefaultsUsed +
+            " for this run");
+        return;
+    }
+    Say(head + "; a copy of it was kept as " + rt.files->Where(kept) + ", and " + kDefaultsUsed);
+    SaveSettings(rt);
+}
+
+bool UseSettingsText(Runtime& rt, const std::string& text, std::string& error) {
+    SettingsRead r = ParseSettings(text);
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    rt.settings = r.settings;
+    rt.settingsFile.kept = r.kept;
+    rt.settingsFile.blocked.clear();
+    return true;
+}
+
+void SaveSettingsIfChanged(Runtime& rt) {
+    if (rt.settingsFile.unsaved) SaveSettings(rt);
+}
+
+void SaveSettings(Runtime& rt) {
+    SettingsFileState& st = rt.settingsFile;
+    st.unsaved = false;
+    if (!Claimed(rt)) return;
+    std::string error;
+    if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept), error)) {
+        if (st.failing) Say("the settings file " + Path(rt) + " is written again");
+        st.failing = false;
+        return;
+    }
+    if (!st.failing)
+        Say("cannot write the settings file " + Path(rt) + " (" + error + "); the settings are kept for this run only");
+    st.failing = true;
+}

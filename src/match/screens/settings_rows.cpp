@@ -1,0 +1,152 @@
+#include "match/screens/settings_rows.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/key_names.h"
+#include "core/runtime.h"
+#include "player/player.h"
+#include "scene/camera.h"
+
+namespace {
+const RowInfo kRows[kSettingRows] = {
+    {"master_volume", "MASTER VOLUME", RowKind::Volume},
+    {"music_volume", "MUSIC VOLUME", RowKind::Volume},
+    {"effects_volume", "EFFECTS VOLUME", RowKind::Volume},
+    {"screen_shake", "SCREEN SHAKE", RowKind::Choice},
+    {"reduced_flashing", "REDUCED FLASHING", RowKind::Choice},
+    {"touch_keys", "TOUCH KEYS", RowKind::Choice},
+    {"fullscreen", "FULL SCREEN", RowKind::Choice},
+    {"vsync", "VSYNC", RowKind::Choice},
+    {"key_left", "LEFT", RowKind::Key},
+    {"key_right", "RIGHT", RowKind::Key},
+    {"key_flap", "FLAP", RowKind::Key},
+    {"key_ability", "ABILITY", RowKind::Key},
+    {"reset_keys", "RESET TO DEFAULTS", RowKind::Button},
+    {"back", "BACK", RowKind::Button},
+};
+
+// The sound a change of the effects (or master) volume plays, at its own gain,
+// so that the player hears the new level.
+constexpr const char* kSampleSound = "snJoust";
+constexpr double kSampleGain = 0.8;
+
+int* VolumeOf(Settings& s, SettingRow r) {
+    switch (r) {
+        case SettingRow::Master: return &s.volume.master;
+        case SettingRow::Music: return &s.volume.music;
+        case SettingRow::Effects: return &s.volume.effects;
+        default: return nullptr;
+    }
+}
+
+Action ActionOf(SettingRow r) {
+    switch (r) {
+        case SettingRow::KeyRight: return Action::Right;
+        case SettingRow::KeyFlap: return Action::Flap;
+        case SettingRow::KeyAbility: return Action::Ability;
+        default: return Action::Left;
+    }
+}
+
+const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+
+template <class T>
+T Cycle(T v, int count, int dir) {
+    return T(((int(v) + dir) % count + count) % count);
+}
+
+// Player 1's keys as the game reads them, its knight's included.
+void ApplyBindings(Runtime& rt) {
+    rt.g.slots[0] = rt.settings.bindings;
+    rt.world.With<oPlayer>([](oPlayer& p) {
+        if (p.player == 1) GetPlayerInput(p, 1);
+    });
+}
+
+void Changed(Runtime& rt) {
+    rt.settingsFile.unsaved = true;
+    rt.audio->SetVolumes(rt.settings.volume);
+}
+}  // namespace
+
+std::string KeyShown(const Runtime& rt, int code) {
+    std::string label = rt.window ? rt.window->KeyLabel(code) : std::string();
+    if (label.empty()) label = keynames::Name(code);
+    for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return label;
+}
+
+const RowInfo& InfoOf(SettingRow r) { return kRows[std::clamp(int(r), 0, kSettingRows - 1)]; }
+
+int VolumeValue(const Runtime& rt, SettingRow r) {
+    switch (r) {
+        case SettingRow::Master: return rt.settings.volume.master;
+        case SettingRow::Music: return rt.settings.volume.music;
+        case SettingRow::Effects: return rt.settings.volume.effects;
+        default: return 0;
+    }
+}
+
+std::string RowValue(const Runtime& rt, SettingRow r) {
+    const Settings& s = rt.settings;
+    switch (r) {
+        case SettingRow::Master:
+        case SettingRow::Music:
+        case SettingRow::Effects: return std::to_string(VolumeValue(rt, r));
+        case SettingRow::Shake:
+            return s.screenShake == ShakeLevel::Full ? "FULL" : s.screenShake == ShakeLevel::Reduced ? "REDUCED" : "OFF";
+        case SettingRow::Flashing: return OnOff(s.reducedFlashing);
+        case SettingRow::Touch: return s.touchKeys == TouchKeys::Auto ? "AUTO" : OnOff(s.touchKeys == TouchKeys::On);
+        case SettingRow::Fullscreen: return OnOff(s.fullscreen);
+        case SettingRow::Vsync: return OnOff(s.vsync);
+        case SettingRow::KeyLeft:
+        case SettingRow::KeyRight:
+        case SettingRow::KeyFlap:
+        case SettingRow::KeyAbility: return KeyShown(rt, BoundKey(rt.g.slots[0], ActionOf(r)));
+        default: return "";
+    }
+}
+
+bool SetVolume(Runtime& rt, SettingRow r, int value) {
+    int* v = VolumeOf(rt.settings, r);
+    value = std::clamp(value, 0, Volumes::kMax);
+    if (!v || *v == value) return false;
+    *v = value;
+    Changed(rt);
+    if (r != SettingRow::Music) rt.audio->Play(kSampleSound, 10, false, kSampleGain);
+    return true;
+}
+
+bool StepRow(Runtime& rt, SettingRow r, int dir) {
+    Settings& s = rt.settings;
+    switch (r) {
+        case SettingRow::Master:
+        case SettingRow::Music:
+        case SettingRow::Effects: return SetVolume(rt, r, VolumeValue(rt, r) + dir * kVolumeStep);
+        case SettingRow::Shake: s.screenShake = Cycle(s.screenShake, 3, dir); break;
+        case SettingRow::Flashing: s.reducedFlashing = !s.reducedFlashing; break;
+        case SettingRow::Touch: s.touchKeys = Cycle(s.touchKeys, 3, dir); break;
+        case SettingRow::Fullscreen: SetFullscreenNow(rt, !s.fullscreen); break;
+        case SettingRow::Vsync: s.vsync = !s.vsync; break;
+        default: return false;
+    }
+    Changed(rt);
+    return true;
+}
+
+bool BindKey(Runtime& rt, SettingRow r, int code) {
+    if (InfoOf(r).kind != RowKind::Key || ReservedKey(code) || keynames::Name(code).empty()) return false;
+    // From the keys the game reads now, so that a --set of them is what changes.
+    rt.settings.bindings = rt.g.slots[0];
+    Rebind(rt.settings.bindings, ActionOf(r), code);
+    ApplyBindings(rt);
+    Changed(rt);
+    return true;
+}
+
+void ResetKeys(Runtime& rt) {
+    rt.settings.bindings = Settings::DefaultBindings();
+    ApplyBindings(rt);
+    Changed(rt);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+struct Runtime;
+
+// The rows of the settings screen in list order: what each shows and what
+// changing it does. The screen (settings_screen.h) lays them out and reads
+// the keys, pad and pointer; the rows change the player's settings and put
+// them into effect at once.
+enum class SettingRow {
+    Master, Music, Effects, Shake, Flashing, Touch, Fullscreen, Vsync,  // the left column
+    KeyLeft, KeyRight, KeyFlap, KeyAbility, ResetKeys, Back,             // the right column
+    Count
+};
+constexpr int kSettingRows = int(SettingRow::Count);
+constexpr int kLeftColumnRows = 8;
+
+enum class RowKind {
+    Volume,  // 0…100 in steps, shown as pips
+    Choice,  // one of a few values, stepped either way
+    Key,     // one of player 1's keys: used, it waits for a key
+    Button,  // used, it acts
+};
+
+struct RowInfo {
+    const char* id;     // the focus control's name (the trace shows it)
+    const char* label;  // the game's text
+    RowKind kind;
+};
+const RowInfo& InfoOf(SettingRow r);
+
+// The volume's step, in percent.
+constexpr int kVolumeStep = 10;
+
+// A row's value as the screen shows it ("70", "REDUCED", "ON", "SPACE").
+std::string RowValue(const Runtime& rt, SettingRow r);
+// A key as the screen shows it: the name the keyboard's layout gives it, in capitals.
+std::string KeyShown(const Runtime& rt, int code);
+// A volume row's value, 0…100.
+int VolumeValue(const Runtime& rt, SettingRow r);
+
+// Steps a Volume or Choice row by `dir` (-1 or +1): volumes stop at their
+// ends, choices go round. False when nothing changed.
+bool StepRow(Runtime& rt, SettingRow r, int dir);
+// Sets a volume row; false when it already had that value.
+bool SetVolume(Runtime& rt, SettingRow r, int value);
+// Binds a key to a Key row's action (a clash swaps the two keys); false for a
+// key that cannot be bound.
+bool BindKey(Runtime& rt, SettingRow r, int code);
+// Player 1's keys as they were at the start.
+void ResetKeys(Runtime& rt);

@@ -1,0 +1,178 @@
+// settings.json: every setting written and read back, strict reading of
+// damaged files, keys the game does not know kept, and the key rebinding rule.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/key_names.h"
+#include "core/settings_file.h"
+#include "core/vk.h"
+
+namespace {
+Settings Unusual() {
+    Settings s;
+    s.volume = {35, 0, 100};
+    s.screenShake = ShakeLevel::Reduced;
+    s.reducedFlashing = true;
+    s.touchKeys = TouchKeys::Off;
+    s.fullscreen = false;
+    s.vsync = false;
+    s.bindings = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
+    return s;
+}
+}  // namespace
+
+TEST(SettingsFile, EverySettingRoundTrips) {
+    // Each level of each setting, one at a time, so that no value stands in for another.
+    std::vector<Settings> cases = {Settings{}, Unusual()};
+    for (ShakeLevel l : {ShakeLevel::Full, ShakeLevel::Reduced, ShakeLevel::Off}) {
+        cases.emplace_back();
+        cases.back().screenShake = l;
+    }
+    for (TouchKeys t : {TouchKeys::Auto, TouchKeys::On, TouchKeys::Off}) {
+        cases.emplace_back();
+        cases.back().touchKeys = t;
+    }
+    for (int v : {0, 1, 99, 100}) {
+        cases.emplace_back();
+        cases.back().volume = {v, 100 - v, v};
+    }
+    for (const Settings& s : cases) {
+        std::string text = FormatSettings(s);
+        SettingsRead r = ParseSettings(text);
+        ASSERT_TRUE(r.ok) << r.error << "\n" << text;
+        EXPECT_EQ(r.settings, s) << text;
+        EXPECT_EQ(FormatSettings(r.settings, r.kept), text) << "written again, the file is the same";
+    }
+}
+
+TEST(SettingsFile, WrittenWithTheTraceNames) {
+    auto j = nlohmann::json::parse(FormatSettings(Unusual()));
+    EXPECT_EQ(j["master_volume"], 35);
+    EXPECT_EQ(j["music_volume"], 0);
+    EXPECT_EQ(j["effects_volume"], 100);
+    EXPECT_EQ(j["screen_shake"], "reduced");
+    EXPECT_EQ(j["reduced_flashing"], true);
+    EXPECT_EQ(j["touch_keys"], "off");
+    EXPECT_EQ(j["fullscreen"], false);
+    EXPECT_EQ(j["vsync"], false);
+    EXPECT_EQ(j["bindings"], (nlohmann::json{{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "7"}}));
+}
+
+TEST(SettingsFile, MissingKeysKeepTheirDefaults) {
+    SettingsRead r = ParseSettings(R"({"vsync": false, "bindings": {"flap": "SPACE"}})");
+    ASSERT_TRUE(r.ok) << r.error;
+    Settings want;
+    want.vsync = false;
+    want.bindings.up = vk::Space;
+    EXPECT_EQ(r.settings, want);
+    EXPECT_TRUE(ParseSettings("{}").ok);
+    EXPECT_TRUE(ParseSettings(" \n{ }\n").ok);
+}
+
+TEST(SettingsFile, UnknownKeysAreKeptWhenWrittenAgain) {
+    const char* text = R"({"master_volume": 20, "window": {"x": 10, "y": [1, 2]}, "language": "fr",
+                           "bindings": {"left": "Q", "pause": "P"}})";
+    SettingsRead r = ParseSettings(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.settings.volume.master, 20);
+    EXPECT_EQ(r.settings.bindings.left, vk::Letter('Q'));
+    Settings changed = r.settings;
+    changed.volume.music = 10;
+    auto j = nlohmann::json::parse(FormatSettings(changed, r.kept));
+    EXPECT_EQ(j["window"], (nlohmann::json{{"x", 10}, {"y", {1, 2}}}));
+    EXPECT_EQ(j["language"], "fr");
+    EXPECT_EQ(j["bindings"]["pause"], "P");
+    EXPECT_EQ(j["bindings"]["left"], "Q");
+    EXPECT_EQ(j["music_volume"], 10);
+    EXPECT_EQ(j["master_volume"], 20);
+}
+
+TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
+    struct Case {
+        const char* text;
+        const char* says;  // a part of the one-line message
+    };
+    const Case cases[] = {
+        {"", "not valid JSON at line 1"},
+        {"master_volume = 50", "not valid JSON at line 1, column 1"},
+        {"{\n  \"vsync\": tru\n}", "not valid JSON at line 2"},
+        {"{\"vsync\": true,}", "not valid JSON"},
+        {"{\"vsync\": true} {}", "not valid JSON"},
+        {"[1, 2]", "not a JSON object"},
+        {"\"full\"", "not a JSON object"},
+        {"{\"vsync\": true, \"vsync\": false}", "\"vsync\" appears twice"},
+        {"{\"bindings\": {\"left\": \"A\", \"left\": \"B\"}}", "\"left\" appears twice"},
+        {"{\"master_volume\": 101}", "master_volume: 101 is not a whole number from 0 to 100"},
+        {"{\"music_volume\": -1}", "music_volume: -1"},
+        {"{\"effects_volume\": 50.0}", "effects_volume: 50.0"},
+        {"{\"master_volume\": \"50\"}", "master_volume: \"50\""},
+        {"{\"master_volume\": 18446744073709551615}", "master_volume"},
+        {"{\"master_volume\": 1e2}", "master_volume"},
+        {"{\"x\": 8e888888888888}", "not valid JSON: a number is out of range"},
+        {"{\"screen_shake\": \"Full\"}", "screen_shake: \"Full\" is not"},
+        {"{\"screen_shake\": 0}", "screen_shake: 0"},
+        {"{\"touch_keys\": \"always\"}", "touch_keys: \"always\""},
+        {"{\"reduced_flashing\": 1}", "reduced_flashing: 1 is not true or false"},
+        {"{\"fullscreen\": \"true\"}", "fullscreen: \"true\""},
+        {"{\"vsync\": null}", "vsync: null"},
+        {"{\"bindings\": [\"A\"]}", "bindings: [\"A\"] is not an object"},
+        {"{\"bindings\": {\"flap\": \"space\"}}", "bindings.flap: \"space\" is not a key name"},
+        {"{\"bindings\": {\"flap\": 32}}", "bindings.flap: 32 is not a key name"},
+        {"{\"bindings\": {\"flap\": \"F13\"}}", "bindings.flap: \"F13\""},
+        {"{\"bindings\": {\"ability\": \"ESCAPE\"}}", "bindings.ability: \"ESCAPE\" cannot be bound"},
+        {"{\"bindings\": {\"ability\": \"F\"}}", "cannot be bound"},
+        {"{\"bindings\": {\"left\": \"D\"}}", "bindings: left and right both use D"},
+        {"{\"x\": \"\xff\"}", "not valid JSON"},
+        {"{\"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", "nested deeper"},
+    };
+    for (const Case& c : cases) {
+        SettingsRead r = ParseSettings(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.text << "\n  said: " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line: " << r.error;
+        EXPECT_EQ(r.settings, Settings{}) << c.text;
+    }
+}
+
+TEST(SettingsFile, QuotedValuesAreCutShort) {
+    std::string text = "{\"touch_keys\": \"" + std::string(5000, 'x') + "\"}";
+    SettingsRead r = ParseSettings(text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.error.size(), 120u) << r.error;
+}
+
+TEST(KeyNames, EveryNamedKeyReadsBack) {
+    int named = 0;
+    for (int code = 0; code < vk::Count; ++code) {
+        std::string n = keynames::Name(code);
+        if (n.empty()) continue;
+        ++named;
+        EXPECT_EQ(keynames::Code(n), code) << n;
+    }
+    EXPECT_EQ(named, 26 + 10 + 12 + 10 + 37) << "letters, digits, F keys, the keypad's digits, the rest";
+    for (const char* wrong : {"", "a", "AA", "F0", "F13", "F01", "f1", "Left", " A", "A ", "10", "KP_10", "KP_01", "KP_"})
+        EXPECT_EQ(keynames::Code(wrong), -1) << wrong;
+}
+
+TEST(Bindings, AClashSwapsTheTwoKeys) {
+    struct Case {
+        Action action;
+        int key;
+        KeySlot after;
+    };
+    const int A = vk::Letter('A'), D = vk::Letter('D'), W = vk::Letter('W'), S = vk::Letter('S');
+    const Case cases[] = {
+        {Action::Flap, vk::Space, {A, D, vk::Space, S}},  // a free key: nothing else moves
+        {Action::Flap, S, {A, D, S, W}},                  // the ability's key: the two swap
+        {Action::Left, D, {D, A, W, S}},
+        {Action::Ability, S, {A, D, W, S}},  // its own key: no change
+    };
+    for (const Case& c : cases) {
+        KeySlot slot = Settings::DefaultBindings();
+        Rebind(slot, c.action, c.key);
+        EXPECT_EQ(slot, c.after) << ActionName(c.action) << " to " << keynames::Name(c.key);
+    }
+    for (int code : {int(vk::Escape), int(vk::Backspace), vk::Letter('F')}) EXPECT_TRUE(ReservedKey(code));
+    EXPECT_FALSE(ReservedKey(vk::Space));
+}

@@ -1,0 +1,226 @@
+// The settings screen by keys, pad and pointer: going through the rows,
+// changing values, rebinding player 1's keys (a clash swaps, Escape cancels,
+// reserved keys are refused, reset), and going back, which writes the file.
+#include <nlohmann/json.hpp>
+
+#include "core/settings_file.h"
+#include "core/vk.h"
+#include "match/screens/settings_screen.h"
+#include "ui/title.h"
+#include "sim.h"
+
+namespace {
+struct Screen {
+    Sim s;
+    SettingsScreen screen;
+    Screen() {
+        s.Enter();
+        s.Step();
+        screen.Open(s.rt);
+    }
+    // A key down for one frame of the screen.
+    void Key(int key) {
+        s.rt.input.KeyDown(key);
+        Frame();
+        s.rt.input.KeyUp(key);
+        Frame();
+    }
+    void Pad(PadButton b) {
+        s.rt.input.PadButtonDown(b);
+        Frame();
+        s.rt.input.PadButtonUp(b);
+        Frame();
+    }
+    void Click(double x, double y) {
+        s.rt.input.MoveTo(x / s.rt.world.screenW, y / s.rt.world.screenH);
+        s.rt.input.MouseDown(0);
+        Frame();
+        s.rt.input.MouseUp(0);
+        Frame();
+    }
+    void Frame() {
+        s.rt.input.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
+        screen.Update(s.rt);
+    }
+    void Down(int n) {
+        for (int i = 0; i < n; ++i) Key(vk::Down);
+    }
+    std::string Focused() const { return screen.Focus().Focused(); }
+};
+}  // namespace
+
+TEST(SettingsScreen, KeysGoThroughTheRowsAndChangeTheirValues) {
+    Screen t;
+    EXPECT_EQ(t.Focused(), "master_volume");
+    t.Key(vk::Left);
+    EXPECT_EQ(t.s.rt.settings.volume.master, 90);
+    EXPECT_TRUE(t.s.audio.IsSoundPlaying("snJoust")) << "a sample at the new volume";
+    t.s.audio.StopAll();
+    t.Key(vk::Right);
+    t.Key(vk::Right);
+    EXPECT_EQ(t.s.rt.settings.volume.master, 100) << "a volume stops at its ends";
+    t.s.audio.StopAll();
+    t.Key(vk::Down);
+    t.Key(vk::Left);
+    EXPECT_EQ(t.s.rt.settings.volume.music, 90);
+    EXPECT_FALSE(t.s.audio.IsSoundPlaying("snJoust")) << "the music is its own sample";
+    t.Key(vk::Up);
+    t.Down(3);
+    EXPECT_EQ(t.Focused(), "screen_shake");
+    t.Key(vk::Right);
+    EXPECT_EQ(t.s.rt.settings.screenShake, ShakeLevel::Reduced);
+    t.Key(vk::Right);
+    t.Key(vk::Right);
+    EXPECT_EQ(t.s.rt.settings.screenShake, ShakeLevel::Full) << "a choice goes round";
+    t.Key(vk::Left);
+    EXPECT_EQ(t.s.rt.settings.screenShake, ShakeLevel::Off);
+    t.Down(4);
+    EXPECT_EQ(t.Focused(), "vsync");
+    t.Key(vk::Enter);
+    EXPECT_FALSE(t.s.rt.settings.vsync);
+    t.Key(vk::Space);
+    EXPECT_TRUE(t.s.rt.settings.vsync);
+    t.Key(vk::Right);
+    EXPECT_FALSE(t.s.rt.settings.vsync);
+    t.Key(vk::Down);
+    EXPECT_EQ(t.Focused(), "key_left") << "down from the last row of the left column goes on to the keys";
+    t.Key(vk::Left);
+    EXPECT_NE(t.Focused(), "key_left") << "left from a key row goes across to the other column";
+}
+
+TEST(SettingsScreen, APadWorksItToo) {
+    Screen t;
+    t.s.rt.input.PadAdd();
+    t.Pad(PadButton::DpDown);
+    t.Pad(PadButton::DpDown);
+    EXPECT_EQ(t.Focused(), "effects_volume");
+    t.Pad(PadButton::DpLeft);
+    EXPECT_EQ(t.s.rt.settings.volume.effects, 90);
+    // The effects volume plays its sample at the new volume.
+    EXPECT_TRUE(t.s.audio.IsSoundPlaying("snJoust"));
+    t.Pad(PadButton::DpDown);
+    t.Pad(PadButton::A);
+    EXPECT_EQ(t.s.rt.settings.screenShake, ShakeLevel::Reduced);
+    t.Pad(PadButton::B);
+    EXPECT_FALSE(t.screen.IsOpen()) << "the pad's B goes back";
+}
+
+TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
+    Screen t;
+    t.Down(10);
+    ASSERT_EQ(t.Focused(), "key_flap");
+    t.Key(vk::Enter);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
+    t.Key(vk::Space);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
+    EXPECT_EQ(t.s.rt.settings.bindings.up, vk::Space);
+    EXPECT_EQ(t.s.rt.g.slots[0].up, vk::Space) << "the game reads it at once";
+    EXPECT_EQ(t.s.Player()->up, vk::Space) << "and so does the knight";
+    // The ability takes SPACE: the flap gets the ability's S.
+    t.Key(vk::Down);
+    t.Key(vk::Enter);
+    t.Key(vk::Space);
+    EXPECT_EQ(t.s.rt.settings.bindings.down, vk::Space);
+    EXPECT_EQ(t.s.rt.settings.bindings.up, vk::Letter('S'));
+    // Escape cancels; keys the game keeps are refused and the row goes on waiting.
+    t.Key(vk::Enter);
+    for (int kept : {vk::Letter('F'), int(vk::Backspace)}) {
+        t.Key(kept);
+        EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyAbility);
+    }
+    t.Key(vk::Escape);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
+    EXPECT_TRUE(t.screen.IsOpen()) << "Escape cancelled the wait, not the screen";
+    EXPECT_EQ(t.s.rt.settings.bindings.down, vk::Space);
+    // Reset to defaults.
+    t.Key(vk::Down);
+    ASSERT_EQ(t.Focused(), "reset_keys");
+    t.Key(vk::Enter);
+    EXPECT_EQ(t.s.rt.settings.bindings, Settings::DefaultBindings());
+    EXPECT_EQ(t.s.Player()->up, vk::Letter('W'));
+}
+
+TEST(SettingsScreen, GoingBackWritesTheSettingsWhenTheyChanged) {
+    Screen t;
+    t.Key(vk::Escape);
+    EXPECT_FALSE(t.screen.IsOpen());
+    EXPECT_FALSE(t.s.files.Has(kSettingsFile)) << "nothing changed, nothing written";
+    t.screen.Open(t.s.rt);
+    t.Down(1);
+    t.Key(vk::Left);
+    EXPECT_FALSE(t.s.files.Has(kSettingsFile)) << "written when the screen is left";
+    t.Key(vk::Escape);
+    auto j = nlohmann::json::parse(t.s.files.Text(kSettingsFile));
+    EXPECT_EQ(j["music_volume"], 90);
+}
+
+TEST(SettingsScreen, ThePointerWorksEveryPart) {
+    Screen t;
+    const double xc = t.s.rt.world.screenW / 2, top = t.s.rt.world.screenH / 2 + 12 - 300;
+    const double master = top + 112;
+    t.Click(xc - 205 + 110 * 0.3, master);  // on the bar, at 30
+    EXPECT_EQ(t.s.rt.settings.volume.master, 30);
+    t.Click(xc - 225, master);  // the left arrow
+    EXPECT_EQ(t.s.rt.settings.volume.master, 20);
+    t.Click(xc - 35, master);  // the right arrow
+    EXPECT_EQ(t.s.rt.settings.volume.master, 30);
+    t.Click(xc - 225, top + 112 + 52 * 5);  // touch keys: back from auto to off
+    EXPECT_EQ(t.s.rt.settings.touchKeys, TouchKeys::Off);
+    t.Click(xc + 330, top + 112 + 52 * 3);  // the flap's key
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
+    t.Key(vk::Escape);
+    t.Click(xc + 240, top + 112 + 52 * 7);  // BACK
+    EXPECT_FALSE(t.screen.IsOpen());
+}
+
+namespace {
+void ClickAt(Sim& s, double x, double y) {
+    s.rt.input.MoveTo(x / s.rt.world.screenW, y / s.rt.world.screenH);
+    s.Step();
+    s.rt.input.MouseDown(0);
+    s.Step();
+    s.rt.input.MouseUp(0);
+    s.Step();
+}
+}  // namespace
+
+TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {
+    Sim s;
+    s.Enter();
+    s.Step(30);
+    s.Press(vk::Escape);
+    ASSERT_TRUE(Globals::Set(s.rt.g.pause));
+    ClickAt(s, s.rt.world.screenW - 95, s.rt.world.screenH / 4 + 13);
+    oGame* g = s.GameObj();
+    ASSERT_TRUE(g->screens.overlays->HoldsKeys(*g)) << "the settings are open";
+    // Their rows are where the pause's buttons were: a click there changes a setting, not the match.
+    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 112 + 52 * 3);
+    EXPECT_EQ(s.rt.settings.screenShake, ShakeLevel::Off);
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause));
+    s.Press(vk::Escape);
+    EXPECT_FALSE(g->screens.overlays->HoldsKeys(*g));
+    EXPECT_TRUE(Globals::Set(s.rt.g.pause)) << "Escape went back to the pause";
+    EXPECT_EQ(nlohmann::json::parse(s.files.Text(kSettingsFile))["screen_shake"], "off");
+    s.Press(vk::Escape);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+}
+
+TEST(SettingsScreen, TheCogOnTheTitleOpensItAndTheMenuWaits) {
+    Sim s;
+    s.Enter("start");
+    s.rt.input.MouseDown(0);
+    s.Step(3);
+    s.rt.input.MouseUp(0);
+    oIntro* in = s.rt.world.First<oIntro>();
+    while (!in->animdone) s.Step();
+    s.Step();
+    ClickAt(s, 1290, 72);
+    ASSERT_TRUE(in->settings.IsOpen());
+    ClickAt(s, 1200, 370);  // on PLAY, beside the panel
+    EXPECT_EQ(s.rt.world.Room(), "start");
+    s.Press(vk::Escape);
+    EXPECT_FALSE(in->settings.IsOpen());
+    ClickAt(s, 1200, 370);
+    s.Step();
+    EXPECT_EQ(s.rt.world.Room(), "Room1") << "the menu works again";
+}
