@@ -60,8 +60,8 @@ double PlayLedger::Gain(SoundHandle h) const {
 }
 
 std::string PlayLedger::NameOf(SoundHandle h) const {
-    auto it = plays_.find(h);
-    return it == plays_.end() ? std::string() : it->second.name;
+    const PlayState* p = Find(h);
+    return p ? p->name : std::string();
 }
 
 void PlayLedger::Tick() {
