@@ -30,3 +30,13 @@ PadAxis PadAxisFromName(std::string_view name) {
         if (kAxisNames[i] == name) return PadAxis(i);
     return PadAxis::Count;
 }
+
+std::string PadNameList(bool buttons) {
+    std::string out;
+    const int n = buttons ? kPadButtons : kPadAxes;
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ' ';
+        out += buttons ? PadButtonName(PadButton(i)) : PadAxisName(PadAxis(i));
+    }
+    return out;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // A gamepad's buttons and axes, in the order and with the names SDL's game
@@ -26,3 +27,5 @@ std::string_view PadAxisName(PadAxis a);
 // The button or axis of a name; Count when there is none.
 PadButton PadButtonFromName(std::string_view name);
 PadAxis PadAxisFromName(std::string_view name);
+// Every button's (or every axis') name, separated by spaces, for messages that list them.
+std::string PadNameList(bool buttons);

@@ -5,17 +5,6 @@
 #include "core/strict_number.h"
 
 namespace pad_script {
-namespace {
-std::string Names(bool buttons) {
-    std::string out;
-    const int n = buttons ? kPadButtons : kPadAxes;
-    for (int i = 0; i < n; ++i) {
-        if (i) out += ' ';
-        out += buttons ? PadButtonName(PadButton(i)) : PadAxisName(PadAxis(i));
-    }
-    return out;
-}
-}  // namespace
 
 bool IsPadEvent(std::string_view k) {
     return k == "pad_add" || k == "pad_remove" || k == "pad_down" || k == "pad_up" || k == "pad_press" ||
@@ -37,7 +26,7 @@ bool Parse(const std::vector<std::string_view>& args, ScriptEvent& e, std::strin
     if (k == "pad_axis") {
         PadAxis a = PadAxisFromName(args[0]);
         if (a == PadAxis::Count) {
-            error = "unknown pad axis '" + std::string(args[0]) + "' (one of " + Names(false) + ")";
+            error = "unknown pad axis '" + std::string(args[0]) + "' (one of " + PadNameList(false) + ")";
             return false;
         }
         auto v = strict::Whole(args[1], kAxisMin, kAxisMax);
@@ -52,7 +41,7 @@ bool Parse(const std::vector<std::string_view>& args, ScriptEvent& e, std::strin
     }
     PadButton b = PadButtonFromName(args[0]);
     if (b == PadButton::Count) {
-        error = "unknown pad button '" + std::string(args[0]) + "' (one of " + Names(true) + ")";
+        error = "unknown pad button '" + std::string(args[0]) + "' (one of " + PadNameList(true) + ")";
         return false;
     }
     e.key = int(b);

@@ -261,14 +261,14 @@ private:
             if (w.size() < 3) return Fail(kind + " needs a BUTTON");
             e.kind = kind == "pad_down" ? InputEvent::Kind::PadDown : InputEvent::Kind::PadUp;
             PadButton b = PadButtonFromName(w[2]);
-            if (b == PadButton::Count) return Fail("unknown pad button '" + std::string(w[2]) + "' (one of " + PadNames(true) + ")");
+            if (b == PadButton::Count) return Fail("unknown pad button '" + std::string(w[2]) + "' (one of " + PadNameList(true) + ")");
             e.code = int(b);
         } else if (kind == "pad_axis") {
             args = 2;
             if (w.size() < 4) return Fail("pad_axis needs AXIS VALUE");
             e.kind = InputEvent::Kind::PadAxis;
             PadAxis a = PadAxisFromName(w[2]);
-            if (a == PadAxis::Count) return Fail("unknown pad axis '" + std::string(w[2]) + "' (one of " + PadNames(false) + ")");
+            if (a == PadAxis::Count) return Fail("unknown pad axis '" + std::string(w[2]) + "' (one of " + PadNameList(false) + ")");
             auto v = strict::Whole(w[3], kAxisMin, kAxisMax);
             if (!v)
                 return Fail("pad_axis: '" + std::string(w[3]) + "' is not a whole number from " + std::to_string(kAxisMin) +

@@ -42,16 +42,6 @@ std::optional<uint64_t> Whole(std::string_view s, uint64_t hi) {
     return v;
 }
 
-std::string PadNames(bool buttons) {
-    std::string out;
-    const int n = buttons ? kPadButtons : kPadAxes;
-    for (int i = 0; i < n; ++i) {
-        if (i) out += ' ';
-        out += buttons ? PadButtonName(PadButton(i)) : PadAxisName(PadAxis(i));
-    }
-    return out;
-}
-
 std::string KeyName(int code) {
     if (code >= vk::KeyA && code < vk::KeyA + 26) return std::string(1, char('A' + (code - vk::KeyA)));
     if (code >= vk::Key0 && code < vk::Key0 + 10) return std::string(1, char('0' + (code - vk::Key0)));

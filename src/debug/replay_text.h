@@ -23,8 +23,6 @@ std::optional<uint64_t> Whole(std::string_view s, uint64_t hi);
 // a word that is no key.
 std::string KeyName(int code);
 int KeyOf(std::string_view word);
-// SDL's names of the pad's buttons or axes, blank-separated, for messages.
-std::string PadNames(bool buttons);
 
 // The mouse buttons' events by name.
 struct ButtonEvent {
