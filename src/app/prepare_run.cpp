@@ -5,7 +5,7 @@
 
 #include "app/rooms.h"
 #include "audio/sound_bank.h"
-#include "core/parse_number.h"
+#include "core/strict_number.h"
 #include "core/file_read.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,3 +26,22 @@ std::optional<double> Real(std::string_view s);
 std::string Format(double v);
 
 }  // namespace strict
+
+// The whole text is a number of type T (any integer type: no sign on an
+// unsigned one, no blanks, nothing after it) that lies in [lo, hi].
+template <class T>
+bool ParseWhole(std::string_view s, T lo, T hi, T& out) {
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// A finite decimal number, as strict::Real reads it.
+inline bool ParseFinite(std::string_view s, double& out) {
+    auto v = strict::Real(s);
+    if (!v) return false;
+    out = *v;
+    return true;
+}

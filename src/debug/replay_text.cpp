@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "core/pad.h"
-#include "core/parse_number.h"
+#include "core/strict_number.h"
 #include "core/vk.h"
 #include "debug/script.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "core/parse_number.h"
+#include "core/strict_number.h"
 
 namespace {
 constexpr long kMaxFrames = std::numeric_limits<long>::max();
