@@ -4,6 +4,9 @@
 // A solid block: the only thing knights, eggs and heal eggs stand on or bump into.
 struct oWall : Object {
     static constexpr Cls kClass = Cls::oWall;
+    // A block moves only in its own update, so the world keeps the blocks'
+    // boxes while another object's callback tests against them.
+    static constexpr bool kBoxesKept = true;
     bool lowerfloor = false;
     bool activated = false;
     double timer = 0;

@@ -11,7 +11,9 @@ inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 inline double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // Signed a - b brought into [-180, 180).
 inline double AngleDifference(double a, double b) {
-    double d = std::fmod(a - b, 360.0);
+    // Inside one turn either way fmod gives the difference itself: the shortcut is exact.
+    double d = a - b;
+    if (!(d > -360.0 && d < 360.0)) d = std::fmod(d, 360.0);
     if (d < -180.0) d += 360.0;
     if (d >= 180.0) d -= 360.0;
     return d;
