@@ -141,7 +141,7 @@ void World::ClearAll() {
     gone.swap(objects_);
     for (auto& l : byClass_) l.clear();
     order_.clear();
-    anyDead_ = deadInOrder_ = false;
+    anyDead_ = deadInOrder_ = sortAll_ = false;
     deadClasses_ = 0;
     boxesValid_.fill(false);
     for (Object* o : gone) Release(o);
@@ -246,37 +246,63 @@ void World::WrapAndCompact() {
     deadClasses_ = 0;
 }
 
-void World::SortByDepth(size_t sorted, bool changed) {
-    // Deepest first; among equal depths, older first (the order of creation).
-    // With the ids as a tie-break the order is total, so it is the order a
-    // stable sort of the objects in creation order gives. The objects that
-    // joined the order this frame are at its end already (the animation's
-    // pass put them there), after the `sorted` ones of the last frame.
-    auto before = [](const Ranked& a, const Ranked& b) {
-        return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
-    };
-    if (!changed) {
-        // Nobody left the order or changed depth: each newcomer goes to its place.
-        for (size_t i = sorted; i < order_.size(); ++i) {
-            auto at = std::upper_bound(order_.begin(), order_.begin() + long(i), order_[i], before);
-            std::rotate(at, order_.begin() + long(i), order_.begin() + long(i) + 1);
+namespace {
+// Deepest first; among equal depths, older first (the order of creation).
+// With the ids as a tie-break the order is total (for depths that are
+// numbers), so it is the order a stable sort of the objects in creation
+// order gives.
+inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da > db || (da == db && ia < ib); }
+}  // namespace
+
+void World::SortByDepth(size_t sorted, bool anyNaN) {
+    auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
+    if (!sortAll_ && !anyNaN) {
+        // The order is in order: those that left it (or moved in depth) are
+        // taken out where they stand, the newcomers go to their places. The
+        // result is the one order of those objects, as a whole sort gives.
+        bool lost = false;
+        for (Object* o : leaving_) {
+            const Ranked key{o->depthInOrder, o->id, o, 0};
+            auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, before);
+            if (at == order_.begin() + long(sorted) || at->o != o) {
+                lost = true;
+                break;
+            }
+            order_.erase(at);
+            --sorted;
+            if (o->alive && o->visible) {
+                o->depthInOrder = o->depth;
+                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            } else {
+                o->inDepthOrder = false;
+            }
         }
-        return;
+        if (!lost) {
+            for (size_t i = sorted; i < order_.size(); ++i) {
+                auto at = std::upper_bound(order_.begin(), order_.begin() + long(i), order_[i], before);
+                std::rotate(at, order_.begin() + long(i), order_.begin() + long(i) + 1);
+            }
+            return;
+        }
     }
+    // A depth that is not a number compares with nothing: then the order is
+    // what the insertion sort makes of it, every frame, from last frame's.
     size_t keep = 0;
     for (const Ranked& e : order_) {
         Object* o = e.o;
         if (o->alive && o->visible) {
             o->depthInOrder = o->depth;
-            order_[keep++] = {o->depth, e.id, o};
+            order_[keep++] = {o->depth, e.id, o, e.hooks};
         } else {
             o->inDepthOrder = false;
         }
     }
     order_.resize(keep);
     // Insertion sort: next to nothing to do for a list that is nearly in order.
-    for (size_t i = 1; i < order_.size(); ++i) {
+    sortAll_ = false;
+    for (size_t i = 0; i < order_.size(); ++i) {
         Ranked e = order_[i];
+        sortAll_ = sortAll_ || e.depth != e.depth;
         size_t j = i;
         for (; j > 0 && before(e, order_[j - 1]); --j) order_[j] = order_[j - 1];
         order_[j] = e;
@@ -321,22 +347,27 @@ void World::Step() {
     }
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).
-    // Objects that show and are not in the depth order yet join it here; the
-    // order needs sorting again only if one in it is gone, hidden or moved in depth.
+    // Objects that show and are not in the depth order yet join it here, and
+    // those in it that are gone, hidden or moved in depth are noted.
     const size_t sorted = order_.size();
-    bool changed = false;
+    bool anyNaN = false;
+    leaving_.clear();
     for (Object* o : objects_) {
         if (!o->alive) {
-            changed = changed || o->inDepthOrder;
+            if (o->inDepthOrder) leaving_.push_back(o);
             continue;
         }
         o->image_index += o->image_speed;
         if (o->inDepthOrder) {
-            changed = changed || !o->visible || !(o->depth == o->depthInOrder);
+            if (!o->visible || !(o->depth == o->depthInOrder)) {
+                leaving_.push_back(o);
+                anyNaN = anyNaN || o->depth != o->depth;
+            }
         } else if (o->visible) {
             o->inDepthOrder = true;
             o->depthInOrder = o->depth;
-            order_.push_back({o->depth, o->id, o});
+            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            anyNaN = anyNaN || o->depth != o->depth;
         }
     }
 
@@ -352,20 +383,25 @@ void World::Step() {
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
-    SortByDepth(sorted, changed);
+    SortByDepth(sorted, anyNaN);
     g.SetSpace(Space::World);
     g.SetBlend(Blend::Normal);
     // Objects created by a draw are drawn from the next frame on. The ones
-    // with a screen draw are noted on the way, in depth order.
+    // with a screen draw are noted on the way, in depth order. With nothing
+    // to draw into, the draws that only draw are left out.
     guiDraws_.clear();
     guiEndDraws_.clear();
+    const bool drawing = g.Active();
     const size_t drawn = order_.size();
     for (size_t i = 0; i < drawn; ++i) {
+        const uint8_t h = order_[i].hooks;
+        const bool draw = drawing || !(h & kDrawsOnly);
+        if (!draw && !(h & (kDrawGui | kDrawGuiEnd))) continue;
         Object* o = order_[i].o;
         if (!o->alive) continue;
-        const uint8_t h = hooks_[size_t(o->cls)];
         if (h & kDrawGui) guiDraws_.push_back(o);
         if (h & kDrawGuiEnd) guiEndDraws_.push_back(o);
+        if (!draw) continue;
         Calling(*o);
         o->Draw();
     }

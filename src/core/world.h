@@ -135,12 +135,25 @@ public:
     double MouseGuiY() const;
 
 private:
-    // The callbacks a class has of its own: the frame loop calls no empty ones.
-    enum Hook : uint8_t { kUpdate = 1, kPausedUpdate = 2, kAfterUpdate = 4, kDrawGui = 8, kDrawGuiEnd = 16 };
+    // The callbacks a class has of its own: the frame loop calls no empty
+    // ones. kDrawsOnly: the class's draw only draws (the image of its own,
+    // or a draw the class declares so with `kDrawsOnly`): with nothing to
+    // draw into (the headless run) it is not called.
+    enum Hook : uint8_t {
+        kUpdate = 1,
+        kPausedUpdate = 2,
+        kAfterUpdate = 4,
+        kDrawGui = 8,
+        kDrawGuiEnd = 16,
+        kDrawsOnly = 32
+    };
     template <class T>
     static constexpr uint8_t HooksOf() {
         using Plain = void (Object::*)();
         uint8_t h = 0;
+        if constexpr (std::is_same_v<decltype(&T::Draw), Plain>) h |= kDrawsOnly;
+        if constexpr (requires { T::kDrawsOnly; })
+            if (T::kDrawsOnly) h |= kDrawsOnly;
         if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) h |= kUpdate;
         if constexpr (!std::is_same_v<decltype(&T::PausedUpdate), Plain>) h |= kPausedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) h |= kAfterUpdate;
@@ -156,6 +169,7 @@ private:
         double depth;
         uint64_t id;
         Object* o;
+        uint8_t hooks;  // its class's
     };
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
@@ -182,9 +196,11 @@ private:
     // removed objects taken out and their memory kept.
     void WrapAndCompact();
     // Brings the depth list up to date: the objects alive and visible now,
-    // deepest first, older first among equals. `changed`: an object of the
-    // first `sorted` (last frame's order) is gone, hidden or moved in depth.
-    void SortByDepth(size_t sorted, bool changed);
+    // deepest first, older first among equals. The first `sorted` are last
+    // frame's order, the newcomers follow; `leaving_` holds those of last
+    // frame's that are gone, hidden or moved in depth. `anyNaN`: a newcomer's
+    // or a moved one's depth is not a number.
+    void SortByDepth(size_t sorted, bool anyNaN);
     void PointerEvents();
 
     Runtime* rt_;
@@ -204,6 +220,9 @@ private:
     // This frame's objects with a screen draw, in depth order, and those with
     // an after-update (scratch lists, kept for their room).
     std::vector<Object*> guiDraws_, guiEndDraws_, afterUpdates_;
+    std::vector<Object*> leaving_;
+    // The depth order holds a depth that is not a number: it is sorted whole.
+    bool sortAll_ = false;
     // Objects (alive or removed this frame) of each class that asks for pointer callbacks.
     std::array<size_t, size_t(Cls::Count)> pointerObjects_{};
     // Classes with an object removed this frame (a bit each).

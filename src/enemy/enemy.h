@@ -9,6 +9,7 @@
 // An enemy knight of the tournament (or a ghost of the final fight).
 struct oEnemy : Object {
     static constexpr Cls kClass = Cls::oEnemy;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     int enemynumber = 0;
     std::string enemyname = "Error";
     std::string enemyshortname = "Errorshort";
@@ -42,6 +43,7 @@ struct oEnemy : Object {
 // A spawn point beyond a side edge that releases the current wave's knights.
 struct oEnemySpawner : Object {
     static constexpr Cls kClass = Cls::oEnemySpawner;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     double timer = 720;
     std::vector<bool> enemiesonboard;
     int maxchampenemies = 1;
