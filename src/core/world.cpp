@@ -9,13 +9,63 @@ namespace {
 // Room for the memory of this many removed objects of each class, made at
 // once: keeping a removed object's memory then never allocates.
 constexpr size_t kSpareRoom = 64;
+// Room in the frame loop's scratch lists, made at once (objects at a time).
+constexpr size_t kScratchRoom = 256;
 // Objects start on a cache line: the fields every pass of the frame loop
 // reads are then on one line (see Object).
 constexpr std::align_val_t kObjectAlign{64};
 }  // namespace
 
+namespace {
+// Deepest first; among equal depths, older first (the order of creation).
+// With the ids as a tie-break the order is total (for depths that are
+// numbers), so it is the order a stable sort of the objects in creation
+// order gives.
+inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da > db || (da == db && ia < ib); }
+}  // namespace
+
+namespace {
+// The animation's wrap of an object's frame index into its image's frames.
+inline void WrapFrame(Object& o) {
+    // An index in [0, 1) is inside any image's frames: no need to look the count up.
+    if (o.image_index >= 0 && o.image_index < 1) return;
+    int fc = o.FrameCount();
+    if (fc > 0 && (o.image_index >= fc || o.image_index < 0)) {
+        // Mostly just past one end: there the wrap is one exact subtraction
+        // or addition, the very number fmod gives, without its cost.
+        double i = o.image_index;
+        if (i >= fc && i < 2.0 * fc) o.image_index = i - fc;
+        else if (i < 0 && i > -double(fc)) o.image_index = i + fc;
+        else {
+            o.image_index = std::fmod(i, double(fc));
+            if (o.image_index < 0) o.image_index += fc;
+        }
+    }
+}
+
+// Takes the `dead` (in the order of `list`) out of `list`, keeping the order,
+// without reading the objects that stay. False if one was not there.
+template <class Keep>
+bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
+    size_t j = 0;
+    while (j < dead.size() && !keep(dead[j])) ++j;
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (j < dead.size() && list[i] == dead[j]) {
+            do ++j;
+            while (j < dead.size() && !keep(dead[j]));
+            continue;
+        }
+        list[out++] = list[i];
+    }
+    list.resize(out);
+    return j == dead.size();
+}
+}  // namespace
+
 World::World(Runtime* rt) : rt_(rt) {
     for (auto& list : spare_) list.reserve(kSpareRoom);
+    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &afterUpdates_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
 }
 
 World::~World() {
@@ -71,11 +121,8 @@ void World::Release(Object* o) {
 void World::Destroy(Object* o) {
     if (!o || !o->alive) return;
     o->alive = false;
-    anyDead_ = true;
+    dead_.push_back(o);
     deadClasses_ |= uint64_t(1) << unsigned(o->cls);
-    // Once removed an object never joins the depth order again, so this is
-    // whether the order holds one that is gone.
-    if (o->inDepthOrder) deadInOrder_ = true;
     if (boxesKept_[size_t(o->cls)]) ForgetBoxes(o->cls);
 }
 
@@ -141,7 +188,8 @@ void World::ClearAll() {
     gone.swap(objects_);
     for (auto& l : byClass_) l.clear();
     order_.clear();
-    anyDead_ = deadInOrder_ = sortAll_ = false;
+    dead_.clear();
+    sortAll_ = false;
     deadClasses_ = 0;
     boxesValid_.fill(false);
     for (Object* o : gone) Release(o);
@@ -198,61 +246,37 @@ void World::PointerEvents() {
     }
 }
 
-namespace {
-// The animation's wrap of an object's frame index into its image's frames,
-// once the draws are done.
-inline void WrapFrame(Object& o) {
-    // An index in [0, 1) is inside any image's frames: no need to look the count up.
-    if (o.image_index >= 0 && o.image_index < 1) return;
-    int fc = o.FrameCount();
-    if (fc > 0 && (o.image_index >= fc || o.image_index < 0)) {
-        // Mostly just past one end: there the wrap is one exact subtraction
-        // or addition, the very number fmod gives, without its cost.
-        double i = o.image_index;
-        if (i >= fc && i < 2.0 * fc) o.image_index = i - fc;
-        else if (i < 0 && i > -double(fc)) o.image_index = i + fc;
-        else {
-            o.image_index = std::fmod(i, double(fc));
-            if (o.image_index < 0) o.image_index += fc;
-        }
-    }
-}
-}  // namespace
-
-void World::WrapAndCompact() {
-    if (!anyDead_) {
-        for (Object* o : objects_) WrapFrame(*o);
-        return;
-    }
-    auto dead = [](const Object* o) { return !o->alive; };
+void World::Compact() {
+    if (dead_.empty()) return;
+    // The lists are in creation order, the order of the ids: with the
+    // removed in that order too, each list is one merge.
+    std::sort(dead_.begin(), dead_.end(), [](const Object* a, const Object* b) { return a->id < b->id; });
+    auto everyone = [](const Object*) { return true; };
+    bool found = TakeOut(objects_, dead_, everyone);
     for (uint64_t bits = deadClasses_; bits; bits &= bits - 1) {
-        auto& l = byClass_[size_t(__builtin_ctzll(bits))];
-        l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
+        const Cls c = Cls(__builtin_ctzll(bits));
+        found = TakeOut(byClass_[size_t(c)], dead_, [c](const Object* o) { return o->cls == c; }) && found;
     }
-    if (deadInOrder_)
+    for (Object* o : dead_) {
+        if (!o->inDepthOrder) continue;
+        auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
+        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0}, before);
+        if (at != order_.end() && at->o == o) order_.erase(at);
+        else found = false;
+    }
+    if (!found) {
+        // Never expected: the lists are made whole the slow way.
+        auto gone = [](const Object* o) { return !o->alive; };
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+        for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), gone), l.end());
         order_.erase(std::remove_if(order_.begin(), order_.end(), [](const Ranked& e) { return !e.o->alive; }),
                      order_.end());
-    size_t keep = 0;
-    for (Object* o : objects_) {
-        if (o->alive) {
-            WrapFrame(*o);
-            objects_[keep++] = o;
-        } else {
-            Release(o);
-        }
     }
-    objects_.resize(keep);
-    anyDead_ = deadInOrder_ = false;
+    for (Object* o : dead_) Release(o);
+    dead_.clear();
     deadClasses_ = 0;
 }
 
-namespace {
-// Deepest first; among equal depths, older first (the order of creation).
-// With the ids as a tie-break the order is total (for depths that are
-// numbers), so it is the order a stable sort of the objects in creation
-// order gives.
-inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da > db || (da == db && ia < ib); }
-}  // namespace
 
 void World::SortByDepth(size_t sorted, bool anyNaN) {
     auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
@@ -422,7 +446,8 @@ void World::Step() {
     rt_->drawRng.Seed(rt_->drawRng.Next());
     rt_->rng.SetLocked(false);
 
-    WrapAndCompact();
+    for (Object* o : objects_) WrapFrame(*o);
+    Compact();
     keepingBoxes_ = false;
     ++frame_;
     if (!pendingRoom_.empty()) {

@@ -192,9 +192,8 @@ private:
     // Runs the object's destructor and keeps its memory for the next of its class.
     void Release(Object* o);
     void ClearAll();
-    // After the draws: every frame index wrapped into its image's frames, the
-    // removed objects taken out and their memory kept.
-    void WrapAndCompact();
+    // After the draws: the removed objects taken out and their memory kept.
+    void Compact();
     // Brings the depth list up to date: the objects alive and visible now,
     // deepest first, older first among equals. The first `sorted` are last
     // frame's order, the newcomers follow; `leaving_` holds those of last
@@ -225,8 +224,10 @@ private:
     bool sortAll_ = false;
     // Objects (alive or removed this frame) of each class that asks for pointer callbacks.
     std::array<size_t, size_t(Cls::Count)> pointerObjects_{};
-    // Classes with an object removed this frame (a bit each).
+    // The objects removed this frame, and their classes (a bit each).
+    std::vector<Object*> dead_;
     uint64_t deadClasses_ = 0;
+
     static_assert(size_t(Cls::Count) <= 64);
     std::array<bool, size_t(Cls::Count)> boxesKept_{};
     std::array<std::vector<KeptBox>, size_t(Cls::Count)> keptBoxes_;
@@ -240,6 +241,4 @@ private:
     std::string room_;
     std::string pendingRoom_;
     double roomW_ = kDesignWidth, roomH_ = kDesignHeight;
-    bool anyDead_ = false;
-    bool deadInOrder_ = false;  // a removed object is still in the depth order
 };
