@@ -57,13 +57,14 @@ AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& 
     return st;
 }
 
-void PeakOnce() {
+void PeakOnce(long frames, bool keepFighting) {
     Scene s;
+    s.keepFighting = keepFighting;
     SetUpFinalFight(s);
     double sec = CpuSeconds([&] {
-        for (long f = 0; f < kMinute; ++f) s.FlyFrame();
+        for (long f = 0; f < frames; ++f) s.FlyFrame();
     });
-    Figure("peak load, one run", kMinute / sec, "updates/s");
+    Figure("peak load, one run", double(frames) / sec, "updates/s");
 }
 
 void SimulationBench() {

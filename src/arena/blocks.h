@@ -4,6 +4,9 @@
 // A solid block: the only thing knights, eggs and heal eggs stand on or bump into.
 struct oWall : Object {
     static constexpr Cls kClass = Cls::oWall;
+    // A block moves only in its own update, so the world keeps the blocks'
+    // boxes while another object's callback tests against them.
+    static constexpr bool kBoxesKept = true;
     bool lowerfloor = false;
     bool activated = false;
     double timer = 0;
@@ -17,6 +20,7 @@ struct oWall : Object {
 // The image of the lower floor; it sinks with the lower-floor blocks.
 struct oPlat1 : Object {
     static constexpr Cls kClass = Cls::oPlat1;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     bool activated = false;
     double timer = 0;
     double timerlava = 0;
@@ -28,6 +32,7 @@ struct oPlat1 : Object {
 // The image of an upper ledge; it slides outward with the upper blocks.
 struct oPlat2 : Object {
     static constexpr Cls kClass = Cls::oPlat2;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     bool activated = false;
     double timer = 0;
     void Create() override;
@@ -38,6 +43,7 @@ struct oPlat2 : Object {
 // The animated lava surface.
 struct oLava : Object {
     static constexpr Cls kClass = Cls::oLava;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     void Create() override;
     // Its tile on whole device pixels, meeting the next; the outermost tiles
     // repeat beyond the arena's sides when the view goes there (a shake).

@@ -16,13 +16,13 @@ bool Input::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
         case K::KeyDown:
-            if (e.code < 0 || e.code >= vk::Count || phys_[e.code]) return false;
-            phys_[e.code] = physPressed_[e.code] = true;
+            if (e.code < 0 || e.code >= vk::Count || phys_[size_t(e.code)]) return false;
+            phys_[size_t(e.code)] = physPressed_[size_t(e.code)] = true;
             return true;
         case K::KeyUp:
-            if (e.code < 0 || e.code >= vk::Count || !phys_[e.code]) return false;
-            phys_[e.code] = false;
-            physReleased_[e.code] = true;
+            if (e.code < 0 || e.code >= vk::Count || !phys_[size_t(e.code)]) return false;
+            phys_[size_t(e.code)] = false;
+            physReleased_[size_t(e.code)] = true;
             return true;
         case K::MouseDown:
             if (e.code < 0 || e.code >= kButtons || mouseHeld_[e.code]) return false;
@@ -118,17 +118,14 @@ void Input::PadFrame() {
     }
 }
 
-bool Input::AnyKeyPressed() const {
-    for (bool p : pressed_) if (p) return true;
-    return false;
-}
+bool Input::AnyKeyPressed() const { return pressed_.any(); }
 
 void Input::BeginFrame(double screenW, double screenH) {
     frameEvents_.swap(pending_);
     pending_.clear();
     screenW_ = screenW;
     screenH_ = screenH;
-    std::array<bool, vk::Count> before = held_;
+    const Keys before = held_;
     held_ = phys_;
     for (int b = 0; b < kButtons; ++b) {
         mousePressed_[b] = mousePressedEv_[b];
@@ -137,14 +134,12 @@ void Input::BeginFrame(double screenW, double screenH) {
     double mx = px_ * screenW_, my = py_ * screenH_;
     for (auto& k : vkeys_) {
         k.down = vkeysLive_ && mouseHeld_[0] && mx >= k.x && mx < k.x + k.w && my >= k.y && my < k.y + k.h;
-        if (k.down) held_[k.key] = true;
+        if (k.down && k.key >= 0 && k.key < vk::Count) held_[size_t(k.key)] = true;
     }
-    for (int i = 0; i < vk::Count; ++i) {
-        pressed_[i] = physPressed_[i] || (held_[i] && !before[i] && !phys_[i]);
-        released_[i] = physReleased_[i] || (!held_[i] && before[i]);
-    }
-    physPressed_.fill(false);
-    physReleased_.fill(false);
+    pressed_ = physPressed_ | (held_ & ~before & ~phys_);
+    released_ = physReleased_ | (~held_ & before);
+    physPressed_.reset();
+    physReleased_.reset();
     for (int b = 0; b < kButtons; ++b) mousePressedEv_[b] = false;
     PadFrame();
 }

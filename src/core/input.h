@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <vector>
 
 #include "core/design_size.h"
@@ -65,9 +66,9 @@ public:
     // The events the last BeginFrame took in, in the order they were fed.
     const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
-    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[key]; }
-    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[key]; }
-    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[key]; }
+    bool Held(int key) const { return key >= 0 && key < vk::Count && held_[size_t(key)]; }
+    bool Pressed(int key) const { return key >= 0 && key < vk::Count && pressed_[size_t(key)]; }
+    bool Released(int key) const { return key >= 0 && key < vk::Count && released_[size_t(key)]; }
     bool AnyKeyPressed() const;
     bool MouseHeld(int b = 0) const { return mouseHeld_[b]; }
     bool MousePressed(int b = 0) const { return mousePressed_[b]; }
@@ -114,8 +115,11 @@ private:
     bool ApplyPad(const InputEvent& e);
     void PadFrame();
 
-    std::array<bool, vk::Count> phys_{}, held_{}, pressed_{}, released_{};
-    std::array<bool, vk::Count> physPressed_{}, physReleased_{};
+    // Bit sets: a frame's start works on whole words, not key by key (the
+    // headless runs start hundreds of thousands of frames a second).
+    using Keys = std::bitset<vk::Count>;
+    Keys phys_, held_, pressed_, released_;
+    Keys physPressed_, physReleased_;
     bool mouseHeld_[kButtons] = {}, mousePressed_[kButtons] = {}, mousePressedEv_[kButtons] = {};
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;

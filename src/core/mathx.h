@@ -9,9 +9,18 @@ inline double DegToRad(double d) { return d * kPi / 180.0; }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 inline double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// Remainder by 360 with the sign of v, as fmod gives it. Within two turns
+// either way the remainder is one exact subtraction or addition (the
+// operands are within a factor of two); at exactly -360 fmod gives -0.
+inline double Mod360(double v) {
+    if (v > -360.0 && v < 360.0) return v;
+    if (v >= 360.0 && v < 720.0) return v - 360.0;
+    if (v > -720.0 && v < -360.0) return v + 360.0;
+    return std::fmod(v, 360.0);
+}
 // Signed a - b brought into [-180, 180).
 inline double AngleDifference(double a, double b) {
-    double d = std::fmod(a - b, 360.0);
+    double d = Mod360(a - b);
     if (d < -180.0) d += 360.0;
     if (d >= 180.0) d -= 360.0;
     return d;
@@ -25,9 +34,6 @@ inline double PointDirection(double x1, double y1, double x2, double y2) {
 inline double PointDistance(double x1, double y1, double x2, double y2) {
     return std::hypot(x2 - x1, y2 - y1);
 }
-// Remainder by 360 with the sign of v.
-// Inside one turn either way fmod gives the angle itself; the shortcut is exact.
-inline double Mod360(double v) { return (v > -360.0 && v < 360.0) ? v : std::fmod(v, 360.0); }
 inline double Dsin(double d) { return std::sin(DegToRad(d)); }
 inline double Dcos(double d) { return std::cos(DegToRad(d)); }
 }  // namespace mathx

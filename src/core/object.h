@@ -69,21 +69,42 @@ inline bool Overlap(const Box& a, const Box& b) {
 // by its animation speed every frame, scales, angle and opacity, and the
 // callbacks the frame loop runs.
 struct Object {
+    // The fields the frame loop reads of every object, every frame, come
+    // first: with the world's objects on cache-line boundaries, its passes
+    // over the objects read one line of each (the next holds the image and
+    // what the image table says of it).
     Runtime* rt = nullptr;
     Cls cls = Cls::Count;
-    uint64_t id = 0;
     bool alive = true;
     bool visible = true;
-
-    double x = 0, y = 0, xstart = 0, ystart = 0;
-    double depth = 0;
-    int sprite_index = -1;
-    int mask_index = -1;  // -1: the collision box comes with the image
-    double image_index = 0, image_speed = 1;
-    double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
-    Color image_blend = Color::White();
     bool pointerInside = false;
     bool inDepthOrder = false;  // held in the world's list of visible objects by depth
+    uint64_t id = 0;
+    double depth = 0;
+    double depthInOrder = 0;  // the depth it holds there
+    double image_index = 0, image_speed = 1;
+
+    int sprite_index = -1;
+    int mask_index = -1;  // -1: the collision box comes with the image
+    double image_xscale = 1, image_yscale = 1;
+
+private:
+    // What the image table says of the current image and mask, looked up
+    // again only when they or the scales change (collision tests and the
+    // animation run through these for every object, every frame).
+    struct ImageFacts {
+        int sprite = -1, mask = -1;
+        double xscale = 1, yscale = 1;
+        int frames = 0;
+        bool hasBox = false;  // false without an image or mask
+        Box box;              // the collision box around the origin
+    };
+    mutable ImageFacts facts_{-2, -2, 0, 0, 0, false, {}};
+
+public:
+    double x = 0, y = 0, xstart = 0, ystart = 0;
+    double image_angle = 0, image_alpha = 1;
+    Color image_blend = Color::White();
 
     virtual ~Object() = default;
     virtual void Create() {}
@@ -114,16 +135,6 @@ struct Object {
     double Width() const;  // the image's width times the horizontal scale
 
 private:
-    // What the image table says of the current image and mask, looked up
-    // again only when they or the scales change (collision tests and the
-    // animation run through these for every object, every frame).
-    struct ImageFacts {
-        int sprite = -1, mask = -1;
-        double xscale = 1, yscale = 1;
-        int frames = 0;
-        bool hasBox = false;  // false without an image or mask
-        Box box;              // the collision box around the origin
-    };
     const ImageFacts& Facts() const {
         const ImageFacts& f = facts_;
         if (f.sprite == sprite_index && f.mask == mask_index && f.xscale == image_xscale &&
@@ -132,7 +143,6 @@ private:
         return LookUpFacts();
     }
     const ImageFacts& LookUpFacts() const;
-    mutable ImageFacts facts_{-2, -2, 0, 0, 0, false, {}};
 };
 
 // A reference to an object that is checked on use: it yields nothing once the

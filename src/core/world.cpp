@@ -9,23 +9,76 @@ namespace {
 // Room for the memory of this many removed objects of each class, made at
 // once: keeping a removed object's memory then never allocates.
 constexpr size_t kSpareRoom = 64;
+// Room in the frame loop's scratch lists, made at once (objects at a time).
+constexpr size_t kScratchRoom = 256;
+// Objects start on a cache line: the fields every pass of the frame loop
+// reads are then on one line (see Object).
+constexpr std::align_val_t kObjectAlign{64};
+}  // namespace
+
+namespace {
+// Deepest first; among equal depths, older first (the order of creation).
+// With the ids as a tie-break the order is total (for depths that are
+// numbers), so it is the order a stable sort of the objects in creation
+// order gives.
+inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da > db || (da == db && ia < ib); }
+}  // namespace
+
+namespace {
+// The animation's wrap of an object's frame index into its image's frames.
+inline void WrapFrame(Object& o) {
+    // An index in [0, 1) is inside any image's frames: no need to look the count up.
+    if (o.image_index >= 0 && o.image_index < 1) return;
+    int fc = o.FrameCount();
+    if (fc > 0 && (o.image_index >= fc || o.image_index < 0)) {
+        // Mostly just past one end: there the wrap is one exact subtraction
+        // or addition, the very number fmod gives, without its cost.
+        double i = o.image_index;
+        if (i >= fc && i < 2.0 * fc) o.image_index = i - fc;
+        else if (i < 0 && i > -double(fc)) o.image_index = i + fc;
+        else {
+            o.image_index = std::fmod(i, double(fc));
+            if (o.image_index < 0) o.image_index += fc;
+        }
+    }
+}
+
+// Takes the `dead` (in the order of `list`) out of `list`, keeping the order,
+// without reading the objects that stay. False if one was not there.
+template <class Keep>
+bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
+    size_t j = 0;
+    while (j < dead.size() && !keep(dead[j])) ++j;
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (j < dead.size() && list[i] == dead[j]) {
+            do ++j;
+            while (j < dead.size() && !keep(dead[j]));
+            continue;
+        }
+        list[out++] = list[i];
+    }
+    list.resize(out);
+    return j == dead.size();
+}
 }  // namespace
 
 World::World(Runtime* rt) : rt_(rt) {
     for (auto& list : spare_) list.reserve(kSpareRoom);
+    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &afterUpdates_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
 }
 
 World::~World() {
     ClearAll();
     for (auto& list : spare_)
-        for (void* m : list) ::operator delete(m);
+        for (void* m : list) ::operator delete(m, kObjectAlign);
 }
 
 void* World::Storage(Cls c, size_t size) {
     size_t& known = classSize_[size_t(c)];
     if (known == 0) known = size;
     auto& list = spare_[size_t(c)];
-    if (list.empty() || known != size) return ::operator new(size);
+    if (list.empty() || known != size) return ::operator new(size, kObjectAlign);
     void* m = list.back();
     list.pop_back();
     return m;
@@ -41,7 +94,7 @@ void World::ReserveStorage(Cls c, size_t size, size_t n) {
     live.reserve(n);
     objects_.reserve(objects_.size() + n);
     order_.reserve(objects_.capacity());
-    while (spare.size() + live.size() < n) spare.push_back(::operator new(size));
+    while (spare.size() + live.size() < n) spare.push_back(::operator new(size, kObjectAlign));
 }
 
 void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
@@ -52,12 +105,15 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->y = o->ystart = y;
     o->depth = depth;
     wantsPointer_[size_t(c)] = o->WantsPointer();
+    if (wantsPointer_[size_t(c)]) ++pointerObjects_[size_t(c)];
+    if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
 }
 
 void World::Release(Object* o) {
     Cls c = o->cls;
+    if (wantsPointer_[size_t(c)]) --pointerObjects_[size_t(c)];
     o->~Object();
     spare_[size_t(c)].push_back(o);
 }
@@ -65,7 +121,9 @@ void World::Release(Object* o) {
 void World::Destroy(Object* o) {
     if (!o || !o->alive) return;
     o->alive = false;
-    anyDead_ = true;
+    dead_.push_back(o);
+    deadClasses_ |= uint64_t(1) << unsigned(o->cls);
+    if (boxesKept_[size_t(o->cls)]) ForgetBoxes(o->cls);
 }
 
 Object* World::Get(Handle h) const {
@@ -83,13 +141,33 @@ Object* World::CollideAt(const Object& self, double px, double py, Cls c) {
 }
 
 Object* World::CollideBox(const Box& b, Cls c, const Object* except) {
+    if (b.Empty()) return nullptr;
     for (int k : ClassAndChildren(c)) {
+        if (keepingBoxes_ && boxesKept_[size_t(k)]) {
+            // Both boxes are known not to be empty: the overlap is the four comparisons.
+            for (const KeptBox& e : KeptBoxes(k))
+                if (b.l < e.box.r && e.box.l < b.r && b.t < e.box.b && e.box.t < b.b && e.o != except) return e.o;
+            continue;
+        }
         for (Object* o : byClass_[size_t(k)]) {
             if (!o->alive || o == except) continue;
             if (Overlap(b, o->BBox())) return o;
         }
     }
     return nullptr;
+}
+
+const std::vector<World::KeptBox>& World::KeptBoxes(int c) {
+    auto& kept = keptBoxes_[size_t(c)];
+    if (boxesValid_[size_t(c)]) return kept;
+    kept.clear();
+    for (Object* o : byClass_[size_t(c)]) {
+        if (!o->alive) continue;
+        Box b = o->BBox();
+        if (!b.Empty()) kept.push_back({o, b});
+    }
+    boxesValid_[size_t(c)] = true;
+    return kept;
 }
 
 double World::BoxDistance(const Object& a, const Object& b) {
@@ -110,7 +188,10 @@ void World::ClearAll() {
     gone.swap(objects_);
     for (auto& l : byClass_) l.clear();
     order_.clear();
-    anyDead_ = false;
+    dead_.clear();
+    sortAll_ = false;
+    deadClasses_ = 0;
+    boxesValid_.fill(false);
     for (Object* o : gone) Release(o);
 }
 
@@ -140,80 +221,179 @@ double World::MouseX() const { return view.l + rt_->input.PointerFx() * view.w; 
 double World::MouseY() const { return view.t + rt_->input.PointerFy() * view.h; }
 
 void World::PointerEvents() {
+    // Mostly one class asks for them (the title's buttons, the knights): its
+    // own list is then every such object in creation order.
+    int only = -1;
+    for (int c = 0; c < int(Cls::Count); ++c) {
+        if (pointerObjects_[size_t(c)] == 0) continue;
+        only = only < 0 ? c : int(Cls::Count);
+    }
+    if (only < 0) return;
+    const std::vector<Object*>& list = only < int(Cls::Count) ? byClass_[size_t(only)] : objects_;
     double mx = MouseX(), my = MouseY();
     bool press = rt_->input.MousePressed(0);
-    size_t n = objects_.size();
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Object* o = objects_[i];
+        Object* o = list[i];
         if (!o->alive || !wantsPointer_[size_t(o->cls)]) continue;
         Box b = o->BBox();
         bool inside = mx >= b.l && mx < b.r && my >= b.t && my < b.b;
+        Calling(*o);
         if (inside && !o->pointerInside) { o->pointerInside = true; o->PointerEnter(); }
         else if (!inside && o->pointerInside) { o->pointerInside = false; o->PointerLeave(); }
+        Calling(*o);
         if (o->alive && inside && press) o->PointerPress();
     }
 }
 
 void World::Compact() {
-    if (!anyDead_) return;
-    auto dead = [](const Object* o) { return !o->alive; };
-    for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
-    order_.erase(std::remove_if(order_.begin(), order_.end(), dead), order_.end());
-    size_t keep = 0;
-    for (Object* o : objects_) {
-        if (o->alive) objects_[keep++] = o;
-        else Release(o);
+    if (dead_.empty()) return;
+    // The lists are in creation order, the order of the ids: with the
+    // removed in that order too, each list is one merge.
+    std::sort(dead_.begin(), dead_.end(), [](const Object* a, const Object* b) { return a->id < b->id; });
+    auto everyone = [](const Object*) { return true; };
+    bool found = TakeOut(objects_, dead_, everyone);
+    for (uint64_t bits = deadClasses_; bits; bits &= bits - 1) {
+        const Cls c = Cls(__builtin_ctzll(bits));
+        found = TakeOut(byClass_[size_t(c)], dead_, [c](const Object* o) { return o->cls == c; }) && found;
     }
-    objects_.resize(keep);
-    anyDead_ = false;
+    for (Object* o : dead_) {
+        if (!o->inDepthOrder) continue;
+        auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
+        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0}, before);
+        if (at != order_.end() && at->o == o) order_.erase(at);
+        else found = false;
+    }
+    if (!found) {
+        // Never expected: the lists are made whole the slow way.
+        auto gone = [](const Object* o) { return !o->alive; };
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+        for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), gone), l.end());
+        order_.erase(std::remove_if(order_.begin(), order_.end(), [](const Ranked& e) { return !e.o->alive; }),
+                     order_.end());
+    }
+    for (Object* o : dead_) Release(o);
+    dead_.clear();
+    deadClasses_ = 0;
 }
 
-void World::SortByDepth() {
-    // Deepest first; among equal depths, older first (the order of creation).
-    // With the ids as a tie-break the order is total, so it is the order a
-    // stable sort of the objects in creation order gives.
-    auto before = [](const Object* a, const Object* b) {
-        return a->depth > b->depth || (a->depth == b->depth && a->id < b->id);
-    };
-    auto kept = std::remove_if(order_.begin(), order_.end(), [](Object* o) {
-        if (o->alive && o->visible) return false;
-        o->inDepthOrder = false;
-        return true;
-    });
-    order_.erase(kept, order_.end());
-    for (Object* o : objects_) {
-        if (o->alive && o->visible && !o->inDepthOrder) {
-            o->inDepthOrder = true;
-            order_.push_back(o);
+
+void World::SortByDepth(size_t sorted, bool anyNaN) {
+    auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
+    if (!sortAll_ && !anyNaN) {
+        // The order is in order: those that left it (or moved in depth) are
+        // taken out where they stand, the newcomers go to their places. The
+        // result is the one order of those objects, as a whole sort gives.
+        bool lost = false;
+        for (Object* o : leaving_) {
+            const Ranked key{o->depthInOrder, o->id, o, 0};
+            auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, before);
+            if (at == order_.begin() + long(sorted) || at->o != o) {
+                lost = true;
+                break;
+            }
+            order_.erase(at);
+            --sorted;
+            if (o->alive && o->visible) {
+                o->depthInOrder = o->depth;
+                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            } else {
+                o->inDepthOrder = false;
+            }
+        }
+        if (!lost) {
+            for (size_t i = sorted; i < order_.size(); ++i) {
+                auto at = std::upper_bound(order_.begin(), order_.begin() + long(i), order_[i], before);
+                std::rotate(at, order_.begin() + long(i), order_.begin() + long(i) + 1);
+            }
+            return;
         }
     }
+    // A depth that is not a number compares with nothing: then the order is
+    // what the insertion sort makes of it, every frame, from last frame's.
+    size_t keep = 0;
+    for (const Ranked& e : order_) {
+        Object* o = e.o;
+        if (o->alive && o->visible) {
+            o->depthInOrder = o->depth;
+            order_[keep++] = {o->depth, e.id, o, e.hooks};
+        } else {
+            o->inDepthOrder = false;
+        }
+    }
+    order_.resize(keep);
     // Insertion sort: next to nothing to do for a list that is nearly in order.
-    for (size_t i = 1; i < order_.size(); ++i) {
-        Object* o = order_[i];
+    sortAll_ = false;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Ranked e = order_[i];
+        sortAll_ = sortAll_ || e.depth != e.depth;
         size_t j = i;
-        for (; j > 0 && before(o, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = o;
+        for (; j > 0 && before(e, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = e;
     }
 }
 
 void World::Step() {
+    // Boxes are kept only while the callbacks below run, starting afresh:
+    // anything may have happened to the blocks since the last frame.
+    boxesValid_.fill(false);
+    keepingBoxes_ = true;
     PointerEvents();
     // The pause stops the updates, once, here; the flag is read anew for each
-    // object, since an update may set or clear it.
+    // object, since an update may set or clear it. The objects with an
+    // after-update are noted on the way (in creation order, as they are called).
+    afterUpdates_.clear();
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         Object& o = *objects_[i];
         if (!o.alive) continue;
-        if (Globals::Set(rt_->g.pause)) o.PausedUpdate();
-        else o.Update();
+        const uint8_t h = hooks_[size_t(o.cls)];
+        if (h & kAfterUpdate) afterUpdates_.push_back(&o);
+        if (!(h & (kUpdate | kPausedUpdate))) continue;
+        if (Globals::Set(rt_->g.pause)) {
+            if (h & kPausedUpdate) {
+                Calling(o);
+                o.PausedUpdate();
+            }
+        } else if (h & kUpdate) {
+            Calling(o);
+            o.Update();
+        }
     }
-    n = objects_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (objects_[i]->alive && Has(objects_[i], kAfterUpdate)) objects_[i]->AfterUpdate();
+    // Objects made during the updates have their after-update too.
+    for (size_t i = n; i < objects_.size(); ++i)
+        if (Has(objects_[i], kAfterUpdate)) afterUpdates_.push_back(objects_[i]);
+    const size_t after = afterUpdates_.size();
+    for (size_t i = 0; i < after; ++i) {
+        if (!afterUpdates_[i]->alive) continue;
+        Calling(*afterUpdates_[i]);
+        afterUpdates_[i]->AfterUpdate();
+    }
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).
-    for (Object* o : objects_)
-        if (o->alive) o->image_index += o->image_speed;
+    // Objects that show and are not in the depth order yet join it here, and
+    // those in it that are gone, hidden or moved in depth are noted.
+    const size_t sorted = order_.size();
+    bool anyNaN = false;
+    leaving_.clear();
+    for (Object* o : objects_) {
+        if (!o->alive) {
+            if (o->inDepthOrder) leaving_.push_back(o);
+            continue;
+        }
+        o->image_index += o->image_speed;
+        if (o->inDepthOrder) {
+            if (!o->visible || !(o->depth == o->depthInOrder)) {
+                leaving_.push_back(o);
+                anyNaN = anyNaN || o->depth != o->depth;
+            }
+        } else if (o->visible) {
+            o->inDepthOrder = true;
+            o->depthInOrder = o->depth;
+            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            anyNaN = anyNaN || o->depth != o->depth;
+        }
+    }
 
     // Drawing cannot change the game: the gameplay random source is locked
     // until the draws are done (draw-time jitter has a source of its own).
@@ -227,39 +407,48 @@ void World::Step() {
     Renderer& g = *rt_->gfx;
     g.SetView(view.l, view.t, view.w, view.h);
     g.SetScreenSize(screenW, screenH);
-    SortByDepth();
+    SortByDepth(sorted, anyNaN);
     g.SetSpace(Space::World);
     g.SetBlend(Blend::Normal);
-    // Objects created by a draw are drawn from the next frame on.
+    // Objects created by a draw are drawn from the next frame on. The ones
+    // with a screen draw are noted on the way, in depth order. With nothing
+    // to draw into, the draws that only draw are left out.
+    guiDraws_.clear();
+    guiEndDraws_.clear();
+    const bool drawing = g.Active();
     const size_t drawn = order_.size();
-    for (size_t i = 0; i < drawn; ++i)
-        if (order_[i]->alive) order_[i]->Draw();
+    for (size_t i = 0; i < drawn; ++i) {
+        const uint8_t h = order_[i].hooks;
+        const bool draw = drawing || !(h & kDrawsOnly);
+        if (!draw && !(h & (kDrawGui | kDrawGuiEnd))) continue;
+        Object* o = order_[i].o;
+        if (!o->alive) continue;
+        if (h & kDrawGui) guiDraws_.push_back(o);
+        if (h & kDrawGuiEnd) guiEndDraws_.push_back(o);
+        if (!draw) continue;
+        Calling(*o);
+        o->Draw();
+    }
     g.SetSpace(Space::Screen);
     g.SetBlend(Blend::Normal);
-    for (size_t i = 0; i < drawn; ++i)
-        if (order_[i]->alive && order_[i]->visible && Has(order_[i], kDrawGui)) order_[i]->DrawGui();
-    for (size_t i = 0; i < drawn; ++i)
-        if (order_[i]->alive && order_[i]->visible && Has(order_[i], kDrawGuiEnd)) order_[i]->DrawGuiEnd();
+    for (Object* o : guiDraws_) {
+        if (!o->alive || !o->visible) continue;
+        Calling(*o);
+        o->DrawGui();
+    }
+    for (Object* o : guiEndDraws_) {
+        if (!o->alive || !o->visible) continue;
+        Calling(*o);
+        o->DrawGuiEnd();
+    }
     g.SetSpace(Space::World);
     rt_->drawRng = beforeDraws;
     rt_->drawRng.Seed(rt_->drawRng.Next());
     rt_->rng.SetLocked(false);
 
-    for (Object* o : objects_) {
-        int fc = o->FrameCount();
-        if (fc > 0 && (o->image_index >= fc || o->image_index < 0)) {
-            // Mostly just past one end: there the wrap is one exact subtraction
-            // or addition, the very number fmod gives, without its cost.
-            double i = o->image_index;
-            if (i >= fc && i < 2.0 * fc) o->image_index = i - fc;
-            else if (i < 0 && i > -double(fc)) o->image_index = i + fc;
-            else {
-                o->image_index = std::fmod(i, double(fc));
-                if (o->image_index < 0) o->image_index += fc;
-            }
-        }
-    }
+    for (Object* o : objects_) WrapFrame(*o);
     Compact();
+    keepingBoxes_ = false;
     ++frame_;
     if (!pendingRoom_.empty()) {
         std::string r = pendingRoom_;

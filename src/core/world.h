@@ -37,6 +37,7 @@ public:
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         T* p = new (Storage(T::kClass, sizeof(T))) T();
         hooks_[size_t(T::kClass)] = HooksOf<T>();
+        if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
         return p;
@@ -134,12 +135,27 @@ public:
     double MouseGuiY() const;
 
 private:
-    // The callbacks a class has of its own: the frame loop calls no empty ones.
-    enum Hook : uint8_t { kAfterUpdate = 1, kDrawGui = 2, kDrawGuiEnd = 4 };
+    // The callbacks a class has of its own: the frame loop calls no empty
+    // ones. kDrawsOnly: the class's draw only draws (the image of its own,
+    // or a draw the class declares so with `kDrawsOnly`): with nothing to
+    // draw into (the headless run) it is not called.
+    enum Hook : uint8_t {
+        kUpdate = 1,
+        kPausedUpdate = 2,
+        kAfterUpdate = 4,
+        kDrawGui = 8,
+        kDrawGuiEnd = 16,
+        kDrawsOnly = 32
+    };
     template <class T>
     static constexpr uint8_t HooksOf() {
         using Plain = void (Object::*)();
         uint8_t h = 0;
+        if constexpr (std::is_same_v<decltype(&T::Draw), Plain>) h |= kDrawsOnly;
+        if constexpr (requires { T::kDrawsOnly; })
+            if (T::kDrawsOnly) h |= kDrawsOnly;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) h |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::PausedUpdate), Plain>) h |= kPausedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) h |= kAfterUpdate;
         if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
         if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
@@ -147,16 +163,43 @@ private:
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
 
+    // An object in the depth order with its sort key, read once a frame: the
+    // sort then compares keys side by side instead of visiting the objects.
+    struct Ranked {
+        double depth;
+        uint64_t id;
+        Object* o;
+        uint8_t hooks;  // its class's
+    };
+    // The boxes of a class whose objects move only in their own callbacks
+    // (the blocks), kept from one collision test to the next during the frame
+    // loop: the knights test the blocks many times a frame, and each test
+    // would work out every block's box anew.
+    struct KeptBox {
+        Object* o;
+        Box box;
+    };
+    const std::vector<KeptBox>& KeptBoxes(int c);
+    void ForgetBoxes(Cls c) { boxesValid_[size_t(c)] = false; }
+    // Before a callback of `o`: if its class keeps boxes, it may move its own.
+    void Calling(const Object& o) {
+        if (boxesKept_[size_t(o.cls)]) ForgetBoxes(o.cls);
+    }
+
     void* Storage(Cls c, size_t size);
     void ReserveStorage(Cls c, size_t size, size_t n);
     void Adopt(Object* o, Cls c, double x, double y, double depth);
     // Runs the object's destructor and keeps its memory for the next of its class.
     void Release(Object* o);
     void ClearAll();
+    // After the draws: the removed objects taken out and their memory kept.
     void Compact();
     // Brings the depth list up to date: the objects alive and visible now,
-    // deepest first, older first among equals.
-    void SortByDepth();
+    // deepest first, older first among equals. The first `sorted` are last
+    // frame's order, the newcomers follow; `leaving_` holds those of last
+    // frame's that are gone, hidden or moved in depth. `anyNaN`: a newcomer's
+    // or a moved one's depth is not a number.
+    void SortByDepth(size_t sorted, bool anyNaN);
     void PointerEvents();
 
     Runtime* rt_;
@@ -172,12 +215,30 @@ private:
     std::array<uint8_t, size_t(Cls::Count)> hooks_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
-    std::vector<Object*> order_;
+    std::vector<Ranked> order_;
+    // This frame's objects with a screen draw, in depth order, and those with
+    // an after-update (scratch lists, kept for their room).
+    std::vector<Object*> guiDraws_, guiEndDraws_, afterUpdates_;
+    std::vector<Object*> leaving_;
+    // The depth order holds a depth that is not a number: it is sorted whole.
+    bool sortAll_ = false;
+    // Objects (alive or removed this frame) of each class that asks for pointer callbacks.
+    std::array<size_t, size_t(Cls::Count)> pointerObjects_{};
+    // The objects removed this frame, and their classes (a bit each).
+    std::vector<Object*> dead_;
+    uint64_t deadClasses_ = 0;
+
+    static_assert(size_t(Cls::Count) <= 64);
+    std::array<bool, size_t(Cls::Count)> boxesKept_{};
+    std::array<std::vector<KeptBox>, size_t(Cls::Count)> keptBoxes_;
+    std::array<bool, size_t(Cls::Count)> boxesValid_{};
+    // Boxes are kept only inside the frame loop's callbacks; a query from
+    // outside (a test moving a block by hand) works them out every time.
+    bool keepingBoxes_ = false;
     uint64_t nextId_ = 1;
     uint64_t frame_ = 0;
     std::vector<RoomDef> rooms_;
     std::string room_;
     std::string pendingRoom_;
     double roomW_ = kDesignWidth, roomH_ = kDesignHeight;
-    bool anyDead_ = false;
 };

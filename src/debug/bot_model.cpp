@@ -158,7 +158,8 @@ Rider Rider::Of(const oEnemy& e, const oPlayer* p) {
     r.jumptimer = e.jumptimer;
     r.dir = e.dir;
     r.boss = e.Boss();
-    r.high = e.personality == "elite" || (r.boss && e.personality != "basic");
+    const Personality k = e.personality.Which();
+    r.high = k == Personality::Elite || (r.boss && k != Personality::Basic);
     r.inside = e.insidebounds;
     r.touchground = e.touchground;
     r.ghost = e.ghost;
@@ -169,19 +170,18 @@ Rider Rider::Of(const oEnemy& e, const oPlayer* p) {
     r.jumpforce = e.jumpforce;
     r.grav = e.grav;
     // The flap countdown in the air by personality, against the player where it is now.
-    const std::string& k = e.personality;
     double rate = kBasicRate;
-    if (p && k != "basic") {
+    if (p && k != Personality::Basic) {
         const bool notFarBelow = p->y - kFarBelow < e.y;
         const double gap = World::BoxDistance(e, *p);
         const double aside = std::fabs(p->x - e.x);
-        if (k == "jouster")
+        if (k == Personality::Jouster)
             rate = gap < (r.boss ? kBossJousterReach : kJousterReach) && std::fabs(p->y - e.y) < kJousterHeightReach
                        ? kJousterCloseRate + (r.boss ? kJousterBossBonus : 0)
                        : kJousterRate;
-        else if (k == "heighter") rate = notFarBelow ? kHeighterRate : kHeighterFarBelowRate;
-        else if (k == "predator") rate = notFarBelow ? kPredatorRate : kPredatorFarBelowRate;
-        else if (k == "elite") {
+        else if (k == Personality::Heighter) rate = notFarBelow ? kHeighterRate : kHeighterFarBelowRate;
+        else if (k == Personality::Predator) rate = notFarBelow ? kPredatorRate : kPredatorFarBelowRate;
+        else if (k == Personality::Elite) {
             if (notFarBelow)
                 rate = gap < kEliteReach && aside < kEliteSideReach ? kEliteCloseRate + (r.boss ? kEliteBossBonus : 0)
                                                                     : kEliteRate;

@@ -135,7 +135,7 @@ json TraceState(Runtime& rt, const FrameReport& frame) {
     w.With<oEnemy>([&](oEnemy& e) {
         enemies.push_back(json{{"x", e.x}, {"y", e.y}, {"xx", e.xx}, {"yy", e.yy}, {"dir", e.dir},
                                {"enemynumber", e.enemynumber}, {"enemyname", e.enemyname},
-                               {"personality", e.personality}, {"special", e.special}, {"ghost", e.ghost},
+                               {"personality", e.personality.Text()}, {"special", e.special.Text()}, {"ghost", e.ghost},
                                {"insidebounds", e.insidebounds}});
     });
     j["enemies"] = enemies;

@@ -34,7 +34,7 @@ void oEnemy::Update() {
     // Ghosts follow the champion's fate.
     if (g && g->teamsbeaten == 9 && ghost) {
         int lives = g->knightlives[size_t(g->waveknightstart[size_t(g->wave)])];
-        if (lives == 1) personality = "predator";
+        if (lives == 1 && !(personality == Personality::Predator)) personality = "predator";
         if (lives <= 0) {
             DieDust(*this);
             w.Destroy(this);
@@ -82,18 +82,19 @@ void oEnemy::Update() {
         maxxvel = maxxvelboss;
     }
     oPlayer* player = w.First<oPlayer>();
-    const bool hunter = personality == "predator" || personality == "elite" || boss;
+    const Personality kind = personality.Which();
+    const bool hunter = kind == Personality::Predator || kind == Personality::Elite || boss;
     // Hunters turn toward a player well below; a boss flees a higher one.
     if (hunter && player) {
         if (player->y - kFarBelow > y && std::fabs(player->x - x) > kHunterTurnSide) dir = int(Sign(player->x - x));
         if (boss) {
-            double flee = personality == "elite" ? kEliteBossFlee : kBossFlee;
+            double flee = kind == Personality::Elite ? kEliteBossFlee : kBossFlee;
             if (player->y < y && std::fabs(player->x - x) < flee && x > 0 && x < W) dir = int(-Sign(player->x - x));
         }
         if (dir == 0) dir = 1;
     }
     // Flap when the countdown has run out low enough, and always just above the lava.
-    bool high = personality == "elite" || (boss && personality != "basic");
+    bool high = kind == Personality::Elite || (boss && kind != Personality::Basic);
     if ((jumptimer <= 0 && (y > kFlapBelow || (high && y > kHighFlapBelow))) || y > H - kBottomFlap) {
         yy = -jumpforce;
         jumptimer = 60 * (kFlapSeconds + r.rng.ChooseFrom(kFlapPicks));
@@ -108,11 +109,11 @@ void oEnemy::Update() {
         const bool notFarBelow = player && player->y - kFarBelow < y;
         const double gap = player ? World::BoxDistance(*this, *player) : 0;
         double off = kBasicRate;
-        if (personality == "basic") {
+        if (kind == Personality::Basic) {
             off = kBasicRate;
         } else if (!player) {
             off = kBasicRate;
-        } else if (personality == "jouster") {
+        } else if (kind == Personality::Jouster) {
             bool close = gap < (boss ? kBossJousterReach : kJousterReach) &&
                          std::fabs(player->y - y) < kJousterHeightReach;
             if (close && (!boss || y > kBossJoustBelow || !enemybosstouchsky)) {
@@ -124,11 +125,11 @@ void oEnemy::Update() {
             } else {
                 off = kJousterRate;
             }
-        } else if (personality == "heighter") {
+        } else if (kind == Personality::Heighter) {
             off = notFarBelow ? kHeighterRate : kHeighterFarBelowRate;
-        } else if (personality == "predator") {
+        } else if (kind == Personality::Predator) {
             off = notFarBelow ? kPredatorRate : kPredatorFarBelowRate;
-        } else if (personality == "elite") {
+        } else if (kind == Personality::Elite) {
             if (notFarBelow) {
                 if (gap < kEliteReach && std::fabs(player->x - x) < kEliteSideReach) {
                     off = kEliteCloseRate + (boss ? kEliteBossBonus : 0);

@@ -3,16 +3,18 @@
 #include <vector>
 
 #include "core/object.h"
+#include "enemy/knight_words.h"
 #include "fx/rig.h"
 
 // An enemy knight of the tournament (or a ghost of the final fight).
 struct oEnemy : Object {
     static constexpr Cls kClass = Cls::oEnemy;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     int enemynumber = 0;
     std::string enemyname = "Error";
     std::string enemyshortname = "Errorshort";
-    std::string personality = "basic";
-    std::string special;
+    PersonalityWord personality{"basic"};
+    SpecialWord special;
     bool ghost = false;
     int shield = 0;
     int dir = 1;
@@ -35,12 +37,13 @@ struct oEnemy : Object {
     void Draw() override;
     bool WantsPointer() const override { return true; }
     void PointerPress() override;
-    bool Boss() const { return special == "boss"; }
+    bool Boss() const { return special == Special::Boss; }
 };
 
 // A spawn point beyond a side edge that releases the current wave's knights.
 struct oEnemySpawner : Object {
     static constexpr Cls kClass = Cls::oEnemySpawner;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     double timer = 720;
     std::vector<bool> enemiesonboard;
     int maxchampenemies = 1;

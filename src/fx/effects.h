@@ -39,6 +39,7 @@ struct oGenericFadeoutEffect : Object {
 // The HUD slash mark over one row of the enemy list or the player's row.
 struct oGUISlash : Object {
     static constexpr Cls kClass = Cls::oGUISlash;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     int numbery = 0;
     bool playerhurt = false;
     bool playerheal = false;
@@ -52,6 +53,7 @@ struct oGUISlash : Object {
 // A fading disc of the trail behind the player knight.
 struct oTrail : Object {
     static constexpr Cls kClass = Cls::oTrail;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     Color color = Color::White();
     void Update() override;
     void PausedUpdate() override { Update(); }  // the dots shrink on, paused or not

@@ -13,6 +13,7 @@
 // defeat and victory, the tournament table and the ways out of a match.
 struct oGame : Object, MatchState {
     static constexpr Cls kClass = Cls::oGame;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
 
     SoundHandle bgloop = kNoSound;
     double confettimer = 0;

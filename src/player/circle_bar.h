@@ -6,6 +6,7 @@ struct oPlayer;
 // The cooldown ring that hovers on the rider and fills as the active ability recharges.
 struct oCircleBar : Object {
     static constexpr Cls kClass = Cls::oCircleBar;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     Handle dad;
     double value = 200, maxx = 250;
     Color color{255, 77, 119};

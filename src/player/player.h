@@ -43,6 +43,7 @@ constexpr double kPlayerNameRoom = kPlayerEggsFrom - kRowEggHalfWidth - kRowName
 // The player's knight: a rider on an armoured chicken.
 struct oPlayer : Object, PlayerStats {
     static constexpr Cls kClass = Cls::oPlayer;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
 
     int player = 1;
     int skin = 0;  // roster index of the character

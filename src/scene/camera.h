@@ -6,6 +6,7 @@ struct Runtime;
 // The camera: which rectangle of the arena the view shows.
 struct oCamara : Object {
     static constexpr Cls kClass = Cls::oCamara;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     static constexpr double kEdgeBand = 300;  // roomshowallborder
     double xTo = 0, yTo = 0;
     double leastx = 0, furthestx = 0, leasty = 0, furthesty = 0;

@@ -13,6 +13,7 @@ struct oFondoBg : Object {
 // A soft glow that follows the view.
 struct oFondoGlow : Object {
     static constexpr Cls kClass = Cls::oFondoGlow;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // it follows the view, paused or not
@@ -32,6 +33,7 @@ struct oFondo2 : Object {
 // A member of the crowd: shown once `number` teams are beaten; cheers in a loop.
 struct oCrowd : Object {
     static constexpr Cls kClass = Cls::oCrowd;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     int number = 9;
     bool cheer = true;
     double cheertimer = 1;
@@ -72,6 +74,7 @@ struct oLavaBubble : Object {
 // The lava's glow, growing as night falls.
 struct oLavaGlow : Object {
     static constexpr Cls kClass = Cls::oLavaGlow;
+    static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     void Create() override;
     void Draw() override;
 };
