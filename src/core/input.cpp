@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr size_t kEventRoom = 64;  // events per frame before the lists grow
+}  // namespace
+
+Input::Input() {
+    pending_.reserve(kEventRoom);
+    frameEvents_.reserve(kEventRoom);
+}
+
 bool Input::Feed(const InputEvent& e) {
     if (!Apply(e)) return false;
     // Only the last pointer position of a frame matters to the game.

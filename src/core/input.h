@@ -31,6 +31,8 @@ public:
         int key;
         bool down = false;
     };
+    // Room for a busy frame's events is made here, so a frame allocates nothing.
+    Input();
     static constexpr int kButtons = 3;
 
     // Start of a frame: events of the previous frame are forgotten, on-screen

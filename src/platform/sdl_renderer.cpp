@@ -15,6 +15,7 @@
 #include "platform/raster_pool.h"
 
 namespace {
+constexpr uint64_t kTextKeptFrames = 300;  // a line not drawn for this long lets its texture go
 struct FontFace {
     const char* file;
 };
@@ -61,7 +62,11 @@ TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error) {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
-    : r_(r), rasterScale_(rasterScale), drawLess_(drawLess) {
+    : r_(r), rasterScale_(rasterScale), drawLess_(drawLess),
+      fonts_(size_t(4 * (kMaxFontPx - kMinFontPx + 1)), nullptr), textCache_(SDL_DestroyTexture) {
+    // Room for the longest line measured or drawn, made once.
+    scratch_.reserve(TextLineCache::kLineRoom);
+    for (int f = 0; f < 4; ++f) fontPaths_[f] = FontPath(Font(f));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_GetRendererOutputSize(r_, &outW_, &outH_);
     // The software renderer rounds each copy to whole pixels and scales on
@@ -79,10 +84,10 @@ SdlRenderer::~SdlRenderer() {
             if (t.tex) SDL_DestroyTexture(t.tex);
             if (t.silhouette) SDL_DestroyTexture(t.silhouette);
         }
-    for (auto& [k, t] : textCache_) if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : nightCache_) SDL_DestroyTexture(t);
     for (auto& [k, t] : canvases_) SDL_DestroyTexture(t);
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (TTF_Font* f : fonts_)
+        if (f) TTF_CloseFont(f);
 }
 
 bool SdlRenderer::OpenFonts(std::string& error) {
@@ -92,9 +97,11 @@ bool SdlRenderer::OpenFonts(std::string& error) {
     }
     for (int f = 0; f < 4; ++f) {
         const int px = FacePixels(Font(f), 1);
-        TTF_Font* font = OpenFontFile(FontPath(Font(f)), px, error);
+        TTF_Font* font = OpenFontFile(fontPaths_[f], px, error);
         if (!font) return false;
-        fonts_[{f, std::clamp(px, 4, 400)}] = font;
+        TTF_Font*& slot = fonts_[size_t(f * (kMaxFontPx - kMinFontPx + 1) + std::clamp(px, kMinFontPx, kMaxFontPx) - kMinFontPx)];
+        if (slot) TTF_CloseFont(slot);
+        slot = font;
     }
     return true;
 }
@@ -305,14 +312,7 @@ void SdlRenderer::BeginFrame() {
 
 void SdlRenderer::EndFrame() {
     // Forget text that has not been drawn for a while.
-    for (auto it = textCache_.begin(); it != textCache_.end();) {
-        if (frameNo_ - it->second.lastUsed > 300) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            it = textCache_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textCache_.Expire(frameNo_, kTextKeptFrames);
 }
 
 void SdlRenderer::Clear(Color c) {
@@ -486,26 +486,15 @@ void SdlRenderer::Ring(double x, double y, double ro, double ri, double a0, doub
 }
 
 TTF_Font* SdlRenderer::FontAt(Font f, int px) {
-    px = std::clamp(px, 4, 400);
-    auto key = std::make_pair(int(f), px);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(FontPath(f).c_str(), px);
-    fonts_[key] = font;
-    return font;
+    px = std::clamp(px, kMinFontPx, kMaxFontPx);
+    TTF_Font*& slot = fonts_[size_t(int(f) * (kMaxFontPx - kMinFontPx + 1) + px - kMinFontPx)];
+    if (!slot) slot = TTF_OpenFont(fontPaths_[int(f)].c_str(), px);
+    return slot;
 }
 
-SdlRenderer::TextTex& SdlRenderer::LineTexture(Font f, int px, std::string_view line) {
-    key_.clear();
-    key_ += char('0' + int(f));
-    key_ += ':';
-    key_ += std::to_string(px);
-    key_ += ':';
-    key_.append(line);
-    auto it = textCache_.find(key_);
-    if (it == textCache_.end()) it = textCache_.emplace(key_, TextTex{}).first;
-    TextTex& tt = it->second;
-    tt.lastUsed = frameNo_;
+const TextLineCache::Entry& SdlRenderer::LineTexture(Font f, int px, std::string_view line) {
+    bool fresh = false;
+    TextLineCache::Entry& tt = textCache_.Find(int(f), px, line, frameNo_, fresh);
     if (tt.tex || line.empty()) return tt;
     TTF_Font* font = FontAt(f, px);
     if (!font) return tt;
@@ -528,9 +517,9 @@ double SdlRenderer::TextWidth(const std::string& text, const TextParams& p) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        scratch_.assign(text, start, nl == std::string::npos ? std::string::npos : nl - start);
         int w = 0, h = 0;
-        if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+        if (!scratch_.empty()) TTF_SizeUTF8(font, scratch_.c_str(), &w, &h);
         widest = std::max(widest, w);
         if (nl == std::string::npos) break;
         start = nl + 1;
@@ -589,7 +578,7 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
     if (p.valign == VAlign::Bottom) top -= total;
     double ox = Ox(x);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        TextTex& tt = LineTexture(p.font, px, text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
+        const TextLineCache::Entry& tt = LineTexture(p.font, px, text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
         if (!tt.tex) continue;
         double lx = ox;
         if (p.halign == HAlign::Center) lx -= tt.w / 2.0;

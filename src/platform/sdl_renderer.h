@@ -11,6 +11,7 @@
 #include "core/gfx.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
+#include "platform/text_cache.h"
 
 class PngWriter;
 class RasterPool;
@@ -114,11 +115,6 @@ private:
         bool loaded = false;
         std::vector<int> jobs;  // the frames' jobs in the raster pool, while queued
     };
-    struct TextTex {
-        SDL_Texture* tex = nullptr;
-        int w = 0, h = 0;
-        uint64_t lastUsed = 0;
-    };
 
     Frames& Load(int sprite);
     Frames& Slot(int sprite);
@@ -138,7 +134,7 @@ private:
     double Oy(double y) const;
     SDL_BlendMode Mode() const;
     TTF_Font* FontAt(Font f, int px);
-    TextTex& LineTexture(Font f, int px, std::string_view line);
+    const TextLineCache::Entry& LineTexture(Font f, int px, std::string_view line);
     void Geometry();
 
     SDL_Renderer* r_;
@@ -155,12 +151,15 @@ private:
     std::vector<Point> pts_;
     struct Span { size_t begin, end; };
     std::vector<Span> lines_;
-    std::string scratch_, key_;
+    std::string scratch_;
     PngWriter* pngWriter_ = nullptr;
     Blend blend_ = Blend::Normal;
     std::vector<Frames> frames_;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::unordered_map<std::string, TextTex> textCache_;
+    // Per face, per size from kMinFontPx to kMaxFontPx: opened on first use.
+    static constexpr int kMinFontPx = 4, kMaxFontPx = 400;
+    std::vector<TTF_Font*> fonts_;
+    std::string fontPaths_[4];  // looked up once: a size first met mid-game opens its face without searching
+    TextLineCache textCache_;
     std::map<std::tuple<int, int, int>, SDL_Texture*> nightCache_;
     std::map<int, SDL_Texture*> canvases_;
     int nextCanvas_ = 1;

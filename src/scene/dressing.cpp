@@ -13,7 +13,11 @@ namespace {
 void DrawCloudLayer(Renderer& g, int spr, int frame, double centre, double top, const View& v) {
     const SpriteInfo& s = Sprites().Get(spr);
     const double devicePerWorld = g.OutputWidth() / v.w;
-    static std::vector<Tile> tiles;  // kept: a frame's clouds allocate nothing
+    static std::vector<Tile> tiles = [] {  // kept: a frame's clouds allocate nothing
+        std::vector<Tile> room;
+        room.reserve(8);  // a layer is wider than half the widest view: three tiles at most
+        return room;
+    }();
     CoverSpan(centre - s.xorig, s.w, v.l, v.l + v.w, devicePerWorld, v.l, tiles);
     for (const Tile& t : tiles) {
         DrawParams p;
