@@ -311,6 +311,7 @@ void SdlRenderer::BeginFrame() {
 }
 
 void SdlRenderer::EndFrame() {
+    PaintClear();
     // Forget text that has not been drawn for a while.
     textCache_.Expire(frameNo_, kTextKeptFrames);
 }
@@ -328,8 +329,30 @@ void SdlRenderer::Clear(Color c) {
     picture_ = Letterbox(ow, oh, screenW_, screenH_);
     SDL_Rect vp{picture_.x, picture_.y, picture_.w, picture_.h};
     SDL_RenderSetViewport(r_, &vp);
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    // The picture's own colour waits for the first draw: an opaque image over
+    // all of it (the sky) makes it needless.
+    clearColor_ = c;
+    clearPending_ = true;
+    if (target_) PaintClear();  // into a canvas at once
+}
+
+void SdlRenderer::PaintClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    // Into the target and viewport of the Clear: whatever changes them paints first.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
     SDL_RenderFillRect(r_, nullptr);
+}
+
+bool SdlRenderer::CoversPicture(const SDL_FRect& r) const {
+    // Whole pixels, and as the software renderer rounds the rectangle too
+    // (towards zero, corner and size apiece).
+    const int w = std::max(picture_.w, outW_), h = std::max(picture_.h, outH_);
+    auto covers = [](float at, float size, int n) {
+        return at <= 0 && at + size >= float(n) && int(at) <= 0 && int(at) + int(size) >= n;
+    };
+    return covers(r.x, r.w, w) && covers(r.y, r.h, h);
 }
 
 bool SdlRenderer::OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const {
@@ -358,6 +381,7 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // The kept part's place inside the whole frame's rectangle (mirrored when flipped).
     double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
     if (!t.parts.empty() && angle == 0) {
+        PaintClear();
         SDL_SetTextureBlendMode(tex, Mode());
         for (const SDL_Rect& part : t.parts) {
             double fx = t.x + part.x, fy = t.y + part.y;
@@ -382,6 +406,9 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // blending: copying it without blending gives the same picture for less.
     SDL_BlendMode mode = Mode();
     if (drawLess_ && fullOpacity && t.opaque && blend_ == Blend::Normal && tex == t.tex) mode = SDL_BLENDMODE_NONE;
+    // The same copy over every pixel of the picture hides the clear's colour.
+    if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
+    PaintClear();
     SDL_SetTextureBlendMode(tex, mode);
     SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, centre ? &c : nullptr, SDL_RendererFlip(flip));
 }
@@ -423,6 +450,7 @@ void SdlRenderer::SpriteStretched(int sprite, int frame, double x, double y, dou
 }
 
 void SdlRenderer::Rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
+    PaintClear();
     if (alpha <= 0) return;
     SDL_SetRenderDrawBlendMode(r_, Mode());
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255)));
@@ -433,6 +461,7 @@ void SdlRenderer::Rect(double x1, double y1, double x2, double y2, Color c, doub
 }
 
 void SdlRenderer::Geometry() {
+    PaintClear();
     // Geometry is drawn with the blend mode of the texture slot; with no
     // texture the renderer's draw blend mode applies.
     SDL_SetRenderDrawBlendMode(r_, Mode());
@@ -577,6 +606,7 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
     if (p.valign == VAlign::Middle) top -= total / 2;
     if (p.valign == VAlign::Bottom) top -= total;
     double ox = Ox(x);
+    PaintClear();
     for (size_t i = 0; i < lines_.size(); ++i) {
         const TextLineCache::Entry& tt = LineTexture(p.font, px, text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
         if (!tt.tex) continue;
@@ -613,6 +643,7 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
 
 void SdlRenderer::MultiplyInverse(int sprite, int frame, double x, double y, double w, double h,
                                   double level) {
+    PaintClear();
     if (level <= 0 || sprite < 0) return;
     int q = int(std::lround(mathx::Clamp(level, 0, 1) * 255));
     auto key = std::make_tuple(sprite, frame, q);
@@ -654,6 +685,7 @@ void SdlRenderer::MultiplyInverse(int sprite, int frame, double x, double y, dou
 }
 
 int SdlRenderer::CanvasCreate(int w, int h) {
+    PaintClear();
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return -1;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -669,12 +701,14 @@ int SdlRenderer::CanvasCreate(int w, int h) {
 }
 
 void SdlRenderer::CanvasTarget(int canvas) {
+    PaintClear();
     auto it = canvases_.find(canvas);
     target_ = it == canvases_.end() ? nullptr : it->second;
     SDL_SetRenderTarget(r_, target_);
 }
 
 void SdlRenderer::CanvasDraw(int canvas, double x, double y, double alpha) {
+    PaintClear();
     auto it = canvases_.find(canvas);
     if (it == canvases_.end()) return;
     int w = 0, h = 0;
@@ -685,6 +719,7 @@ void SdlRenderer::CanvasDraw(int canvas, double x, double y, double alpha) {
 }
 
 void SdlRenderer::CanvasFree(int canvas) {
+    PaintClear();
     auto it = canvases_.find(canvas);
     if (it == canvases_.end()) return;
     if (target_ == it->second) CanvasTarget(-1);
@@ -693,6 +728,7 @@ void SdlRenderer::CanvasFree(int canvas) {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
+    PaintClear();
     // The whole output, bars and all: a screenshot always has the output's size.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);

@@ -127,6 +127,11 @@ private:
     void Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle, const SDL_FPoint* centre,
               int flip, bool fullOpacity);
     bool OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const;
+    // Whether the rectangle covers every pixel of the picture.
+    bool CoversPicture(const SDL_FRect& r) const;
+    // Paints the picture in the colour of the last Clear, unless it was found
+    // covered by an opaque copy first: every draw calls it before drawing.
+    void PaintClear();
     // Arena or screen coordinates to output pixels, for the current space.
     double Sx() const;
     double Sy() const;
@@ -167,6 +172,8 @@ private:
     uint64_t frameNo_ = 0;
     std::string loadError_;
     PictureRect picture_;
+    bool clearPending_ = false;
+    Color clearColor_{};
 };
 
 // The font files, looked up in the system's font folders.
