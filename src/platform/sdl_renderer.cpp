@@ -381,8 +381,15 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // The kept part's place inside the whole frame's rectangle (mirrored when flipped).
     double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
     if (!t.parts.empty() && angle == 0) {
+        // The parts that show, as one batch of quads: one draw for the driver
+        // instead of one per part, each quad where its copy would have been.
         PaintClear();
         SDL_SetTextureBlendMode(tex, Mode());
+        SDL_Color col{255, 255, 255, 255};
+        SDL_GetTextureColorMod(tex, &col.r, &col.g, &col.b);
+        SDL_GetTextureAlphaMod(tex, &col.a);
+        verts_.clear();
+        idx_.clear();
         for (const SDL_Rect& part : t.parts) {
             double fx = t.x + part.x, fy = t.y + part.y;
             if (flip & SDL_FLIP_HORIZONTAL) fx = t.fullW - fx - part.w;
@@ -392,8 +399,19 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
             float tp = float(whole.y + fy * ky), b = float(whole.y + (fy + part.h) * ky);
             SDL_FRect dst{l, tp, r - l, b - tp};
             if (OffPicture(dst, 0, nullptr)) continue;
-            SDL_RenderCopyExF(r_, tex, &part, &dst, 0, nullptr, SDL_RendererFlip(flip));
+            float u0 = float(part.x) / float(t.w), u1 = float(part.x + part.w) / float(t.w);
+            float v0 = float(part.y) / float(t.h), v1 = float(part.y + part.h) / float(t.h);
+            if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+            if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+            const int k = int(verts_.size());
+            verts_.push_back({{l, tp}, col, {u0, v0}});
+            verts_.push_back({{r, tp}, col, {u1, v0}});
+            verts_.push_back({{l, b}, col, {u0, v1}});
+            verts_.push_back({{r, b}, col, {u1, v1}});
+            idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
         }
+        if (!idx_.empty())
+            SDL_RenderGeometry(r_, tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
         return;
     }
     double px = (flip & SDL_FLIP_HORIZONTAL) ? t.fullW - t.x - t.w : t.x;
