@@ -646,12 +646,30 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
             SDL_SetTextureColorMod(tt.tex, p.outlineColor.r, p.outlineColor.g, p.outlineColor.b);
             const double rimAlpha = p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha;
             SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255)));
+            const SDL_Color col{p.outlineColor.r, p.outlineColor.g, p.outlineColor.b,
+                                uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255))};
+            // On the GL renderer the eight copies go as one batch of quads, each
+            // where its copy would have been (the software renderer would fill
+            // quads otherwise than it copies, so it copies).
+            verts_.clear();
+            idx_.clear();
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) {
                     if (dx == 0 && dy == 0) continue;
                     SDL_FRect rim{dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h};
-                    SDL_RenderCopyF(r_, tt.tex, nullptr, &rim);
+                    if (!trim_) {
+                        SDL_RenderCopyF(r_, tt.tex, nullptr, &rim);
+                        continue;
+                    }
+                    const int q = int(verts_.size());
+                    verts_.push_back({{rim.x, rim.y}, col, {0, 0}});
+                    verts_.push_back({{rim.x + rim.w, rim.y}, col, {1, 0}});
+                    verts_.push_back({{rim.x, rim.y + rim.h}, col, {0, 1}});
+                    verts_.push_back({{rim.x + rim.w, rim.y + rim.h}, col, {1, 1}});
+                    idx_.insert(idx_.end(), {q, q + 1, q + 2, q + 1, q + 3, q + 2});
                 }
+            if (!idx_.empty())
+                SDL_RenderGeometry(r_, tt.tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
         }
         SDL_SetTextureColorMod(tt.tex, p.color.r, p.color.g, p.color.b);
         SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
