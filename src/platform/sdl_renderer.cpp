@@ -633,47 +633,43 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
         if (p.halign == HAlign::Right) lx -= tt.w;
         SDL_FRect dst{float(std::round(lx)), float(std::round(top + lh * double(i))), float(tt.w), float(tt.h)};
         SDL_SetTextureBlendMode(tt.tex, Mode());
+        // The line's copies in order: its shadow, its rim at eight places around
+        // it, the line itself. On the GL renderer they go to the driver as one
+        // batch of quads, each where its copy would have been; the software
+        // renderer would fill quads otherwise than it copies, so it copies.
+        auto alphaOf = [](double a) { return uint8_t(std::lround(mathx::Clamp(a, 0, 1) * 255)); };
+        verts_.clear();
+        idx_.clear();
+        auto copy = [&](const SDL_FRect& at, Color c, uint8_t a) {
+            if (!trim_) {
+                SDL_SetTextureColorMod(tt.tex, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(tt.tex, a);
+                SDL_RenderCopyF(r_, tt.tex, nullptr, &at);
+                return;
+            }
+            const SDL_Color col{c.r, c.g, c.b, a};
+            const int q = int(verts_.size());
+            verts_.push_back({{at.x, at.y}, col, {0, 0}});
+            verts_.push_back({{at.x + at.w, at.y}, col, {1, 0}});
+            verts_.push_back({{at.x, at.y + at.h}, col, {0, 1}});
+            verts_.push_back({{at.x + at.w, at.y + at.h}, col, {1, 1}});
+            idx_.insert(idx_.end(), {q, q + 1, q + 2, q + 1, q + 3, q + 2});
+        };
         if (p.shadow) {
-            double off = std::max(1.0, std::round(2 * k));
-            SDL_FRect sh{dst.x + float(off), dst.y + float(off), dst.w, dst.h};
-            SDL_SetTextureColorMod(tt.tex, kTextRim.r, kTextRim.g, kTextRim.b);
-            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha * 0.8, 0, 1) * 255)));
-            SDL_RenderCopyF(r_, tt.tex, nullptr, &sh);
+            const float off = float(std::max(1.0, std::round(2 * k)));
+            copy({dst.x + off, dst.y + off, dst.w, dst.h}, kTextRim, alphaOf(p.alpha * 0.8));
         }
         if (p.outline > 0) {
-            // The rim: the line drawn in the rim's colour at eight places around it.
             const float o = float(std::max(1.0, std::round(p.outline * k)));
-            SDL_SetTextureColorMod(tt.tex, p.outlineColor.r, p.outlineColor.g, p.outlineColor.b);
-            const double rimAlpha = p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha;
-            SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255)));
-            const SDL_Color col{p.outlineColor.r, p.outlineColor.g, p.outlineColor.b,
-                                uint8_t(std::lround(mathx::Clamp(rimAlpha, 0, 1) * 255))};
-            // On the GL renderer the eight copies go as one batch of quads, each
-            // where its copy would have been (the software renderer would fill
-            // quads otherwise than it copies, so it copies).
-            verts_.clear();
-            idx_.clear();
+            const uint8_t rimAlpha = alphaOf(p.outlineAlpha < 0 ? p.alpha : p.outlineAlpha);
             for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy) {
-                    if (dx == 0 && dy == 0) continue;
-                    SDL_FRect rim{dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h};
-                    if (!trim_) {
-                        SDL_RenderCopyF(r_, tt.tex, nullptr, &rim);
-                        continue;
-                    }
-                    const int q = int(verts_.size());
-                    verts_.push_back({{rim.x, rim.y}, col, {0, 0}});
-                    verts_.push_back({{rim.x + rim.w, rim.y}, col, {1, 0}});
-                    verts_.push_back({{rim.x, rim.y + rim.h}, col, {0, 1}});
-                    verts_.push_back({{rim.x + rim.w, rim.y + rim.h}, col, {1, 1}});
-                    idx_.insert(idx_.end(), {q, q + 1, q + 2, q + 1, q + 3, q + 2});
-                }
-            if (!idx_.empty())
-                SDL_RenderGeometry(r_, tt.tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        copy({dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h}, p.outlineColor, rimAlpha);
         }
-        SDL_SetTextureColorMod(tt.tex, p.color.r, p.color.g, p.color.b);
-        SDL_SetTextureAlphaMod(tt.tex, uint8_t(std::lround(mathx::Clamp(p.alpha, 0, 1) * 255)));
-        SDL_RenderCopyF(r_, tt.tex, nullptr, &dst);
+        copy(dst, p.color, alphaOf(p.alpha));
+        if (!idx_.empty())
+            SDL_RenderGeometry(r_, tt.tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
     }
 }
 
