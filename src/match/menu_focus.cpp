@@ -234,6 +234,8 @@ const FocusRect& LookOf(const FocusControl& c) { return c.look.w > 0 && c.look.h
 }  // namespace
 
 void MenuFocus::Draw(Renderer& g, double frame, double alpha, PennantSide side) const {
+    // Nothing but drawing follows: with nothing to draw into (the headless run) it is left out.
+    if (!g.Active()) return;
     const FocusControl* c = Find(focused_);
     if (!c || !Lit() || alpha <= 0) return;
     const FocusRect& r = LookOf(*c);
