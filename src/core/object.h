@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +54,11 @@ struct ClassList {
     const int* begin() const { return ids; }
     const int* end() const { return ids + count; }
 };
-const ClassList& ClassAndChildren(Cls c);
+namespace object_detail {
+extern const std::array<ClassList, size_t(Cls::Count)> kFamilies;
+}
+// Inline: the queries and collision tests ask for it many times a frame.
+inline const ClassList& ClassAndChildren(Cls c) { return object_detail::kFamilies[size_t(c)]; }
 bool IsA(Cls c, Cls base);
 const char* ClassName(Cls c);
 
