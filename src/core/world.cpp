@@ -65,7 +65,7 @@ bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep 
 
 World::World(Runtime* rt) : rt_(rt) {
     for (auto& list : spare_) list.reserve(kSpareRoom);
-    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &afterUpdates_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
+    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
 }
 
 World::~World() {
@@ -93,6 +93,8 @@ void World::ReserveStorage(Cls c, size_t size, size_t n) {
     spare.reserve(n);
     live.reserve(n);
     objects_.reserve(objects_.size() + n);
+    updaters_.reserve(objects_.capacity());
+    afterUpdaters_.reserve(objects_.capacity());
     order_.reserve(objects_.capacity());
     while (spare.size() + live.size() < n) spare.push_back(::operator new(size, kObjectAlign));
 }
@@ -109,6 +111,9 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
+    const uint8_t h = hooks_[size_t(c)];
+    if (h & (kUpdate | kPausedUpdate)) updaters_.push_back(o);
+    if (h & kAfterUpdate) afterUpdaters_.push_back(o);
 }
 
 void World::Release(Object* o) {
@@ -191,6 +196,8 @@ void World::ClearAll() {
     // Taken out of the world first: a destructor may still look at it.
     std::vector<Object*> gone;
     gone.swap(objects_);
+    updaters_.clear();
+    afterUpdaters_.clear();
     for (auto& l : byClass_) l.clear();
     order_.clear();
     dead_.clear();
@@ -258,6 +265,9 @@ void World::Compact() {
     std::sort(dead_.begin(), dead_.end(), [](const Object* a, const Object* b) { return a->id < b->id; });
     auto everyone = [](const Object*) { return true; };
     bool found = TakeOut(objects_, dead_, everyone);
+    found = TakeOut(updaters_, dead_, [this](const Object* o) { return Has(o, Hook(kUpdate | kPausedUpdate)); }) &&
+            found;
+    found = TakeOut(afterUpdaters_, dead_, [this](const Object* o) { return Has(o, kAfterUpdate); }) && found;
     for (uint64_t bits = deadClasses_; bits; bits &= bits - 1) {
         const Cls c = Cls(__builtin_ctzll(bits));
         found = TakeOut(byClass_[size_t(c)], dead_, [c](const Object* o) { return o->cls == c; }) && found;
@@ -273,6 +283,8 @@ void World::Compact() {
         // Never expected: the lists are made whole the slow way.
         auto gone = [](const Object* o) { return !o->alive; };
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+        afterUpdaters_.erase(std::remove_if(afterUpdaters_.begin(), afterUpdaters_.end(), gone), afterUpdaters_.end());
         for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), gone), l.end());
         order_.erase(std::remove_if(order_.begin(), order_.end(), [](const Ranked& e) { return !e.o->alive; }),
                      order_.end());
@@ -345,16 +357,13 @@ void World::Step() {
     keepingBoxes_ = true;
     PointerEvents();
     // The pause stops the updates, once, here; the flag is read anew for each
-    // object, since an update may set or clear it. The objects with an
-    // after-update are noted on the way (in creation order, as they are called).
-    afterUpdates_.clear();
-    size_t n = objects_.size();
+    // object, since an update may set or clear it. Objects made during the
+    // updates are updated from the next frame on.
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Object& o = *objects_[i];
+        Object& o = *updaters_[i];
         if (!o.alive) continue;
         const uint8_t h = hooks_[size_t(o.cls)];
-        if (h & kAfterUpdate) afterUpdates_.push_back(&o);
-        if (!(h & (kUpdate | kPausedUpdate))) continue;
         if (Globals::Set(rt_->g.pause)) {
             if (h & kPausedUpdate) {
                 Calling(o);
@@ -365,14 +374,14 @@ void World::Step() {
             o.Update();
         }
     }
-    // Objects made during the updates have their after-update too.
-    for (size_t i = n; i < objects_.size(); ++i)
-        if (Has(objects_[i], kAfterUpdate)) afterUpdates_.push_back(objects_[i]);
-    const size_t after = afterUpdates_.size();
+    // Objects made during the updates have their after-update too, those
+    // made during the after-updates not yet.
+    const size_t after = afterUpdaters_.size();
     for (size_t i = 0; i < after; ++i) {
-        if (!afterUpdates_[i]->alive) continue;
-        Calling(*afterUpdates_[i]);
-        afterUpdates_[i]->AfterUpdate();
+        Object& o = *afterUpdaters_[i];
+        if (!o.alive) continue;
+        Calling(o);
+        o.AfterUpdate();
     }
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).

@@ -205,6 +205,10 @@ private:
     Runtime* rt_;
     // Live objects in creation order, which is also the order of their ids.
     std::vector<Object*> objects_;
+    // Those of them whose class has an update (or a paused update), and those
+    // with an after-update, in the same order: the frame loop's update passes
+    // go through these alone.
+    std::vector<Object*> updaters_, afterUpdaters_;
     std::array<std::vector<Object*>, size_t(Cls::Count)> byClass_;
     // Memory of removed objects, by class (every object of a class has one type).
     std::array<std::vector<void*>, size_t(Cls::Count)> spare_;
@@ -216,9 +220,9 @@ private:
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
-    // This frame's objects with a screen draw, in depth order, and those with
-    // an after-update (scratch lists, kept for their room).
-    std::vector<Object*> guiDraws_, guiEndDraws_, afterUpdates_;
+    // This frame's objects with a screen draw, in depth order (scratch lists,
+    // kept for their room).
+    std::vector<Object*> guiDraws_, guiEndDraws_;
     std::vector<Object*> leaving_;
     // The depth order holds a depth that is not a number: it is sorted whole.
     bool sortAll_ = false;
