@@ -43,14 +43,21 @@ inline void WrapFrame(Object& o) {
     }
 }
 
-// Takes the `dead` (in the order of `list`) out of `list`, keeping the order,
-// without reading the objects that stay. False if one was not there.
+// Takes the `dead` (in the order of `list`, the order of the ids) out of
+// `list`, keeping the order, without reading the objects that stay. The list
+// before the first of them stays as it is: it is found by a search (the
+// removed are mostly the newest, effects near the end). False if one was not
+// there.
 template <class Keep>
 bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
     size_t j = 0;
     while (j < dead.size() && !keep(dead[j])) ++j;
-    size_t out = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
+    if (j == dead.size()) return true;
+    const uint64_t firstId = dead[j]->id;
+    size_t out = size_t(std::lower_bound(list.begin(), list.end(), firstId,
+                                         [](const Object* o, uint64_t id) { return o->id < id; }) -
+                        list.begin());
+    for (size_t i = out; i < list.size(); ++i) {
         if (j < dead.size() && list[i] == dead[j]) {
             do ++j;
             while (j < dead.size() && !keep(dead[j]));
