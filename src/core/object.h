@@ -91,6 +91,9 @@ struct Object {
 
     int sprite_index = -1;
     int mask_index = -1;  // -1: the collision box comes with the image
+    // Set by the object's own world draw: this frame's screen draw is left
+    // out (for a class whose objects mostly have nothing for the screen).
+    bool skipScreenDraw = false;
     double image_xscale = 1, image_yscale = 1;
 
 private:

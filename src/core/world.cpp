@@ -437,18 +437,22 @@ void World::Step() {
     guiDraws_.clear();
     guiEndDraws_.clear();
     const bool drawing = g.Active();
+    const uint8_t visited = drawing ? kAlways : kHeadlessDraw;
     const size_t drawn = order_.size();
     for (size_t i = 0; i < drawn; ++i) {
         const uint8_t h = order_[i].hooks;
+        if (!(h & visited)) continue;
         const bool draw = drawing || !(h & kDrawsOnly);
-        if (!draw && !(h & (kDrawGui | kDrawGuiEnd))) continue;
         Object* o = order_[i].o;
         if (!o->alive) continue;
-        if (h & kDrawGui) guiDraws_.push_back(o);
+        if (draw) {
+            Calling(*o);
+            o->Draw();
+        }
+        // Noted after the world draw, which may say the screen draw has
+        // nothing to do; one that removed its object is passed over anyway.
+        if ((h & kDrawGui) && !o->skipScreenDraw) guiDraws_.push_back(o);
         if (h & kDrawGuiEnd) guiEndDraws_.push_back(o);
-        if (!draw) continue;
-        Calling(*o);
-        o->Draw();
     }
     g.SetSpace(Space::Screen);
     g.SetBlend(Blend::Normal);

@@ -145,7 +145,11 @@ private:
         kAfterUpdate = 4,
         kDrawGui = 8,
         kDrawGuiEnd = 16,
-        kDrawsOnly = 32
+        kDrawsOnly = 32,
+        // Called in a headless frame's world draw: a draw that does more than
+        // draw, or a screen draw to note (worked out from the others).
+        kHeadlessDraw = 64,
+        kAlways = 128
     };
     template <class T>
     static constexpr uint8_t HooksOf() {
@@ -159,7 +163,8 @@ private:
         if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) h |= kAfterUpdate;
         if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
         if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
-        return h;
+        if (!(h & kDrawsOnly) || (h & (kDrawGui | kDrawGuiEnd))) h |= kHeadlessDraw;
+        return h | kAlways;
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
 

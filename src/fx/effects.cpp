@@ -39,6 +39,8 @@ bool oGenericFadeoutEffect::CommonUpdate(bool world) {
 }
 
 void oGenericFadeoutEffect::Draw() {
+    // Only a banner has a screen draw.
+    skipScreenDraw = !GUI;
     if (GUI) return;
     // An effect's world update runs in its draw, on purpose: an effect made
     // during this frame's updates already moves, counts down and fades in
