@@ -114,7 +114,7 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->y = o->ystart = y;
     o->depth = depth;
     wantsPointer_[size_t(c)] = o->WantsPointer();
-    if (wantsPointer_[size_t(c)]) ++pointerObjects_[size_t(c)];
+    if (wantsPointer_[size_t(c)] && pointerObjects_[size_t(c)]++ == 0) pointerClasses_ |= uint64_t(1) << unsigned(c);
     if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
@@ -125,7 +125,7 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
 
 void World::Release(Object* o) {
     Cls c = o->cls;
-    if (wantsPointer_[size_t(c)]) --pointerObjects_[size_t(c)];
+    if (wantsPointer_[size_t(c)] && --pointerObjects_[size_t(c)] == 0) pointerClasses_ &= ~(uint64_t(1) << unsigned(c));
     o->~Object();
     spare_[size_t(c)].push_back(o);
 }
@@ -242,12 +242,8 @@ double World::MouseY() const { return view.t + rt_->input.PointerFy() * view.h; 
 void World::PointerEvents() {
     // Mostly one class asks for them (the title's buttons, the knights): its
     // own list is then every such object in creation order.
-    int only = -1;
-    for (int c = 0; c < int(Cls::Count); ++c) {
-        if (pointerObjects_[size_t(c)] == 0) continue;
-        only = only < 0 ? c : int(Cls::Count);
-    }
-    if (only < 0) return;
+    if (pointerClasses_ == 0) return;
+    const int only = (pointerClasses_ & (pointerClasses_ - 1)) ? int(Cls::Count) : __builtin_ctzll(pointerClasses_);
     const std::vector<Object*>& list = only < int(Cls::Count) ? byClass_[size_t(only)] : objects_;
     double mx = MouseX(), my = MouseY();
     bool press = rt_->input.MousePressed(0);

@@ -66,6 +66,15 @@ public:
             }
         }
     }
+    // Whether a live object of class T (or a child) passes `pred`: the
+    // visit of With, up to the first that does.
+    template <class T, class P>
+    bool Any(P&& pred) {
+        for (int c : ClassAndChildren(T::kClass))
+            for (Object* o : byClass_[size_t(c)])
+                if (o->alive && pred(*static_cast<T*>(o))) return true;
+        return false;
+    }
     template <class T>
     int Count() {
         int n = 0;
@@ -231,8 +240,10 @@ private:
     std::vector<Object*> leaving_;
     // The depth order holds a depth that is not a number: it is sorted whole.
     bool sortAll_ = false;
-    // Objects (alive or removed this frame) of each class that asks for pointer callbacks.
+    // Objects (alive or removed this frame) of each class that asks for
+    // pointer callbacks, and the classes that have any (a bit each).
     std::array<size_t, size_t(Cls::Count)> pointerObjects_{};
+    uint64_t pointerClasses_ = 0;
     // The objects removed this frame, and their classes (a bit each).
     std::vector<Object*> dead_;
     uint64_t deadClasses_ = 0;
