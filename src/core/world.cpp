@@ -146,12 +146,6 @@ Object* World::Get(Handle h) const {
     return (it != objects_.end() && (*it)->id == h.id && (*it)->alive) ? *it : nullptr;
 }
 
-Object* World::CollideAt(const Object& self, double px, double py, Cls c) {
-    Box me = self.BoxAt(px, py);
-    if (me.Empty()) return nullptr;
-    return CollideBox(me, c, &self);
-}
-
 Object* World::CollideBox(const Box& b, Cls c, const Object* except) {
     if (b.Empty()) return nullptr;
     for (int k : ClassAndChildren(c)) {

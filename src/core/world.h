@@ -100,7 +100,11 @@ public:
     }
     // The first object of class `c` (or a child) whose box overlaps `self`'s
     // box placed at (px, py); `self` never counts.
-    Object* CollideAt(const Object& self, double px, double py, Cls c);
+    Object* CollideAt(const Object& self, double px, double py, Cls c) {
+        const Box me = self.BoxAt(px, py);
+        if (me.Empty()) return nullptr;
+        return CollideBox(me, c, &self);
+    }
     template <class T>
     T* CollideAt(const Object& self, double px, double py) {
         return static_cast<T*>(CollideAt(self, px, py, T::kClass));
