@@ -81,13 +81,17 @@ void Object::SetSprite(int sprite) {
     if (sprite >= 0) image_speed = Sprites().Get(sprite).speed;
 }
 
+void Object::LookUpFrames() const {
+    frameSprite_ = sprite_index;
+    frames_ = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
+}
+
 const Object::ImageFacts& Object::LookUpFacts() const {
     ImageFacts& f = facts_;
     f.sprite = sprite_index;
     f.mask = mask_index;
     f.xscale = image_xscale;
     f.yscale = image_yscale;
-    f.frames = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
     f.box = {};
     int m = mask_index >= 0 ? mask_index : sprite_index;
     f.hasBox = m >= 0;

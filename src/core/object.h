@@ -76,38 +76,45 @@ inline bool Overlap(const Box& a, const Box& b) {
 struct Object {
     // The fields the frame loop reads of every object, every frame, come
     // first: with the world's objects on cache-line boundaries, its passes
-    // over the objects read one line of each (the next holds the image and
-    // what the image table says of it).
-    Runtime* rt = nullptr;
+    // over the objects read one line of each (the next holds the image's
+    // scales and what the image table says of the image and mask).
     Cls cls = Cls::Count;
     bool alive = true;
     bool visible = true;
     bool pointerInside = false;
     bool inDepthOrder = false;  // held in the world's list of visible objects by depth
-    uint64_t id = 0;
     double depth = 0;
     double depthInOrder = 0;  // the depth it holds there
     double image_index = 0, image_speed = 1;
-
     int sprite_index = -1;
-    int mask_index = -1;  // -1: the collision box comes with the image
+
+private:
+    // The number of frames of the image `frameSprite_`, looked up again only
+    // when the image changes (the animation's wrap asks for every object).
+    mutable int frameSprite_ = -2;
+    mutable int frames_ = 0;
+
+public:
     // Set by the object's own world draw: this frame's screen draw is left
     // out (for a class whose objects mostly have nothing for the screen).
     bool skipScreenDraw = false;
+
+    Runtime* rt = nullptr;
+    uint64_t id = 0;
+    int mask_index = -1;  // -1: the collision box comes with the image
     double image_xscale = 1, image_yscale = 1;
 
 private:
     // What the image table says of the current image and mask, looked up
-    // again only when they or the scales change (collision tests and the
-    // animation run through these for every object, every frame).
+    // again only when they or the scales change (collision tests run
+    // through these many times a frame).
     struct ImageFacts {
         int sprite = -1, mask = -1;
         double xscale = 1, yscale = 1;
-        int frames = 0;
         bool hasBox = false;  // false without an image or mask
         Box box;              // the collision box around the origin
     };
-    mutable ImageFacts facts_{-2, -2, 0, 0, 0, false, {}};
+    mutable ImageFacts facts_{-2, -2, 0, 0, false, {}};
 
 public:
     double x = 0, y = 0, xstart = 0, ystart = 0;
@@ -132,7 +139,10 @@ public:
 
     void DrawSelf();
     void SetSprite(int sprite);  // also takes the image's own animation speed
-    int FrameCount() const { return Facts().frames; }
+    int FrameCount() const {
+        if (frameSprite_ != sprite_index) LookUpFrames();
+        return frames_;
+    }
     int Frame() const;  // the whole frame shown now
     Box BoxAt(double px, double py) const {
         const ImageFacts& f = Facts();
@@ -151,6 +161,7 @@ private:
         return LookUpFacts();
     }
     const ImageFacts& LookUpFacts() const;
+    void LookUpFrames() const;
 };
 
 // A reference to an object that is checked on use: it yields nothing once the
