@@ -393,12 +393,13 @@ void World::Step() {
             continue;
         }
         o->image_index += o->image_speed;
-        if (o->inDepthOrder) {
-            if (!o->visible || !(o->depth == o->depthInOrder)) {
-                leaving_.push_back(o);
-                anyNaN = anyNaN || o->depth != o->depth;
-            }
-        } else if (o->visible) {
+        // Mostly nothing changes: one branch for that, not one on each flag.
+        const bool in = o->inDepthOrder, shows = o->visible, moved = !(o->depth == o->depthInOrder);
+        if (!((in & (!shows | moved)) | (!in & shows))) continue;
+        if (in) {
+            leaving_.push_back(o);
+            anyNaN = anyNaN || o->depth != o->depth;
+        } else {
             o->inDepthOrder = true;
             o->depthInOrder = o->depth;
             order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
