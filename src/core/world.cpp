@@ -146,18 +146,11 @@ Object* World::Get(Handle h) const {
     return (it != objects_.end() && (*it)->id == h.id && (*it)->alive) ? *it : nullptr;
 }
 
-Object* World::CollideBox(const Box& b, Cls c, const Object* except) {
-    if (b.Empty()) return nullptr;
+Object* World::CollideBoxOfFamily(const Box& b, Cls c, const Object* except) {
     for (int k : ClassAndChildren(c)) {
         if (keepingBoxes_ && boxesKept_[size_t(k)]) {
-            // Both boxes are known not to be empty: the overlap is the four
-            // comparisons, all of them made (a miss is the rule, and a branch
-            // on each would be guessed wrong half the time).
-            const std::vector<KeptBox>& kept = boxesValid_[size_t(k)] ? keptBoxes_[size_t(k)] : KeptBoxes(k);
-            for (const KeptBox& e : kept) {
-                const bool hit = (b.l < e.box.r) & (e.box.l < b.r) & (b.t < e.box.b) & (e.box.t < b.b);
-                if (hit && e.o != except) return e.o;
-            }
+            Object* o = InKeptBoxes(b, boxesValid_[size_t(k)] ? keptBoxes_[size_t(k)] : KeptBoxes(k), except);
+            if (o) return o;
             continue;
         }
         for (Object* o : byClass_[size_t(k)]) {

@@ -110,7 +110,15 @@ public:
         return static_cast<T*>(CollideAt(self, px, py, T::kClass));
     }
     // The first object of class `c` whose box overlaps the box.
-    Object* CollideBox(const Box& b, Cls c, const Object* except = nullptr);
+    Object* CollideBox(const Box& b, Cls c, const Object* except = nullptr) {
+        if (b.Empty()) return nullptr;
+        // The knights' tests against the blocks, many a frame, inline: a
+        // class without children whose boxes are kept and known.
+        const size_t k = size_t(c);
+        if (keepingBoxes_ && boxesValid_[k] && boxesKept_[k] && ClassAndChildren(c).count == 1)
+            return InKeptBoxes(b, keptBoxes_[k], except);
+        return CollideBoxOfFamily(b, c, except);
+    }
     // The gap between two objects' boxes (0 when they overlap).
     static double BoxDistance(const Object& a, const Object& b);
 
@@ -198,6 +206,17 @@ private:
         Box box;
     };
     const std::vector<KeptBox>& KeptBoxes(int c);
+    // The first kept box that overlaps `b` (not empty), but that of `except`.
+    // The four comparisons are all made: a miss is the rule, and a branch on
+    // each would be guessed wrong half the time.
+    static Object* InKeptBoxes(const Box& b, const std::vector<KeptBox>& kept, const Object* except) {
+        for (const KeptBox& e : kept) {
+            const bool hit = (b.l < e.box.r) & (e.box.l < b.r) & (b.t < e.box.b) & (e.box.t < b.b);
+            if (hit && e.o != except) return e.o;
+        }
+        return nullptr;
+    }
+    Object* CollideBoxOfFamily(const Box& b, Cls c, const Object* except);
     void ForgetBoxes(Cls c) { boxesValid_[size_t(c)] = false; }
     // Before a callback of `o`: if its class keeps boxes, it may move its own.
     void Calling(const Object& o) {
