@@ -56,6 +56,10 @@ void MenuFocus::SetControls(std::vector<FocusControl> controls) {
     if (!Find(focused_)) FocusFirst();
 }
 
+void MenuFocus::KeepControls() {
+    if (!Find(focused_)) FocusFirst();
+}
+
 void MenuFocus::FocusFirst() {
     focused_.clear();
     for (const FocusControl& c : controls_)

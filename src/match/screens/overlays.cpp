@@ -31,14 +31,28 @@ MenuEvent OverlayFocus(oGame& g, const char* screen, std::span<const OverlayButt
                        double drawnY) {
     Runtime& r = *g.rt;
     World& w = r.world;
-    std::vector<FocusControl> c;
-    c.reserve(buttons.size() + 1);
-    for (const OverlayButton& b : buttons)
-        c.push_back({kButtonIds[b.action], {b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf},
-                     true, SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY)});
+    auto hit = [&](const OverlayButton& b) {
+        return FocusRect{b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf};
+    };
+    auto look = [&](const OverlayButton& b) { return SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY); };
+    auto same = [](const FocusRect& a, const FocusRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
     const std::string_view screenName = screen;
-    if (screenName == "pause") c.push_back(PauseCogControl(g));
-    g.focus.SetControls(std::move(c));
+    // Frame after frame the row is the one the focus holds already: it is
+    // kept, not made anew (the pause's row ends with its cog, made anew).
+    const std::vector<FocusControl>& held = g.focus.Controls();
+    bool unchanged = screenName != "pause" && held.size() == buttons.size();
+    for (size_t i = 0; unchanged && i < buttons.size(); ++i)
+        unchanged = held[i].id == kButtonIds[buttons[i].action] && held[i].enabled &&
+                    same(held[i].hit, hit(buttons[i])) && same(held[i].look, look(buttons[i]));
+    if (unchanged) {
+        g.focus.KeepControls();
+    } else {
+        std::vector<FocusControl> c;
+        c.reserve(buttons.size() + 1);
+        for (const OverlayButton& b : buttons) c.push_back({kButtonIds[b.action], hit(b), true, look(b)});
+        if (screenName == "pause") c.push_back(PauseCogControl(g));
+        g.focus.SetControls(std::move(c));
+    }
     const char* first = screenName == "pause" ? "resume" : screenName == "defeat" ? "same_characters"
                                                                                    : "choose_characters";
     if (g.focus.Open(screen, first, w.FrameNumber()))
