@@ -99,8 +99,11 @@ public:
     // out (for a class whose objects mostly have nothing for the screen).
     bool skipScreenDraw = false;
 
+    // The next line: what the callbacks read first (the owner, the place),
+    // then the image's scales and what the image table says of them.
     Runtime* rt = nullptr;
     uint64_t id = 0;
+    double x = 0, y = 0;
     int mask_index = -1;  // -1: the collision box comes with the image
     double image_xscale = 1, image_yscale = 1;
 
@@ -117,7 +120,7 @@ private:
     mutable ImageFacts facts_{-2, -2, 0, 0, false, {}};
 
 public:
-    double x = 0, y = 0, xstart = 0, ystart = 0;
+    double xstart = 0, ystart = 0;
     double image_angle = 0, image_alpha = 1;
     Color image_blend = Color::White();
 
