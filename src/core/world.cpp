@@ -388,7 +388,7 @@ void World::Step() {
         o->image_index += o->image_speed;
         // Mostly nothing changes: one branch for that, not one on each flag.
         const bool in = o->inDepthOrder, shows = o->visible, moved = !(o->depth == o->depthInOrder);
-        if (!((in & (!shows | moved)) | (!in & shows))) continue;
+        if (!((in != shows) | (in & moved))) continue;
         if (in) {
             leaving_.push_back(o);
             anyNaN = anyNaN || o->depth != o->depth;
