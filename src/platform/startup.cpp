@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/runtime.h"
@@ -45,7 +46,10 @@ bool StartLoader::FirstRoomReady(std::string& error) {
         done_ = true;
         return gfx_.Preload(error);
     }
-    return gfx_.LoadNow(FirstRoomImages("start"), error);
+    // The title's first frames show little of its art: every image is
+    // rasterised and checked now, and made into a texture on first use or
+    // between frames.
+    return gfx_.WaitRastered(FirstRoomImages("start"), error);
 }
 
 bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
@@ -56,6 +60,16 @@ bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
     }
     if (gfx_.UploadReady(kUploadPerFrame) == 0) done_ = true;
     return gfx_.LoadNow({}, error);
+}
+
+void StartupMark(const char* what) {
+    static const bool on = [] {
+        const char* v = std::getenv("TF_STARTUP_TIME");
+        return v && std::string(v) == "steps";
+    }();
+    if (!on) return;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+    std::fprintf(stderr, "tiltfeather: %7.1f ms %s\n", ms, what);
 }
 
 void ReportFirstFrame() {
