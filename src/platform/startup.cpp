@@ -9,13 +9,12 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "platform/program_clock.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
 // Time spent making textures between two title frames, at most.
 constexpr double kUploadPerFrame = 0.004;  // s
-
-const auto programStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -68,7 +67,7 @@ void StartupMark(const char* what) {
         return v && std::string(v) == "steps";
     }();
     if (!on) return;
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart()).count();
     std::fprintf(stderr, "tiltfeather: %7.1f ms %s\n", ms, what);
 }
 
@@ -77,6 +76,6 @@ void ReportFirstFrame() {
     if (reported) return;
     reported = true;
     if (!std::getenv("TF_STARTUP_TIME")) return;
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart()).count();
     std::fprintf(stderr, "tiltfeather: first frame presented after %.1f ms\n", ms);
 }

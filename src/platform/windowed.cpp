@@ -14,6 +14,7 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "platform/early_assets.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
@@ -178,7 +179,7 @@ int RunWindowed(const Options& o) {
     StartupMark("TTF");
     // The images start rasterising before the window opens (which takes a
     // while), at the resolution of the display it opens on.
-    if (!LoadImageTable(o, error)) {
+    if (!AssetsRead(o, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "app/prepare_run.h"
+
+// A windowed start reads the image table and the sound bank on a thread of
+// its own while the SDL module is loaded and SDL starts.
+void StartReadingAssets(const RunSettings& s);
+// Both read: waits for that thread, or reads them here when none was
+// started. False with the message of the first fault.
+bool AssetsRead(const RunSettings& s, std::string& error);
