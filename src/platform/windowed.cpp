@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "platform/audio_chatter.h"
 #include "platform/early_assets.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
@@ -62,16 +64,20 @@ bool InvisibleDriver() {
     return (d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER");
 }
 
-// The sound device, or silence when there is none. The sounds are rendered
-// on threads of their own while the game starts.
-std::unique_ptr<Audio> OpenAudio() {
+// The sound device, or null (with a message) when there is none.
+std::unique_ptr<OpenAlAudio> OpenSoundDevice() {
     auto al = std::make_unique<OpenAlAudio>();
-    if (al->Ok()) {
-        al->StartLoading();
-        return al;
-    }
+    if (al->Ok()) return al;
     std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
-    return std::make_unique<NullAudio>();
+    return nullptr;
+}
+
+// The device opened, its sounds then rendered on threads of their own while
+// the game starts; silence when there is no device.
+std::unique_ptr<Audio> StartAudio(std::unique_ptr<OpenAlAudio> al) {
+    if (!al) return std::make_unique<NullAudio>();
+    al->StartLoading();
+    return al;
 }
 
 // A window event. A replay's run takes its input from the replay: of the
@@ -183,6 +189,11 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    // The sound device opens on a thread of its own while the window and its
+    // renderer open (on some desktops that takes a while); the first frame
+    // waits for it. The audio libraries' settings are made here, on this thread.
+    QuietAudioLibraries();
+    std::future<std::unique_ptr<OpenAlAudio>> deviceOpening = std::async(std::launch::async, OpenSoundDevice);
     StartupMark("image table");
     SDL_DisplayMode mode;
     const int desktopH = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : kDesignHeight;
@@ -254,7 +265,7 @@ int RunWindowed(const Options& o) {
     StartupMark("prepared");
     StartLoader loader(gfx, o.room, std::move(art));
     StartupMark("loader");
-    audio = OpenAudio();
+    audio = StartAudio(deviceOpening.get());
     StartupMark("audio");
     bool fonts = gfx.OpenFonts(error);
     StartupMark("fonts");
