@@ -210,10 +210,12 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     StartupMark("window");
-    if (!SetWindowIconFromSvg(win.get(), o.assets + "/icon/tiltfeather.svg", error))
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-    error.clear();
-    StartupMark("icon");
+    // The icon is rasterised on a thread of its own while the renderer opens.
+    std::string iconError;
+    const std::string iconPath = o.assets + "/icon/tiltfeather.svg";
+    std::future<SurfacePtr> icon = std::async(std::launch::async, [&iconError, &iconPath] {
+        return SurfacePtr(RasteriseIcon(iconPath, iconError));
+    });
     RendererPtr sdl(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
     if (!sdl) sdl.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!sdl) {
@@ -274,6 +276,8 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     rt.audio = audio.get();
+    if (SurfacePtr picture = icon.get()) SDL_SetWindowIcon(win.get(), picture.get());
+    else std::fprintf(stderr, "tiltfeather: %s\n", iconError.c_str());
     SDL_ShowWindow(win.get());
     StartupMark("shown");
 
