@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
     // The tables are read while the SDL module loads.
     StartReadingAssets(o);
     const SdlModule* sdl = LoadSdlModule(error);
-    if (!sdl) {
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-        return 1;
-    }
-    return sdl->runWindowed(o);
+    if (!sdl) std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+    const int code = sdl ? sdl->runWindowed(o) : 1;
+    FinishReadingAssets();
+    return code;
 }

@@ -3,7 +3,7 @@
 #include <future>
 
 namespace {
-// The thread's fault, or empty; waited for at the latest when the program ends.
+// The thread's fault, or empty.
 std::future<std::string> reading;
 }  // namespace
 
@@ -21,4 +21,8 @@ bool AssetsRead(const RunSettings& s, std::string& error) {
         if (!error.empty()) return false;
     }
     return LoadAssetTables(s, error);
+}
+
+void FinishReadingAssets() {
+    if (reading.valid()) reading.wait();
 }
