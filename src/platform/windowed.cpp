@@ -297,7 +297,7 @@ int RunWindowed(const Options& o) {
         // are recorded as this frame's.
         tapes.BeforeFrame(frame, rt);
         RunFrame(rt, report);
-        StartupMark("frame");
+        if (frame == 0) StartupMark("first frame drawn");
         SDL_RenderPresent(sdl.get());
         ReportFirstFrame();
         clock.Worked(t0, rt);
