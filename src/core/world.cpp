@@ -1,6 +1,7 @@
 #include "core/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/runtime.h"
@@ -27,8 +28,11 @@ inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da >
 namespace {
 // The animation's wrap of an object's frame index into its image's frames.
 inline void WrapFrame(Object& o) {
-    // An index in [0, 1) is inside any image's frames: no need to look the count up.
-    if (o.image_index >= 0 && o.image_index < 1) return;
+    // An index in [0, 1) is inside any image's frames: no need to look the
+    // count up. Those are the numbers whose bits, read as a whole number, lie
+    // below those of 1 (one comparison; -0 and NaN take the longer way, which
+    // leaves them as they are too).
+    if (std::bit_cast<uint64_t>(o.image_index) < std::bit_cast<uint64_t>(1.0)) return;
     int fc = o.FrameCount();
     if (fc > 0 && (o.image_index >= fc || o.image_index < 0)) {
         // Mostly just past one end: there the wrap is one exact subtraction
@@ -350,11 +354,12 @@ void World::Step() {
     // object, since an update may set or clear it. Objects made during the
     // updates are updated from the next frame on.
     const size_t n = updaters_.size();
+    const double& pause = rt_->g.pause;
     for (size_t i = 0; i < n; ++i) {
         Object& o = *updaters_[i];
         if (!o.alive) continue;
         const uint8_t h = hooks_[size_t(o.cls)];
-        if (Globals::Set(rt_->g.pause)) {
+        if (Globals::Set(pause)) {
             if (h & kPausedUpdate) {
                 Calling(o);
                 o.PausedUpdate();
