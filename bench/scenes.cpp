@@ -5,21 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/prepare_run.h"
 #include "core/vk.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/player.h"
 
 Scene::Scene(uint64_t seed) {
-    rt.audio = &audio;
-    rt.gfx = &nullGfx;
-    rt.window = &window;
-    rt.files = &files;
-    RunSettings o;
-    o.seed = seed;
     std::string err;
-    if (!PrepareRun(rt, o, err)) std::fprintf(stderr, "%s\n", err.c_str());
+    if (!Prepare(seed, err)) std::fprintf(stderr, "%s\n", err.c_str());
     rt.g.choosecharacter = 0;
     rt.world.EnterRoom("Room1");
 }

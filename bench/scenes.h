@@ -2,21 +2,11 @@
 #include <functional>
 #include <vector>
 
-#include "audio/null_audio.h"
-#include "core/frame.h"
-#include "core/headless_window.h"
-#include "core/memory_store.h"
-#include "core/runtime.h"
+#include "app/headless_game.h"
 
-// A headless game in the arena, as the harness runs it: null audio, a
-// window that is not there, the save file in memory, the null renderer
-// unless a test puts another in `rt.gfx`.
-struct Scene {
-    Runtime rt;
-    NullAudio audio;
-    NullRenderer nullGfx;
-    HeadlessWindow window;
-    MemoryFileStore files;
+// A headless game in the arena, as the harness runs it; the null renderer
+// unless a benchmark puts another in `rt.gfx`.
+struct Scene : HeadlessGame {
     FrameReport report;
     long frame = 0;
     // The knight's lives are topped up every frame: the fight goes on

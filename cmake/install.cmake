@@ -5,6 +5,7 @@ set(TF_ICON_SVG "${CMAKE_SOURCE_DIR}/assets/icon/tiltfeather.svg")
 set(TF_ICON_SIZES 16 24 32 48 64 128 256)  # px, the hicolor theme's usual sizes
 
 install(TARGETS tiltfeather RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS tiltfeather-sdl LIBRARY DESTINATION "${TF_MODULE_INSTALL_DIR}")
 install(DIRECTORY assets/sprites assets/sounds assets/icon DESTINATION "${TF_DATA_INSTALL_DIR}"
   PATTERN "README.md" EXCLUDE)
 

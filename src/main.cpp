@@ -1,10 +1,11 @@
 #include <cstdio>
 
 #include "platform/data_dir.h"
+#include "platform/early_assets.h"
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/replay_run.h"
-#include "platform/windowed.h"
+#include "platform/sdl_module.h"
 
 int main(int argc, char** argv) {
     Options o;
@@ -26,5 +27,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
-    return o.headless ? RunHeadless(o) : RunWindowed(o);
+    if (o.headless) return RunHeadless(o);
+    // The tables are read while the SDL module loads.
+    StartReadingAssets(o);
+    const SdlModule* sdl = LoadSdlModule(error);
+    if (!sdl) std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+    const int code = sdl ? sdl->runWindowed(o) : 1;
+    FinishReadingAssets();
+    return code;
 }

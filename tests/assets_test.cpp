@@ -129,3 +129,46 @@ TEST(Assets, BrokenImagesAreNamed) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
+
+// The image table reads a large SVG file's start and end only: what it finds
+// there must be what reading the whole file finds.
+TEST(Assets, LargeImagesAreCheckedAsWholeFilesAre) {
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="12" viewBox="0 0 30 12">)";
+    std::string body;
+    while (body.size() < 20000) body += "<rect x=\"1\" y=\"1\" width=\"28\" height=\"10\" fill=\"#e8b64a\"/>\n";
+    const std::string comment = "<!-- " + std::string(9000, 'x') + " -->\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // empty: read, 30x12
+    } cases[] = {
+        {"large", head + "\n" + body + "</svg>\n", ""},
+        {"cut", head + "\n" + body.substr(0, 15000), "does not end with </svg>"},
+        {"lateHead", comment + head + "\n" + body + "</svg>\n", ""},
+        {"blankEnd", head + "\n" + body + "</svg>" + std::string(3000, '\n'), ""},
+        {"cutBeforeBlanks", head + "\n" + body.substr(0, 15000) + std::string(3000, ' '), "does not end with </svg>"},
+        {"noHead", comment + body + "</svg>\n", "no <svg> element"},
+        {"lateSize", comment + R"(<svg width="31" height="12">)" + body + "</svg>", "is 31x12, its first frame 30x12"},
+    };
+    for (const Case& c : cases) {
+        fs::path d = Scratch(std::string("large_") + c.name);
+        std::ofstream(d / "first.svg") << head << "<rect width=\"4\" height=\"4\"/></svg>\n";
+        std::ofstream(d / "frame.svg") << c.text;
+        std::ofstream(d / "test.json") << R"({"sTest": {"frames": ["first.svg", "frame.svg"]}})";
+        SpriteBank bank;
+        std::string error;
+        bool ok = bank.Load(d.string(), error);
+        if (*c.says == 0) {
+            ASSERT_TRUE(ok) << c.name << ": " << error;
+            const SpriteInfo& s = bank.Get(bank.Find("sTest"));
+            EXPECT_EQ(s.w, 30) << c.name;
+            EXPECT_EQ(s.h, 12) << c.name;
+            EXPECT_EQ(s.frames, 2) << c.name;
+        } else {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_NE(error.find((d / "frame.svg").string()), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        }
+        fs::remove_all(d);
+    }
+}

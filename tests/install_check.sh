@@ -27,6 +27,7 @@ layout)
              share/man/man6/tiltfeather.6 share/doc/tiltfeather/LICENSE; do
         [ -f "$prefix/$f" ] || fail "missing $f"
     done
+    compgen -G "$prefix/lib*/tiltfeather/tiltfeather-sdl.so" >/dev/null || fail "missing the SDL module"
     for size in 16 24 32 48 64 128 256; do
         png="$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png"
         [ -f "$png" ] || fail "missing the ${size}px icon"
@@ -83,6 +84,7 @@ deb)
              ./usr/share/man/man6/tiltfeather.6; do
         grep -q " $f\$" <<<"$files" || fail "the package lacks $f"
     done
+    grep -q "^.* ./usr/lib.*/tiltfeather/tiltfeather-sdl.so\$" <<<"$files" || fail "the package lacks the SDL module"
     ;;
 *)
     fail "unknown step $step"

@@ -5,34 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/prepare_run.h"
-#include "audio/null_audio.h"
-#include "core/frame.h"
-#include "core/headless_window.h"
-#include "core/memory_store.h"
-#include "core/runtime.h"
+#include "app/headless_game.h"
 #include "core/sprites.h"
 #include "match/game.h"
 #include "player/player.h"
 
-struct Sim {
-    Runtime rt;
-    NullAudio audio;
-    NullRenderer gfx;
-    HeadlessWindow window;
-    MemoryFileStore files;
+struct Sim : HeadlessGame {
     std::vector<std::string> sounds;  // every sound started, in order
     std::vector<std::string> log;     // every debug-output line, in order
 
     explicit Sim(bool chooseCharacter = false, uint64_t seed = 1) {
-        rt.audio = &audio;
-        rt.gfx = &gfx;
-        rt.window = &window;
-        rt.files = &files;
-        RunSettings o;
-        o.seed = seed;
         std::string error;
-        EXPECT_TRUE(PrepareRun(rt, o, error)) << error;
+        EXPECT_TRUE(Prepare(seed, error)) << error;
         rt.g.choosecharacter = chooseCharacter ? 1 : 0;
     }
     void Enter(const std::string& room = "Room1") { rt.world.EnterRoom(room); }

@@ -113,6 +113,24 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     EXPECT_EQ(Slurp(dir / "savegametiltfeather.txt"), progress);
 }
 
+// A title frame that rasterises to nothing stops the game with its name
+// before the first frame, though the title draws it only later: every title
+// image is checked before the window shows, and only made into a texture
+// when first drawn.
+TEST(Windowed, ABrokenTitleFrameStopsTheGameBeforeItsFirstFrame) {
+    fs::path assets = TempDir("broken_title_assets");
+    fs::copy(TF_ASSET_DIR, assets, fs::copy_options::recursive);
+    const fs::path broken = assets / "sprites" / "title" / "sTitleArt_5.svg";
+    std::ofstream(broken, std::ios::trunc) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1366" height="768">)"
+                                           << "\n</svg>\n";
+    GameRun r("broken_title", {"--frames", "1", "--assets", assets.string()},
+              {"SDL_VIDEODRIVER=offscreen", kSilent, "TF_NO_CACHE=1"});
+    EXPECT_EQ(r.child->Wait(kStartSeconds), 1);
+    std::string err = Slurp(r.dir / "err.txt");
+    EXPECT_NE(err.find(broken.string() + ": rasterises to an empty picture"), std::string::npos) << err;
+    fs::remove_all(assets);
+}
+
 // Without a desktop, the game says so instead of playing into an invisible
 // window; only an explicit SDL_VIDEODRIVER picks the offscreen driver.
 TEST(Windowed, RefusesToPlayWithoutADisplay) {

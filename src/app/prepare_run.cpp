@@ -75,10 +75,14 @@ bool LoadImageTable(const RunSettings& o, std::string& error) {
     return Sprites().Loaded() || Sprites().Load(assets + "/sprites", error);
 }
 
-bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
+bool LoadAssetTables(const RunSettings& o, std::string& error) {
     std::string assets = o.assets.empty() ? TF_ASSET_DIR : o.assets;
     if (!LoadImageTable(o, error)) return false;
-    if (Sounds().All().empty() && !Sounds().Load(assets + "/sounds", error)) return false;
+    return !Sounds().All().empty() || Sounds().Load(assets + "/sounds", error);
+}
+
+bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
+    if (!LoadAssetTables(o, error)) return false;
     StartGame(rt.g);
     if (o.settingsFile.empty()) {
         LoadSettings(rt);

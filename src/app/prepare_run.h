@@ -21,6 +21,8 @@ struct RunSettings {
 // Reads the image table alone (PrepareRun reads it too, when not yet read):
 // a windowed start queues the images before its window opens.
 bool LoadImageTable(const RunSettings& s, std::string& error);
+// Reads the image table and the sound bank (those not yet read).
+bool LoadAssetTables(const RunSettings& s, std::string& error);
 // Loads the images and sounds and prepares a run: defaults, the settings,
 // the assigned globals, rooms, seed. False with a message naming what is wrong.
 bool PrepareRun(Runtime& rt, const RunSettings& s, std::string& error);

@@ -22,5 +22,16 @@ struct FileRead {
 // device and never reads more than maxBytes + 1 bytes of anything.
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes);
 
+// The start and the end of a regular file of at most `maxBytes`, for a
+// check that reads no more: `whole` when the file is no longer than the two
+// together (then `head` holds all of it and `tail` is empty). The same
+// refusals as ReadRegularFile, in `status`.
+struct FileEnds {
+    FileRead status;  // its text stays empty
+    std::string head, tail;
+    bool whole = false;
+};
+FileEnds ReadFileEnds(const std::string& path, size_t maxBytes, size_t headBytes, size_t tailBytes);
+
 // strerror's text for `e`, begun in lower case to sit inside a sentence.
 std::string ErrnoText(int e);

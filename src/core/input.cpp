@@ -129,6 +129,12 @@ void Input::PadFrame() {
 
 bool Input::AnyKeyPressed() const { return pressed_.any(); }
 
+bool Input::AnyPressed() const {
+    if (pressed_.any() || AnyPadButtonPressed()) return true;
+    for (bool p : stickPressed_) if (p) return true;
+    return false;
+}
+
 void Input::BeginFrame(double screenW, double screenH) {
     frameEvents_.swap(pending_);
     pending_.clear();

@@ -87,6 +87,9 @@ public:
     bool PadHeld(PadButton b) const { return PadIndex(b) >= 0 && padHeld_[size_t(PadIndex(b))]; }
     bool PadPressed(PadButton b) const { return PadIndex(b) >= 0 && padPressed_[size_t(PadIndex(b))]; }
     bool AnyPadButtonPressed() const;
+    // Any key, pad button or stick direction pressed this frame: without one,
+    // every question of what was pressed has the answer no.
+    bool AnyPressed() const;
     // An axis as a fraction: -1 .. 1 for the sticks, 0 .. 1 for the triggers.
     double PadAxisValue(PadAxis a) const;
     // The left stick after its radial deadzone: 0 inside it, then rising to 1 at full push.

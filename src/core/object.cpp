@@ -58,7 +58,7 @@ constexpr bool Descends(Cls c, Cls base) {
 }
 
 // Worked out by the compiler: the queries run through it many times a frame.
-constexpr auto kFamilies = [] {
+constexpr auto kFamilyTable = [] {
     std::array<ClassList, size_t(Cls::Count)> t{};
     for (int base = 0; base < int(Cls::Count); ++base)
         for (int k = 0; k < int(Cls::Count); ++k)
@@ -69,7 +69,10 @@ constexpr auto kFamilies = [] {
 
 Cls ParentOf(Cls c) { return Parent(c); }
 bool IsA(Cls c, Cls base) { return Descends(c, base); }
-const ClassList& ClassAndChildren(Cls c) { return kFamilies[size_t(c)]; }
+// Declared in the header, so that the look-up inlines.
+namespace object_detail {
+constexpr std::array<ClassList, size_t(Cls::Count)> kFamilies = kFamilyTable;
+}  // namespace object_detail
 
 const char* ClassName(Cls c) { return c == Cls::Count ? "?" : kClasses[int(c)].name; }
 
@@ -78,13 +81,17 @@ void Object::SetSprite(int sprite) {
     if (sprite >= 0) image_speed = Sprites().Get(sprite).speed;
 }
 
+void Object::LookUpFrames() const {
+    frameSprite_ = sprite_index;
+    frames_ = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
+}
+
 const Object::ImageFacts& Object::LookUpFacts() const {
     ImageFacts& f = facts_;
     f.sprite = sprite_index;
     f.mask = mask_index;
     f.xscale = image_xscale;
     f.yscale = image_yscale;
-    f.frames = sprite_index >= 0 ? Sprites().Get(sprite_index).frames : 0;
     f.box = {};
     int m = mask_index >= 0 ? mask_index : sprite_index;
     f.hasBox = m >= 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +54,11 @@ struct ClassList {
     const int* begin() const { return ids; }
     const int* end() const { return ids + count; }
 };
-const ClassList& ClassAndChildren(Cls c);
+namespace object_detail {
+extern const std::array<ClassList, size_t(Cls::Count)> kFamilies;
+}
+// Inline: the queries and collision tests ask for it many times a frame.
+inline const ClassList& ClassAndChildren(Cls c) { return object_detail::kFamilies[size_t(c)]; }
 bool IsA(Cls c, Cls base);
 const char* ClassName(Cls c);
 
@@ -71,38 +76,51 @@ inline bool Overlap(const Box& a, const Box& b) {
 struct Object {
     // The fields the frame loop reads of every object, every frame, come
     // first: with the world's objects on cache-line boundaries, its passes
-    // over the objects read one line of each (the next holds the image and
-    // what the image table says of it).
-    Runtime* rt = nullptr;
+    // over the objects read one line of each (the next holds the image's
+    // scales and what the image table says of the image and mask).
     Cls cls = Cls::Count;
     bool alive = true;
     bool visible = true;
     bool pointerInside = false;
     bool inDepthOrder = false;  // held in the world's list of visible objects by depth
-    uint64_t id = 0;
     double depth = 0;
     double depthInOrder = 0;  // the depth it holds there
     double image_index = 0, image_speed = 1;
-
     int sprite_index = -1;
+
+private:
+    // The number of frames of the image `frameSprite_`, looked up again only
+    // when the image changes (the animation's wrap asks for every object).
+    mutable int frameSprite_ = -2;
+    mutable int frames_ = 0;
+
+public:
+    // Set by the object's own world draw: this frame's screen draw is left
+    // out (for a class whose objects mostly have nothing for the screen).
+    bool skipScreenDraw = false;
+
+    // The next line: what the callbacks read first (the owner, the place),
+    // then the image's scales and what the image table says of them.
+    Runtime* rt = nullptr;
+    uint64_t id = 0;
+    double x = 0, y = 0;
     int mask_index = -1;  // -1: the collision box comes with the image
     double image_xscale = 1, image_yscale = 1;
 
 private:
     // What the image table says of the current image and mask, looked up
-    // again only when they or the scales change (collision tests and the
-    // animation run through these for every object, every frame).
+    // again only when they or the scales change (collision tests run
+    // through these many times a frame).
     struct ImageFacts {
         int sprite = -1, mask = -1;
         double xscale = 1, yscale = 1;
-        int frames = 0;
         bool hasBox = false;  // false without an image or mask
         Box box;              // the collision box around the origin
     };
-    mutable ImageFacts facts_{-2, -2, 0, 0, 0, false, {}};
+    mutable ImageFacts facts_{-2, -2, 0, 0, false, {}};
 
 public:
-    double x = 0, y = 0, xstart = 0, ystart = 0;
+    double xstart = 0, ystart = 0;
     double image_angle = 0, image_alpha = 1;
     Color image_blend = Color::White();
 
@@ -124,7 +142,10 @@ public:
 
     void DrawSelf();
     void SetSprite(int sprite);  // also takes the image's own animation speed
-    int FrameCount() const { return Facts().frames; }
+    int FrameCount() const {
+        if (frameSprite_ != sprite_index) LookUpFrames();
+        return frames_;
+    }
     int Frame() const;  // the whole frame shown now
     Box BoxAt(double px, double py) const {
         const ImageFacts& f = Facts();
@@ -143,6 +164,7 @@ private:
         return LookUpFacts();
     }
     const ImageFacts& LookUpFacts() const;
+    void LookUpFrames() const;
 };
 
 // A reference to an object that is checked on use: it yields nothing once the

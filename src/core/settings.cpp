@@ -9,15 +9,6 @@ KeySlot Settings::DefaultBindings() {
     return g.slots[0];
 }
 
-double ShakeScale(ShakeLevel level) {
-    switch (level) {
-        case ShakeLevel::Full: return 1;
-        case ShakeLevel::Reduced: return kShakeReduced;
-        case ShakeLevel::Off: return 0;
-    }
-    return 1;
-}
-
 double FlashScale(const Settings& s) { return s.reducedFlashing ? kFlashReduced : 1; }
 
 bool TouchKeysShown(const Settings& s, bool touchSeen) {

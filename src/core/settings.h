@@ -33,7 +33,15 @@ struct Settings {
 
 // The view shake's share left by each level: full, reduced, off (none).
 constexpr double kShakeReduced = 0.35;
-double ShakeScale(ShakeLevel level);
+// Inline: every effect asks for it every frame.
+inline double ShakeScale(ShakeLevel level) {
+    switch (level) {
+        case ShakeLevel::Full: return 1;
+        case ShakeLevel::Reduced: return kShakeReduced;
+        case ShakeLevel::Off: return 0;
+    }
+    return 1;
+}
 // The strength left to full-screen flashes and blinks with reduced flashing.
 constexpr double kFlashReduced = 0.3;
 double FlashScale(const Settings& s);

@@ -24,6 +24,30 @@ constexpr double kMaxCoordinate = 1e6;              // px, origins and collision
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// How much of an SVG file the check reads: its start, which holds the head
+// of its <svg> element unless something long comes before it, and its end.
+constexpr size_t kSvgHeadBytes = 4096;
+constexpr size_t kSvgTailBytes = 256;
+
+// The start of `text` holds "<svg" and the '>' closing that element's head.
+bool HasSvgHead(std::string_view text) {
+    auto at = text.find("<svg");
+    return at != std::string_view::npos && text.find('>', at) != std::string_view::npos;
+}
+
+// An SVG file's text for the check: whole, or its start and its end put
+// together when those hold all the check reads (the element's head, and
+// something besides blanks at the end); otherwise the whole file.
+FileRead ReadSvgForCheck(const std::string& path) {
+    FileEnds ends = ReadFileEnds(path, kMaxImageBytes, kSvgHeadBytes, kSvgTailBytes);
+    if (!ends.status.Ok()) return ends.status;
+    if (ends.whole) return FileRead::Found(std::move(ends.head));
+    bool tailShows = false;
+    for (char c : ends.tail) tailShows = tailShows || !Blank(c);
+    if (!HasSvgHead(ends.head) || !tailShows) return ReadRegularFile(path, kMaxImageBytes);
+    return FileRead::Found(ends.head + ends.tail);
+}
+
 // The text of attribute `name` on an element's head ("<svg ... >"), if there.
 bool Attribute(std::string_view head, std::string_view name, std::string_view& value) {
     for (size_t pos = head.find(name); pos != std::string_view::npos; pos = head.find(name, pos + 1)) {
@@ -76,6 +100,13 @@ bool CheckSvg(const std::string& text, double& w, double& h, std::string& why) {
     return true;
 }
 
+// `dir / name` as std::filesystem joins them (a name from the root stands
+// alone), without building paths: a manifest names hundreds of files.
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || name[0] == '/') return name;
+    return dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
 using json = nlohmann::json;
 
 bool Number(const json& j, double lo, double hi, double& out) {
@@ -112,6 +143,7 @@ bool ParseManifest(const std::string& text, const std::string& dir, const std::s
         error = manifestName + " is not a valid JSON object";
         return false;
     }
+    const std::string manifest = fs::path(manifestName).stem().string();
     for (auto item = j.cbegin(); item != j.cend(); ++item) {
         const std::string& name = item.key();
         const json& def = item.value();
@@ -123,7 +155,7 @@ bool ParseManifest(const std::string& text, const std::string& dir, const std::s
         if (!def.is_object()) return bad("not a JSON object");
         SpriteInfo s;
         s.name = name;
-        s.manifest = fs::path(manifestName).stem().string();
+        s.manifest = manifest;
         auto field = [&](const char* key) -> const json* {
             auto it = def.find(key);
             return it == def.end() ? nullptr : &*it;
@@ -143,7 +175,7 @@ bool ParseManifest(const std::string& text, const std::string& dir, const std::s
                 return bad("'frames' takes a list of 1 to 1000 SVG files");
             for (const json& f : *frames) {
                 if (!f.is_string() || f.get<std::string>().empty()) return bad("a frame is not a file name");
-                std::string path = (fs::path(dir) / f.get<std::string>()).string();
+                std::string path = JoinPath(dir, f.get<std::string>());
                 FileRead svg = read(path);
                 if (svg.Missing()) return bad("missing image file " + path);
                 if (!svg.Ok()) return bad("cannot read image file " + path + " (" + svg.error + ")");
@@ -199,7 +231,7 @@ bool SpriteBank::Load(const std::string& dir, std::string& error) {
         return false;
     }
     std::sort(manifests.begin(), manifests.end());
-    ImageReader read = [](const std::string& path) { return ReadRegularFile(path, kMaxImageBytes); };
+    ImageReader read = [](const std::string& path) { return ReadSvgForCheck(path); };
     for (auto& mp : manifests) {
         FileRead text = ReadRegularFile(mp.string(), kMaxManifestBytes);
         if (!text.Ok()) {

@@ -41,7 +41,9 @@ private:
 SpriteBank& Sprites();
 
 struct FileRead;
-// Reads an image file for the manifest parser (the disk, or a stand-in).
+// Reads an image file for the manifest parser (the disk, or a stand-in): its
+// whole text, or its start and its end put together when those hold the
+// <svg> element's head and the file's last characters.
 using ImageReader = std::function<FileRead(const std::string& path)>;
 // Reads one manifest's text: every image it lists, with each SVG file read
 // through `read` and checked (its size on the <svg> element, its end). On

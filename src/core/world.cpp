@@ -1,6 +1,7 @@
 #include "core/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/runtime.h"
@@ -27,8 +28,11 @@ inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da >
 namespace {
 // The animation's wrap of an object's frame index into its image's frames.
 inline void WrapFrame(Object& o) {
-    // An index in [0, 1) is inside any image's frames: no need to look the count up.
-    if (o.image_index >= 0 && o.image_index < 1) return;
+    // An index in [0, 1) is inside any image's frames: no need to look the
+    // count up. Those are the numbers whose bits, read as a whole number, lie
+    // below those of 1 (one comparison; -0 and NaN take the longer way, which
+    // leaves them as they are too).
+    if (std::bit_cast<uint64_t>(o.image_index) < std::bit_cast<uint64_t>(1.0)) return;
     int fc = o.FrameCount();
     if (fc > 0 && (o.image_index >= fc || o.image_index < 0)) {
         // Mostly just past one end: there the wrap is one exact subtraction
@@ -43,14 +47,21 @@ inline void WrapFrame(Object& o) {
     }
 }
 
-// Takes the `dead` (in the order of `list`) out of `list`, keeping the order,
-// without reading the objects that stay. False if one was not there.
+// Takes the `dead` (in the order of `list`, the order of the ids) out of
+// `list`, keeping the order, without reading the objects that stay. The list
+// before the first of them stays as it is: it is found by a search (the
+// removed are mostly the newest, effects near the end). False if one was not
+// there.
 template <class Keep>
 bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
     size_t j = 0;
     while (j < dead.size() && !keep(dead[j])) ++j;
-    size_t out = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
+    if (j == dead.size()) return true;
+    const uint64_t firstId = dead[j]->id;
+    size_t out = size_t(std::lower_bound(list.begin(), list.end(), firstId,
+                                         [](const Object* o, uint64_t id) { return o->id < id; }) -
+                        list.begin());
+    for (size_t i = out; i < list.size(); ++i) {
         if (j < dead.size() && list[i] == dead[j]) {
             do ++j;
             while (j < dead.size() && !keep(dead[j]));
@@ -65,7 +76,7 @@ bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep 
 
 World::World(Runtime* rt) : rt_(rt) {
     for (auto& list : spare_) list.reserve(kSpareRoom);
-    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &afterUpdates_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
+    for (auto* scratch : {&guiDraws_, &guiEndDraws_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
 }
 
 World::~World() {
@@ -93,6 +104,8 @@ void World::ReserveStorage(Cls c, size_t size, size_t n) {
     spare.reserve(n);
     live.reserve(n);
     objects_.reserve(objects_.size() + n);
+    updaters_.reserve(objects_.capacity());
+    afterUpdaters_.reserve(objects_.capacity());
     order_.reserve(objects_.capacity());
     while (spare.size() + live.size() < n) spare.push_back(::operator new(size, kObjectAlign));
 }
@@ -105,15 +118,18 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     o->y = o->ystart = y;
     o->depth = depth;
     wantsPointer_[size_t(c)] = o->WantsPointer();
-    if (wantsPointer_[size_t(c)]) ++pointerObjects_[size_t(c)];
+    if (wantsPointer_[size_t(c)] && pointerObjects_[size_t(c)]++ == 0) pointerClasses_ |= uint64_t(1) << unsigned(c);
     if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
+    const uint8_t h = hooks_[size_t(c)];
+    if (h & (kUpdate | kPausedUpdate)) updaters_.push_back(o);
+    if (h & kAfterUpdate) afterUpdaters_.push_back(o);
 }
 
 void World::Release(Object* o) {
     Cls c = o->cls;
-    if (wantsPointer_[size_t(c)]) --pointerObjects_[size_t(c)];
+    if (wantsPointer_[size_t(c)] && --pointerObjects_[size_t(c)] == 0) pointerClasses_ &= ~(uint64_t(1) << unsigned(c));
     o->~Object();
     spare_[size_t(c)].push_back(o);
 }
@@ -134,19 +150,11 @@ Object* World::Get(Handle h) const {
     return (it != objects_.end() && (*it)->id == h.id && (*it)->alive) ? *it : nullptr;
 }
 
-Object* World::CollideAt(const Object& self, double px, double py, Cls c) {
-    Box me = self.BoxAt(px, py);
-    if (me.Empty()) return nullptr;
-    return CollideBox(me, c, &self);
-}
-
-Object* World::CollideBox(const Box& b, Cls c, const Object* except) {
-    if (b.Empty()) return nullptr;
+Object* World::CollideBoxOfFamily(const Box& b, Cls c, const Object* except) {
     for (int k : ClassAndChildren(c)) {
         if (keepingBoxes_ && boxesKept_[size_t(k)]) {
-            // Both boxes are known not to be empty: the overlap is the four comparisons.
-            for (const KeptBox& e : KeptBoxes(k))
-                if (b.l < e.box.r && e.box.l < b.r && b.t < e.box.b && e.box.t < b.b && e.o != except) return e.o;
+            Object* o = InKeptBoxes(b, boxesValid_[size_t(k)] ? keptBoxes_[size_t(k)] : KeptBoxes(k), except);
+            if (o) return o;
             continue;
         }
         for (Object* o : byClass_[size_t(k)]) {
@@ -186,6 +194,8 @@ void World::ClearAll() {
     // Taken out of the world first: a destructor may still look at it.
     std::vector<Object*> gone;
     gone.swap(objects_);
+    updaters_.clear();
+    afterUpdaters_.clear();
     for (auto& l : byClass_) l.clear();
     order_.clear();
     dead_.clear();
@@ -223,12 +233,8 @@ double World::MouseY() const { return view.t + rt_->input.PointerFy() * view.h; 
 void World::PointerEvents() {
     // Mostly one class asks for them (the title's buttons, the knights): its
     // own list is then every such object in creation order.
-    int only = -1;
-    for (int c = 0; c < int(Cls::Count); ++c) {
-        if (pointerObjects_[size_t(c)] == 0) continue;
-        only = only < 0 ? c : int(Cls::Count);
-    }
-    if (only < 0) return;
+    if (pointerClasses_ == 0) return;
+    const int only = (pointerClasses_ & (pointerClasses_ - 1)) ? int(Cls::Count) : __builtin_ctzll(pointerClasses_);
     const std::vector<Object*>& list = only < int(Cls::Count) ? byClass_[size_t(only)] : objects_;
     double mx = MouseX(), my = MouseY();
     bool press = rt_->input.MousePressed(0);
@@ -253,6 +259,9 @@ void World::Compact() {
     std::sort(dead_.begin(), dead_.end(), [](const Object* a, const Object* b) { return a->id < b->id; });
     auto everyone = [](const Object*) { return true; };
     bool found = TakeOut(objects_, dead_, everyone);
+    found = TakeOut(updaters_, dead_, [this](const Object* o) { return Has(o, Hook(kUpdate | kPausedUpdate)); }) &&
+            found;
+    found = TakeOut(afterUpdaters_, dead_, [this](const Object* o) { return Has(o, kAfterUpdate); }) && found;
     for (uint64_t bits = deadClasses_; bits; bits &= bits - 1) {
         const Cls c = Cls(__builtin_ctzll(bits));
         found = TakeOut(byClass_[size_t(c)], dead_, [c](const Object* o) { return o->cls == c; }) && found;
@@ -268,6 +277,8 @@ void World::Compact() {
         // Never expected: the lists are made whole the slow way.
         auto gone = [](const Object* o) { return !o->alive; };
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+        afterUpdaters_.erase(std::remove_if(afterUpdaters_.begin(), afterUpdaters_.end(), gone), afterUpdaters_.end());
         for (auto& l : byClass_) l.erase(std::remove_if(l.begin(), l.end(), gone), l.end());
         order_.erase(std::remove_if(order_.begin(), order_.end(), [](const Ranked& e) { return !e.o->alive; }),
                      order_.end());
@@ -340,17 +351,15 @@ void World::Step() {
     keepingBoxes_ = true;
     PointerEvents();
     // The pause stops the updates, once, here; the flag is read anew for each
-    // object, since an update may set or clear it. The objects with an
-    // after-update are noted on the way (in creation order, as they are called).
-    afterUpdates_.clear();
-    size_t n = objects_.size();
+    // object, since an update may set or clear it. Objects made during the
+    // updates are updated from the next frame on.
+    const size_t n = updaters_.size();
+    const double& pause = rt_->g.pause;
     for (size_t i = 0; i < n; ++i) {
-        Object& o = *objects_[i];
+        Object& o = *updaters_[i];
         if (!o.alive) continue;
         const uint8_t h = hooks_[size_t(o.cls)];
-        if (h & kAfterUpdate) afterUpdates_.push_back(&o);
-        if (!(h & (kUpdate | kPausedUpdate))) continue;
-        if (Globals::Set(rt_->g.pause)) {
+        if (Globals::Set(pause)) {
             if (h & kPausedUpdate) {
                 Calling(o);
                 o.PausedUpdate();
@@ -360,14 +369,14 @@ void World::Step() {
             o.Update();
         }
     }
-    // Objects made during the updates have their after-update too.
-    for (size_t i = n; i < objects_.size(); ++i)
-        if (Has(objects_[i], kAfterUpdate)) afterUpdates_.push_back(objects_[i]);
-    const size_t after = afterUpdates_.size();
+    // Objects made during the updates have their after-update too, those
+    // made during the after-updates not yet.
+    const size_t after = afterUpdaters_.size();
     for (size_t i = 0; i < after; ++i) {
-        if (!afterUpdates_[i]->alive) continue;
-        Calling(*afterUpdates_[i]);
-        afterUpdates_[i]->AfterUpdate();
+        Object& o = *afterUpdaters_[i];
+        if (!o.alive) continue;
+        Calling(o);
+        o.AfterUpdate();
     }
     // Image animation advances every frame, paused or not. The index may run
     // past the last frame until after the draws (the effects test for that).
@@ -382,12 +391,13 @@ void World::Step() {
             continue;
         }
         o->image_index += o->image_speed;
-        if (o->inDepthOrder) {
-            if (!o->visible || !(o->depth == o->depthInOrder)) {
-                leaving_.push_back(o);
-                anyNaN = anyNaN || o->depth != o->depth;
-            }
-        } else if (o->visible) {
+        // Mostly nothing changes: one branch for that, not one on each flag.
+        const bool in = o->inDepthOrder, shows = o->visible, moved = !(o->depth == o->depthInOrder);
+        if (!((in != shows) | (in & moved))) continue;
+        if (in) {
+            leaving_.push_back(o);
+            anyNaN = anyNaN || o->depth != o->depth;
+        } else {
             o->inDepthOrder = true;
             o->depthInOrder = o->depth;
             order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
@@ -416,18 +426,22 @@ void World::Step() {
     guiDraws_.clear();
     guiEndDraws_.clear();
     const bool drawing = g.Active();
+    const uint8_t visited = drawing ? kAlways : kHeadlessDraw;
     const size_t drawn = order_.size();
     for (size_t i = 0; i < drawn; ++i) {
         const uint8_t h = order_[i].hooks;
+        if (!(h & visited)) continue;
         const bool draw = drawing || !(h & kDrawsOnly);
-        if (!draw && !(h & (kDrawGui | kDrawGuiEnd))) continue;
         Object* o = order_[i].o;
         if (!o->alive) continue;
-        if (h & kDrawGui) guiDraws_.push_back(o);
+        if (draw) {
+            Calling(*o);
+            o->Draw();
+        }
+        // Noted after the world draw, which may say the screen draw has
+        // nothing to do; one that removed its object is passed over anyway.
+        if ((h & kDrawGui) && !o->skipScreenDraw) guiDraws_.push_back(o);
         if (h & kDrawGuiEnd) guiEndDraws_.push_back(o);
-        if (!draw) continue;
-        Calling(*o);
-        o->Draw();
     }
     g.SetSpace(Space::Screen);
     g.SetBlend(Blend::Normal);

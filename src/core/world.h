@@ -66,6 +66,15 @@ public:
             }
         }
     }
+    // Whether a live object of class T (or a child) passes `pred`: the
+    // visit of With, up to the first that does.
+    template <class T, class P>
+    bool Any(P&& pred) {
+        for (int c : ClassAndChildren(T::kClass))
+            for (Object* o : byClass_[size_t(c)])
+                if (o->alive && pred(*static_cast<T*>(o))) return true;
+        return false;
+    }
     template <class T>
     int Count() {
         int n = 0;
@@ -91,13 +100,25 @@ public:
     }
     // The first object of class `c` (or a child) whose box overlaps `self`'s
     // box placed at (px, py); `self` never counts.
-    Object* CollideAt(const Object& self, double px, double py, Cls c);
+    Object* CollideAt(const Object& self, double px, double py, Cls c) {
+        const Box me = self.BoxAt(px, py);
+        if (me.Empty()) return nullptr;
+        return CollideBox(me, c, &self);
+    }
     template <class T>
     T* CollideAt(const Object& self, double px, double py) {
         return static_cast<T*>(CollideAt(self, px, py, T::kClass));
     }
     // The first object of class `c` whose box overlaps the box.
-    Object* CollideBox(const Box& b, Cls c, const Object* except = nullptr);
+    Object* CollideBox(const Box& b, Cls c, const Object* except = nullptr) {
+        if (b.Empty()) return nullptr;
+        // The knights' tests against the blocks, many a frame, inline: a
+        // class without children whose boxes are kept and known.
+        const size_t k = size_t(c);
+        if (keepingBoxes_ && boxesValid_[k] && boxesKept_[k] && ClassAndChildren(c).count == 1)
+            return InKeptBoxes(b, keptBoxes_[k], except);
+        return CollideBoxOfFamily(b, c, except);
+    }
     // The gap between two objects' boxes (0 when they overlap).
     static double BoxDistance(const Object& a, const Object& b);
 
@@ -145,7 +166,11 @@ private:
         kAfterUpdate = 4,
         kDrawGui = 8,
         kDrawGuiEnd = 16,
-        kDrawsOnly = 32
+        kDrawsOnly = 32,
+        // Called in a headless frame's world draw: a draw that does more than
+        // draw, or a screen draw to note (worked out from the others).
+        kHeadlessDraw = 64,
+        kAlways = 128
     };
     template <class T>
     static constexpr uint8_t HooksOf() {
@@ -159,7 +184,8 @@ private:
         if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) h |= kAfterUpdate;
         if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
         if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
-        return h;
+        if (!(h & kDrawsOnly) || (h & (kDrawGui | kDrawGuiEnd))) h |= kHeadlessDraw;
+        return h | kAlways;
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
 
@@ -180,6 +206,17 @@ private:
         Box box;
     };
     const std::vector<KeptBox>& KeptBoxes(int c);
+    // The first kept box that overlaps `b` (not empty), but that of `except`.
+    // The four comparisons are all made: a miss is the rule, and a branch on
+    // each would be guessed wrong half the time.
+    static Object* InKeptBoxes(const Box& b, const std::vector<KeptBox>& kept, const Object* except) {
+        for (const KeptBox& e : kept) {
+            const bool hit = (b.l < e.box.r) & (e.box.l < b.r) & (b.t < e.box.b) & (e.box.t < b.b);
+            if (hit && e.o != except) return e.o;
+        }
+        return nullptr;
+    }
+    Object* CollideBoxOfFamily(const Box& b, Cls c, const Object* except);
     void ForgetBoxes(Cls c) { boxesValid_[size_t(c)] = false; }
     // Before a callback of `o`: if its class keeps boxes, it may move its own.
     void Calling(const Object& o) {
@@ -205,6 +242,10 @@ private:
     Runtime* rt_;
     // Live objects in creation order, which is also the order of their ids.
     std::vector<Object*> objects_;
+    // Those of them whose class has an update (or a paused update), and those
+    // with an after-update, in the same order: the frame loop's update passes
+    // go through these alone.
+    std::vector<Object*> updaters_, afterUpdaters_;
     std::array<std::vector<Object*>, size_t(Cls::Count)> byClass_;
     // Memory of removed objects, by class (every object of a class has one type).
     std::array<std::vector<void*>, size_t(Cls::Count)> spare_;
@@ -216,14 +257,16 @@ private:
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
-    // This frame's objects with a screen draw, in depth order, and those with
-    // an after-update (scratch lists, kept for their room).
-    std::vector<Object*> guiDraws_, guiEndDraws_, afterUpdates_;
+    // This frame's objects with a screen draw, in depth order (scratch lists,
+    // kept for their room).
+    std::vector<Object*> guiDraws_, guiEndDraws_;
     std::vector<Object*> leaving_;
     // The depth order holds a depth that is not a number: it is sorted whole.
     bool sortAll_ = false;
-    // Objects (alive or removed this frame) of each class that asks for pointer callbacks.
+    // Objects (alive or removed this frame) of each class that asks for
+    // pointer callbacks, and the classes that have any (a bit each).
     std::array<size_t, size_t(Cls::Count)> pointerObjects_{};
+    uint64_t pointerClasses_ = 0;
     // The objects removed this frame, and their classes (a bit each).
     std::vector<Object*> dead_;
     uint64_t deadClasses_ = 0;

@@ -33,9 +33,7 @@ void oEnemySpawner::Create() {
 
 namespace {
 bool ChampionOnBoard(Runtime& rt) {
-    bool on = false;
-    rt.world.With<oEnemy>([&](oEnemy& e) { if (!e.ghost) on = true; });
-    return on;
+    return rt.world.Any<oEnemy>([](const oEnemy& e) { return !e.ghost; });
 }
 
 oEnemy* NewKnight(oEnemySpawner& s, const MatchState& g) {

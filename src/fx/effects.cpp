@@ -13,37 +13,45 @@ using mathx::LengthdirY;
 
 void oGenericFadeoutEffect::Create() { SetSprite(SPR(sEffectDefault)); }
 
-bool oGenericFadeoutEffect::CommonUpdate(bool world) {
-    Runtime& r = *rt;
+namespace {
+// The countdown, shake and fade: inline, for the world draw runs it for every
+// effect, every frame.
+inline bool Advance(oGenericFadeoutEffect& e, bool world) {
+    Runtime& r = *e.rt;
     if (!Globals::Set(r.g.pause)) {
-        timer -= 1;
+        e.timer -= 1;
         if (world) {
-            image_angle += rotate;
-            if (lerptostoprotate != 0) rotate *= (1 - lerptostoprotate);
+            e.image_angle += e.rotate;
+            if (e.lerptostoprotate != 0) e.rotate *= (1 - e.lerptostoprotate);
         }
-        x += xx;
-        y += yy;
-        rumblevalue = ShakeStep(rumble) * ShakeScale(r.settings.screenShake);
+        e.x += e.xx;
+        e.y += e.yy;
+        e.rumblevalue = ShakeStep(e.rumble) * ShakeScale(r.settings.screenShake);
     }
-    if (world && gotoangle) {
-        x += LengthdirX(gotoanglespeed, image_angle);
-        y += LengthdirY(gotoanglespeed, image_angle);
-        if (lerptostopanglespeed != 0) gotoanglespeed *= (1 - lerptostopanglespeed);
+    if (world && e.gotoangle) {
+        e.x += LengthdirX(e.gotoanglespeed, e.image_angle);
+        e.y += LengthdirY(e.gotoanglespeed, e.image_angle);
+        if (e.lerptostopanglespeed != 0) e.gotoanglespeed *= (1 - e.lerptostopanglespeed);
     }
-    if (timer <= 0 && fadeout) {
-        image_alpha -= alphafadeout;
-        if (image_alpha <= 0) return false;
+    if (e.timer <= 0 && e.fadeout) {
+        e.image_alpha -= e.alphafadeout;
+        if (e.image_alpha <= 0) return false;
     }
-    if (playanimationanderase && image_index > FrameCount() - 1) return false;
+    if (e.playanimationanderase && e.image_index > e.FrameCount() - 1) return false;
     return true;
 }
+}  // namespace
+
+bool oGenericFadeoutEffect::CommonUpdate(bool world) { return Advance(*this, world); }
 
 void oGenericFadeoutEffect::Draw() {
+    // Only a banner has a screen draw.
+    skipScreenDraw = !GUI;
     if (GUI) return;
     // An effect's world update runs in its draw, on purpose: an effect made
     // during this frame's updates already moves, counts down and fades in
     // this frame's draw, and the pause stops only part of it.
-    bool keep = CommonUpdate(true);
+    bool keep = Advance(*this, true);
     if (!keep) rt->world.Destroy(this);
     if (!rt->gfx->Active() || sprite_index < 0) return;
     double r1 = rt->drawRng.Range(-rumblevalue, rumblevalue);

@@ -8,16 +8,18 @@
 // filled in) of every banner.
 struct oGenericFadeoutEffect : Object {
     static constexpr Cls kClass = Cls::oGenericFadeoutEffect;
+    // What the world draw reads of every effect, every frame, side by side
+    // (two cache lines).
     double timer = 20;
     bool fadeout = true;
-    double alphafadeout = 0.02;
     bool playanimationanderase = false;
+    bool gotoangle = false;
+    bool GUI = false;
+    double alphafadeout = 0.02;
     double xx = 0, yy = 0;
     double rotate = 0, lerptostoprotate = 0;
-    bool gotoangle = false;
-    double gotoanglespeed = 0, lerptostopanglespeed = 0;
     double rumble = 0, rumblevalue = 0;
-    bool GUI = false;
+    double gotoanglespeed = 0, lerptostopanglespeed = 0;
     std::string enemybeaten = "noone";
     std::string teambeaten = "noone";
     bool wavedefeated = false;

@@ -1,6 +1,7 @@
 #include "fx/rig.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/mathx.h"
@@ -28,9 +29,28 @@ void MoveYDrawVars(Rig& r, double v) {
 }
 
 namespace {
+// The turn's sine and cosine of `degrees`, worked out only when the angle
+// differs (bit for bit: -0 and 0 give sines of their own) from last time.
+const Rig::Turn& TurnTo(Rig::Turn& t, double degrees) {
+    const uint64_t bits = std::bit_cast<uint64_t>(degrees);
+    if (!t.known || t.degreeBits != bits) {
+        const double rad = DegToRad(degrees);
+        t.sin = std::sin(rad);
+        t.cos = std::cos(rad);
+        t.degreeBits = bits;
+        t.known = true;
+    }
+    return t;
+}
+// The sine of `degrees`, from the turn when it holds that very angle.
+double SinOf(const Rig::Turn& t, double degrees) {
+    if (t.known && t.degreeBits == std::bit_cast<uint64_t>(degrees)) return t.sin;
+    return std::sin(DegToRad(degrees));
+}
+
 // One spring step: the speed moves toward half the angle's distance from its
 // rest angle, and the angle moves back by the speed over the divisor.
-void Spring(double& a, double t, double& s, double k, double m) {
+inline void Spring(double& a, double t, double& s, double k, double m) {
     double d = AngleDifference(a, t);
     s = s + (d * 0.5 - s) * k;
     if (s != 0) a -= s / m;
@@ -47,7 +67,7 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     // Body, with its spring, walking bob and the 4 px settle.
     r.drawbodyx += (m.x - r.drawbodyx) * 0.8;
     r.drawbodyy += (m.y - r.drawbodyy) * 0.8;
-    double s = std::sin(DegToRad(r.feetcycle));
+    double s = SinOf(r.feet1Turn, r.feetcycle);
     r.drawbodyy += r.drawbodyspring + std::min({0.0, -8 * s, 8 * s}) + 4;
     r.drawbodyspring += (0 - r.drawbodyspring) * 0.1;
 
@@ -70,8 +90,8 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     r.drawheadangle += yy / 5 * dir;
     r.drawheadangle += xx / 4;
     double na = r.drawneckangle + 70 * dir;
-    Follow(r.drawheadx, r.drawheady, r.drawneckx + LengthdirX(45, na), r.drawnecky + LengthdirY(45, na),
-           0.4, 0.6);
+    const Rig::Turn& head = TurnTo(r.headTurn, na);
+    Follow(r.drawheadx, r.drawheady, r.drawneckx + 45 * head.cos, r.drawnecky + -45 * head.sin, 0.4, 0.6);
     Spring(r.drawheadangle, r.drawheadangletarget, r.drawheadanglespd, 0.2, 2);
 
     // Glances: a running chicken glances less often.
@@ -111,9 +131,10 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
         fx = 0.5;
         if (std::fabs(xx) < 2 && std::fabs(yy) < 2) fx = 0.2;
     }
-    double c1 = r.feetcycle, c2 = r.feetcycle + 180;
-    Follow(r.drawfeet1x, r.drawfeet1y, m.x + 30 * Dcos(c1), m.y - 25 - 20 * std::max(0.0, Dsin(c1)), fx, fy);
-    Follow(r.drawfeet2x, r.drawfeet2y, m.x + 30 * Dcos(c2), m.y - 25 - 20 * std::max(0.0, Dsin(c2)), fx, fy);
+    const Rig::Turn& f1 = TurnTo(r.feet1Turn, r.feetcycle);
+    const Rig::Turn& f2 = TurnTo(r.feet2Turn, r.feetcycle + 180);
+    Follow(r.drawfeet1x, r.drawfeet1y, m.x + 30 * f1.cos, m.y - 25 - 20 * std::max(0.0, f1.sin), fx, fy);
+    Follow(r.drawfeet2x, r.drawfeet2y, m.x + 30 * f2.cos, m.y - 25 - 20 * std::max(0.0, f2.sin), fx, fy);
     r.feetcycle = Mod360(r.feetcycle);
     r.feetcycletarget = std::fabs(AngleDifference(r.feetcycle, 180)) < 90 ? 180 : 0;
 
@@ -128,8 +149,9 @@ void RigUpdate(Rig& r, const RigMotion& m, Rng& rng) {
     r.drawknightheadangle += yy / 2 * dir;
     r.drawknightheadangle += xx / 4;
     double ba = r.drawknightbodyangle + 90 * dir;
-    Follow(r.drawknightheadx, r.drawknightheady,
-           r.drawknightbodyx + LengthdirX(30, ba) + 8 * dir, r.drawknightbodyy + LengthdirY(30, ba), 0.8, 0.8);
+    const Rig::Turn& riderHead = TurnTo(r.riderHeadTurn, ba);
+    Follow(r.drawknightheadx, r.drawknightheady, r.drawknightbodyx + 30 * riderHead.cos + 8 * dir,
+           r.drawknightbodyy + -30 * riderHead.sin, 0.8, 0.8);
     Spring(r.drawknightheadangle, r.drawknightheadangletarget + r.drawknightheadlooking,
            r.drawknightheadanglespd, 0.6, 2);
     // Rider's blink and glance: half as often as the chicken.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/gfx.h"
 #include "roster/part_images.h"
 
@@ -27,6 +29,17 @@ struct Rig {
     double drawknightheadblink = 0, drawknightheadblinktimer = 0;
     double drawknighthairx = 0, drawknighthairy = 0, drawknighthairangle = 0,
            drawknighthairangletarget = 0, drawknighthairanglespd = 0;
+
+    // The sine and cosine of the angle (degrees) one part turned to last
+    // frame. A part at rest asks for the same angle frame after frame (the
+    // feet in the air, mostly), and then the values are the very ones the
+    // library gave for it.
+    struct Turn {
+        uint64_t degreeBits = 0;
+        bool known = false;
+        double sin = 0, cos = 0;
+    };
+    Turn feet1Turn, feet2Turn, headTurn, riderHeadTurn;
 };
 
 // Every drawn position starts at the knight's position.

@@ -56,6 +56,10 @@ void MenuFocus::SetControls(std::vector<FocusControl> controls) {
     if (!Find(focused_)) FocusFirst();
 }
 
+void MenuFocus::KeepControls() {
+    if (!Find(focused_)) FocusFirst();
+}
+
 void MenuFocus::FocusFirst() {
     focused_.clear();
     for (const FocusControl& c : controls_)
@@ -166,46 +170,49 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     }
 
     // Keys and pad: while the focus is hidden the first of them shows it.
-    int step = 0;
-    bool dirPressed = false;
-    FocusDir dir = FocusDir::Down;
-    auto ask = [&](Action a, FocusDir d) {
-        if (!dirPressed && ActionPressed(in, a)) {
-            dir = d;
-            dirPressed = true;
+    // Most frames nothing at all is pressed, and then none of them is asked.
+    if (in.AnyPressed()) {
+        int step = 0;
+        bool dirPressed = false;
+        FocusDir dir = FocusDir::Down;
+        auto ask = [&](Action a, FocusDir d) {
+            if (!dirPressed && ActionPressed(in, a)) {
+                dir = d;
+                dirPressed = true;
+            }
+        };
+        if (keys.upDown) {
+            if (keys.upDownInOrder) {
+                if (ActionPressed(in, Action::MenuUp)) step = -1;
+                else if (ActionPressed(in, Action::MenuDown)) step = 1;
+            } else {
+                ask(Action::MenuUp, FocusDir::Up);
+                ask(Action::MenuDown, FocusDir::Down);
+            }
         }
-    };
-    if (keys.upDown) {
-        if (keys.upDownInOrder) {
-            if (ActionPressed(in, Action::MenuUp)) step = -1;
-            else if (ActionPressed(in, Action::MenuDown)) step = 1;
-        } else {
-            ask(Action::MenuUp, FocusDir::Up);
-            ask(Action::MenuDown, FocusDir::Down);
+        if (keys.leftRight) {
+            ask(Action::MenuLeft, FocusDir::Left);
+            ask(Action::MenuRight, FocusDir::Right);
         }
-    }
-    if (keys.leftRight) {
-        ask(Action::MenuLeft, FocusDir::Left);
-        ask(Action::MenuRight, FocusDir::Right);
-    }
-    if (ActionPressed(in, Action::MenuNext)) step = 1;
-    else if (ActionPressed(in, Action::MenuPrev)) step = -1;
-    const bool activate = PadPressed(in, Action::MenuActivate) ||
-                          KeysPressed(in, Action::MenuActivate, keys.enterActivates ? -1 : vk::Enter);
-    if (dirPressed || step != 0 || activate) {
-        if (!Lit()) {
-            Show();
-        } else {
-            std::string before = focused_;
-            if (dirPressed) Move(dir);
-            else if (step != 0) Step(step);
-            byPointer_ = false;
-            ev.moved = focused_ != before;
-            const FocusControl* c = Find(focused_);
-            if (activate && !dirPressed && step == 0 && c && c->enabled) ev.activated = c->id;
+        if (ActionPressed(in, Action::MenuNext)) step = 1;
+        else if (ActionPressed(in, Action::MenuPrev)) step = -1;
+        const bool activate = PadPressed(in, Action::MenuActivate) ||
+                              KeysPressed(in, Action::MenuActivate, keys.enterActivates ? -1 : vk::Enter);
+        if (dirPressed || step != 0 || activate) {
+            if (!Lit()) {
+                Show();
+            } else {
+                std::string before = focused_;
+                if (dirPressed) Move(dir);
+                else if (step != 0) Step(step);
+                byPointer_ = false;
+                ev.moved = focused_ != before;
+                const FocusControl* c = Find(focused_);
+                if (activate && !dirPressed && step == 0 && c && c->enabled) ev.activated = c->id;
+            }
         }
+        ev.back = PadPressed(in, Action::MenuBack) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
     }
-    ev.back = PadPressed(in, Action::MenuBack) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
 
     rt.menuFocus.screen = std::string(screen);
     rt.menuFocus.control = focused_;
@@ -234,6 +241,8 @@ const FocusRect& LookOf(const FocusControl& c) { return c.look.w > 0 && c.look.h
 }  // namespace
 
 void MenuFocus::Draw(Renderer& g, double frame, double alpha, PennantSide side) const {
+    // Nothing but drawing follows: with nothing to draw into (the headless run) it is left out.
+    if (!g.Active()) return;
     const FocusControl* c = Find(focused_);
     if (!c || !Lit() || alpha <= 0) return;
     const FocusRect& r = LookOf(*c);

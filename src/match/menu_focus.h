@@ -69,6 +69,9 @@ public:
     // The controls of this frame, in list order. The focus keeps its control
     // by id; when that one is gone it goes to the first enabled control.
     void SetControls(std::vector<FocusControl> controls);
+    // This frame's controls are last frame's, as they are held: the same as
+    // SetControls with an equal list, without making one.
+    void KeepControls();
     const std::vector<FocusControl>& Controls() const { return controls_; }
     // Puts the focus, shown, on a control: a screen opening with its default.
     void Reset(std::string_view id);

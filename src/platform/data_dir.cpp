@@ -1,7 +1,5 @@
 #include "platform/data_dir.h"
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -21,12 +19,17 @@ bool HasAssets(const fs::path& dir) {
 }
 }  // namespace
 
+std::string BinaryDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 std::string FindAssets(const std::string& override) {
     if (!override.empty()) return override;
     fs::path installed;
-    if (char* base = SDL_GetBasePath()) {
+    if (std::string base = BinaryDir(); !base.empty()) {
         installed = (fs::path(base) / TF_DATA_FROM_BIN).lexically_normal();
-        SDL_free(base);
         if (HasAssets(installed)) return installed.string();
     }
     if (HasAssets(TF_ASSET_DIR)) return TF_ASSET_DIR;

@@ -1,17 +1,12 @@
 #include "platform/headless.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 
 #include "audio/null_audio.h"
-#include "core/design_size.h"
 #include "core/frame.h"
 #include "core/headless_window.h"
 #include "core/memory_store.h"
@@ -21,37 +16,8 @@
 #include "debug/bot.h"
 #include "debug/script.h"
 #include "debug/trace.h"
-#include "platform/png_writer.h"
 #include "platform/replay_run.h"
-#include "platform/sdl_renderer.h"
-
-namespace {
-// The off-screen picture of the design size for screenshots: SDL's software renderer
-// on a surface, which needs no display.
-struct Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<SdlRenderer> renderer;
-    // The pictures are written while the run goes on; all of them before it ends.
-    PngWriter writer;
-    bool Open(std::string& error) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
-        if (!sdl) {
-            error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
-            return false;
-        }
-        renderer = std::make_unique<SdlRenderer>(sdl, 1.0);
-        renderer->SetPngWriter(&writer);
-        return renderer->OpenFonts(error);
-    }
-    ~Offscreen() {
-        renderer.reset();
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-}  // namespace
+#include "platform/sdl_module.h"
 
 int RunHeadless(const Options& o) {
     Runtime rt;
@@ -98,7 +64,8 @@ int RunHeadless(const Options& o) {
     }
     std::map<long, std::vector<std::string>> shots;
     for (auto& [f, path] : o.screenshots) shots[f].push_back(path);
-    std::unique_ptr<Offscreen> off;
+    // Made for the first screenshot: only then are SDL and its libraries loaded.
+    std::unique_ptr<ShotRenderer> off;
 
     Bot bot;
     FrameReport report;
@@ -116,18 +83,19 @@ int RunHeadless(const Options& o) {
         auto shot = shots.find(f);
         if (shot != shots.end()) {
             if (!off) {
-                off = std::make_unique<Offscreen>();
-                if (!off->Open(error)) {
+                const SdlModule* sdl = LoadSdlModule(error);
+                if (sdl) off = sdl->openShots(error);
+                if (!off) {
                     std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
                     return 1;
                 }
             }
-            rt.gfx = off->renderer.get();
+            rt.gfx = &off->Gfx();
         }
         RunFrame(rt, report);
         if (shot != shots.end()) {
-            if (!off->renderer->LoadError().empty()) {
-                std::fprintf(stderr, "tiltfeather: %s\n", off->renderer->LoadError().c_str());
+            if (!off->LoadError().empty()) {
+                std::fprintf(stderr, "tiltfeather: %s\n", off->LoadError().c_str());
                 return 1;
             }
             for (auto& path : shot->second)
@@ -145,7 +113,7 @@ int RunHeadless(const Options& o) {
     }
     if (off) {
         bool failed = false;
-        for (const std::string& path : off->writer.Finish()) {
+        for (const std::string& path : off->Finish()) {
             std::fprintf(stderr, "tiltfeather: cannot write the screenshot %s\n", path.c_str());
             failed = true;
         }

@@ -70,6 +70,30 @@ bool RasterPool::Done(int job) {
     return s == State::Done || s == State::Taken;
 }
 
+bool RasterPool::Wait(int job, std::string& error) {
+    std::unique_lock<std::mutex> lock(m_);
+    Job& j = jobs_[size_t(job)];
+    if (j.state == State::Queued) {
+        j.state = State::Running;
+        Job work = j;
+        lock.unlock();
+        Run(work);
+        lock.lock();
+        Job& done = jobs_[size_t(job)];
+        done.result = work.result;
+        done.error = std::move(work.error);
+        done.state = State::Done;
+        cv_.notify_all();
+    }
+    cv_.wait(lock, [&] { return jobs_[size_t(job)].state != State::Running; });
+    const Job& done = jobs_[size_t(job)];
+    if (done.state == State::Done && !done.result.surface) {
+        error = done.error;
+        return false;
+    }
+    return true;
+}
+
 Raster RasterPool::Take(int job, std::string& error) {
     std::unique_lock<std::mutex> lock(m_);
     Job& j = jobs_[size_t(job)];

@@ -22,6 +22,9 @@ public:
     // Queues a frame; the number returned names it.
     int Add(const SpriteInfo& s, int frame, double scale, bool trim);
     bool Done(int job);
+    // Waits for the frame to be rasterised (rasterising it here if no worker
+    // has started it), leaving it to be taken. False with the job's error.
+    bool Wait(int job, std::string& error);
     // The frame's raster, waiting for it if need be. Each job is taken once.
     Raster Take(int job, std::string& error);
     int Threads() const { return int(workers_.size()); }

@@ -160,19 +160,26 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
     r.surface = nullptr;
 }
 
+void SdlRenderer::MakeNext(int sprite, Frames& fr) {
+    const SpriteInfo& s = Sprites().Get(sprite);
+    if (fr.made == 0) {
+        if (fr.jobs.empty()) fr.scale = ScaleFor(s, rasterScale_);
+        fr.tex.resize(size_t(s.frames));
+    }
+    const size_t i = fr.made++;
+    std::string err;
+    Raster r = fr.jobs.empty() ? RasterFrame(s, int(i), fr.scale, trim_, err) : pool_->Take(fr.jobs[i], err);
+    Upload(s, fr.tex[i], r, err);
+    if (fr.made == size_t(s.frames)) {
+        fr.jobs.clear();
+        fr.loaded = true;
+    }
+}
+
 SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
     Frames& fr = Slot(sprite);
-    if (fr.loaded) return fr;
-    const SpriteInfo& s = Sprites().Get(sprite);
-    if (fr.jobs.empty()) fr.scale = ScaleFor(s, rasterScale_);
-    fr.tex.resize(size_t(s.frames));
-    for (int i = 0; i < s.frames; ++i) {
-        std::string err;
-        Raster r = fr.jobs.empty() ? RasterFrame(s, i, fr.scale, trim_, err) : pool_->Take(fr.jobs[size_t(i)], err);
-        Upload(s, fr.tex[size_t(i)], r, err);
-    }
-    fr.jobs.clear();
-    fr.loaded = true;
+    if (Sprites().Get(sprite).frames <= 0) fr.loaded = true;
+    while (!fr.loaded) MakeNext(sprite, fr);
     return fr;
 }
 
@@ -200,26 +207,53 @@ void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
 int SdlRenderer::UploadReady(double seconds) {
     if (!pool_) return 0;
     Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
+    // A frame at a time: a big frame's texture takes a good part of a frame's time.
     while (uploadNext_ < uploadOrder_.size()) {
-        Frames& fr = Slot(uploadOrder_[uploadNext_]);
-        if (!fr.loaded) {
-            bool ready = true;
-            for (int j : fr.jobs) ready = ready && pool_->Done(j);
-            if (!ready) break;
-            Load(uploadOrder_[uploadNext_]);
+        const int id = uploadOrder_[uploadNext_];
+        Frames& fr = Slot(id);
+        if (fr.loaded) {
+            ++uploadNext_;
+            continue;
         }
-        ++uploadNext_;
+        if (!fr.jobs.empty() && !pool_->Done(fr.jobs[fr.made])) break;
+        MakeNext(id, fr);
         if (double(SDL_GetPerformanceCounter() - start) / double(freq) > seconds) break;
     }
     int left = 0;
-    for (size_t i = uploadNext_; i < uploadOrder_.size(); ++i)
-        left += int(Slot(uploadOrder_[i]).jobs.size());
+    for (size_t i = uploadNext_; i < uploadOrder_.size(); ++i) {
+        const Frames& fr = Slot(uploadOrder_[i]);
+        if (!fr.loaded) left += int(fr.jobs.size() - std::min(fr.jobs.size(), fr.made));
+    }
     return left;
 }
 
 bool SdlRenderer::LoadNow(const std::vector<int>& sprites, std::string& error) {
     for (int id : sprites)
         if (id >= 0 && id < Sprites().Count()) Load(id);
+    if (!loadError_.empty()) {
+        error = loadError_;
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::WaitRastered(const std::vector<int>& sprites, std::string& error) {
+    for (int id : sprites) {
+        if (id < 0 || id >= Sprites().Count()) continue;
+        Frames& fr = Slot(id);
+        if (fr.loaded) continue;
+        // Frames with no job (not queued, or queued for another resolution)
+        // are rasterised and made into textures here.
+        if (fr.jobs.empty()) {
+            Load(id);
+            continue;
+        }
+        for (size_t i = fr.made; i < fr.jobs.size(); ++i) {
+            std::string err;
+            if (!pool_->Wait(fr.jobs[i], err) && loadError_.empty())
+                loadError_ = err.empty() ? "cannot rasterise " + Sprites().Get(id).name : err;
+        }
+    }
     if (!loadError_.empty()) {
         error = loadError_;
         return false;

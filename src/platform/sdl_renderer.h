@@ -57,6 +57,10 @@ public:
     // Waits for these images and makes their textures. On failure returns
     // false with a message naming the file.
     bool LoadNow(const std::vector<int>& sprites, std::string& error);
+    // Waits for these images to be rasterised and checked, leaving their
+    // textures to be made on first use or by UploadReady. On failure returns
+    // false with a message naming the file.
+    bool WaitRastered(const std::vector<int>& sprites, std::string& error);
     // Loads and checks every image now (otherwise each is loaded on first
     // use). On failure returns false with a message naming the file.
     bool Preload(std::string& error);
@@ -113,10 +117,13 @@ private:
         std::vector<Tex> tex;
         double scale = 1;  // texture pixels per image pixel
         bool loaded = false;
+        size_t made = 0;        // the first `made` frames have their textures
         std::vector<int> jobs;  // the frames' jobs in the raster pool, while queued
     };
 
     Frames& Load(int sprite);
+    // Makes the texture of the next frame still without one.
+    void MakeNext(int sprite, Frames& fr);
     Frames& Slot(int sprite);
 
     // Makes a frame's texture from its raster (render thread).

@@ -51,14 +51,10 @@ void SdlWindow::SetVsync(bool on) {
 
 std::string SdlWindow::KeyLabel(int virtualKey) const { return KeyLabelOf(virtualKey); }
 
-bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error) {
+SDL_Surface* RasteriseIcon(const std::string& path, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    SurfacePtr icon(rw ? IMG_LoadSizedSVG_RW(rw, kIconPx, kIconPx) : nullptr);
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kIconPx, kIconPx) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (!icon) {
-        error = "cannot read the window icon " + path + ": " + SDL_GetError();
-        return false;
-    }
-    SDL_SetWindowIcon(w, icon.get());
-    return true;
+    if (!icon) error = "cannot read the window icon " + path + ": " + SDL_GetError();
+    return icon;
 }

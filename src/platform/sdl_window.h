@@ -28,5 +28,5 @@ private:
     int vsync_ = -1;  // as last set: 0 off, 1 on, -1 not yet
 };
 
-// Gives the window the icon rasterised from an SVG file; false with a message.
-bool SetWindowIconFromSvg(SDL_Window* w, const std::string& path, std::string& error);
+// The window's icon rasterised from an SVG file (any thread); null with a message.
+SDL_Surface* RasteriseIcon(const std::string& path, std::string& error);

@@ -4,17 +4,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "platform/program_clock.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
 // Time spent making textures between two title frames, at most.
 constexpr double kUploadPerFrame = 0.004;  // s
-
-const auto programStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -45,7 +45,10 @@ bool StartLoader::FirstRoomReady(std::string& error) {
         done_ = true;
         return gfx_.Preload(error);
     }
-    return gfx_.LoadNow(FirstRoomImages("start"), error);
+    // The title's first frames show little of its art: every image is
+    // rasterised and checked now, and made into a texture on first use or
+    // between frames.
+    return gfx_.WaitRastered(FirstRoomImages("start"), error);
 }
 
 bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
@@ -58,11 +61,21 @@ bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
     return gfx_.LoadNow({}, error);
 }
 
+void StartupMark(const char* what) {
+    static const bool on = [] {
+        const char* v = std::getenv("TF_STARTUP_TIME");
+        return v && std::string(v) == "steps";
+    }();
+    if (!on) return;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart()).count();
+    std::fprintf(stderr, "tiltfeather: %7.1f ms %s\n", ms, what);
+}
+
 void ReportFirstFrame() {
     static bool reported = false;
     if (reported) return;
     reported = true;
     if (!std::getenv("TF_STARTUP_TIME")) return;
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart()).count();
     std::fprintf(stderr, "tiltfeather: first frame presented after %.1f ms\n", ms);
 }

@@ -35,3 +35,5 @@ private:
 // With TF_STARTUP_TIME set, prints the time from the program's start (its
 // static initialisation) to its first presented frame, on stderr.
 void ReportFirstFrame();
+// With TF_STARTUP_TIME=steps, also prints the time of each step of the start.
+void StartupMark(const char* what);

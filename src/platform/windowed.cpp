@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "platform/audio_chatter.h"
+#include "platform/early_assets.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
@@ -61,16 +64,20 @@ bool InvisibleDriver() {
     return (d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER");
 }
 
-// The sound device, or silence when there is none. The sounds are rendered
-// on threads of their own while the game starts.
-std::unique_ptr<Audio> OpenAudio() {
+// The sound device, or null (with a message) when there is none.
+std::unique_ptr<OpenAlAudio> OpenSoundDevice() {
     auto al = std::make_unique<OpenAlAudio>();
-    if (al->Ok()) {
-        al->StartLoading();
-        return al;
-    }
+    if (al->Ok()) return al;
     std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
-    return std::make_unique<NullAudio>();
+    return nullptr;
+}
+
+// The device opened, its sounds then rendered on threads of their own while
+// the game starts; silence when there is no device.
+std::unique_ptr<Audio> StartAudio(std::unique_ptr<OpenAlAudio> al) {
+    if (!al) return std::make_unique<NullAudio>();
+    al->StartLoading();
+    return al;
 }
 
 // A window event. A replay's run takes its input from the replay: of the
@@ -162,27 +169,37 @@ private:
 
 int RunWindowed(const Options& o) {
     CatchQuitSignals();
+    StartupMark("main");
     NameTheWindowClass();
     std::string error;
     // Everything below is released in the reverse order of these lines.
     SdlLibrary sdlLibrary;
     if (!sdlLibrary.Open(error)) return NoDisplay(error);
     if (InvisibleDriver()) return NoDisplay("no desktop session found");
+    StartupMark("SDL video");
     TtfLibrary ttfLibrary;
     if (!ttfLibrary.Open(error)) {
         std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", error.c_str());
         return 1;
     }
+    StartupMark("TTF");
     // The images start rasterising before the window opens (which takes a
     // while), at the resolution of the display it opens on.
-    if (!LoadImageTable(o, error)) {
+    if (!AssetsRead(o, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    // The sound device opens on a thread of its own while the window and its
+    // renderer open (on some desktops that takes a while); the first frame
+    // waits for it. The audio libraries' settings are made here, on this thread.
+    QuietAudioLibraries();
+    std::future<std::unique_ptr<OpenAlAudio>> deviceOpening = std::async(std::launch::async, OpenSoundDevice);
+    StartupMark("image table");
     SDL_DisplayMode mode;
     const int desktopH = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : kDesignHeight;
     std::unique_ptr<QueuedArt> art =
         QueueArt(std::clamp(desktopH / double(kDesignHeight), 1.0, kMaxRasterScale), o.room);
+    StartupMark("queued");
     // Hidden until the first room's images have been checked: a broken one
     // stops the game with a message before any window shows (a later room's
     // stops it when met; the arena's are all checked before it starts).
@@ -192,15 +209,20 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    if (!SetWindowIconFromSvg(win.get(), o.assets + "/icon/tiltfeather.svg", error))
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-    error.clear();
+    StartupMark("window");
+    // The icon is rasterised on a thread of its own while the renderer opens.
+    std::string iconError;
+    const std::string iconPath = o.assets + "/icon/tiltfeather.svg";
+    std::future<SurfacePtr> icon = std::async(std::launch::async, [&iconError, &iconPath] {
+        return SurfacePtr(RasteriseIcon(iconPath, iconError));
+    });
     RendererPtr sdl(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
     if (!sdl) sdl.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!sdl) {
         std::fprintf(stderr, "tiltfeather: cannot draw into the window: %s\n", SDL_GetError());
         return 1;
     }
+    StartupMark("renderer");
     SdlWindow sdlWindow(win.get());
     const bool replaying = !o.replay.empty();
     // A replay's run sees the display it was recorded on.
@@ -230,6 +252,7 @@ int RunWindowed(const Options& o) {
     // The pads plugged in now announce themselves as they are opened.
     Gamepads pads;
     pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
+    StartupMark("pads");
     std::unique_ptr<Audio> audio;
     Runtime rt;
     rt.echoLog = true;
@@ -241,14 +264,22 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    StartupMark("prepared");
     StartLoader loader(gfx, o.room, std::move(art));
-    audio = OpenAudio();
-    if (!gfx.OpenFonts(error) || !loader.FirstRoomReady(error) || !tapes.Start(o, rt, error)) {
+    StartupMark("loader");
+    audio = StartAudio(deviceOpening.get());
+    StartupMark("audio");
+    bool fonts = gfx.OpenFonts(error);
+    StartupMark("fonts");
+    if (!fonts || !loader.FirstRoomReady(error) || !tapes.Start(o, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
     rt.audio = audio.get();
+    if (SurfacePtr picture = icon.get()) SDL_SetWindowIcon(win.get(), picture.get());
+    else std::fprintf(stderr, "tiltfeather: %s\n", iconError.c_str());
     SDL_ShowWindow(win.get());
+    StartupMark("shown");
 
     rt.world.EnterRoom(o.room);
     // The window may open without the focus; a replay has its own.
@@ -261,19 +292,21 @@ int RunWindowed(const Options& o) {
         while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt, replaying);
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
-        if (!loader.BetweenFrames(rt, error)) {
-            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
-            return 1;
-        }
         double t0 = clock.Now();
         // The events that came in since the last frame are this frame's, and
         // are recorded as this frame's.
         tapes.BeforeFrame(frame, rt);
         RunFrame(rt, report);
+        if (frame == 0) StartupMark("first frame drawn");
         SDL_RenderPresent(sdl.get());
         ReportFirstFrame();
         clock.Worked(t0, rt);
         if (!tapes.AfterFrame(frame, rt, report, error)) {
+            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            return 1;
+        }
+        // Textures are made after the frame is shown, not before it.
+        if (!loader.BetweenFrames(rt, error)) {
             std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
             return 1;
         }

@@ -1,6 +1,8 @@
 #include "match/screens/overlays.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "core/runtime.h"
@@ -25,22 +27,37 @@ constexpr double kButtonHalf = 130;  // half the side of a button's square hit a
 // Space or the pad's A. The default is the way on most asked for: resume on
 // the pause, the same characters again after a defeat, and a new choice of
 // character after a victory (it may have unlocked one).
-MenuEvent OverlayFocus(oGame& g, const char* screen, const std::vector<OverlayButton>& buttons, double yb,
+MenuEvent OverlayFocus(oGame& g, const char* screen, std::span<const OverlayButton> buttons, double yb,
                        double drawnY) {
     Runtime& r = *g.rt;
     World& w = r.world;
-    std::vector<FocusControl> c;
-    for (const OverlayButton& b : buttons)
-        c.push_back({kButtonIds[b.action], {b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf},
-                     true, SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY)});
-    if (std::string(screen) == "pause") c.push_back(PauseCogControl(g));
-    g.focus.SetControls(std::move(c));
-    const std::string screenName = screen;
+    auto hit = [&](const OverlayButton& b) {
+        return FocusRect{b.cx - kButtonHalf, yb - kButtonHalf, 2 * kButtonHalf, 2 * kButtonHalf};
+    };
+    auto look = [&](const OverlayButton& b) { return SpriteLook(SPR(sGUIPauseButton), b.cx, drawnY); };
+    auto same = [](const FocusRect& a, const FocusRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    const std::string_view screenName = screen;
+    // Frame after frame the row is the one the focus holds already: it is
+    // kept, not made anew (the pause's row ends with its cog, made anew).
+    const std::vector<FocusControl>& held = g.focus.Controls();
+    bool unchanged = screenName != "pause" && held.size() == buttons.size();
+    for (size_t i = 0; unchanged && i < buttons.size(); ++i)
+        unchanged = held[i].id == kButtonIds[buttons[i].action] && held[i].enabled &&
+                    same(held[i].hit, hit(buttons[i])) && same(held[i].look, look(buttons[i]));
+    if (unchanged) {
+        g.focus.KeepControls();
+    } else {
+        std::vector<FocusControl> c;
+        c.reserve(buttons.size() + 1);
+        for (const OverlayButton& b : buttons) c.push_back({kButtonIds[b.action], hit(b), true, look(b)});
+        if (screenName == "pause") c.push_back(PauseCogControl(g));
+        g.focus.SetControls(std::move(c));
+    }
     const char* first = screenName == "pause" ? "resume" : screenName == "defeat" ? "same_characters"
                                                                                    : "choose_characters";
     if (g.focus.Open(screen, first, w.FrameNumber()))
         for (const OverlayButton& b : buttons)
-            if (first == std::string(kButtonIds[b.action])) *b.state = 1;  // lit at once, without the hover sound
+            if (std::string_view(first) == kButtonIds[b.action]) *b.state = 1;  // lit at once, without the hover sound
     return g.focus.Update(r, screen, w.MouseGuiX(), w.MouseGuiY());
 }
 }  // namespace
@@ -54,12 +71,12 @@ void OverlayButtons(oGame& g) {
     const bool paused = Globals::Set(r.g.pause);
     const bool defeat = !paused && g.lost;
     double yb = Hs * (paused ? 0.625 : (defeat ? 0.55 : 0.75));
-    std::vector<OverlayButton> buttons;
-    if (defeat) {
-        buttons = {{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}};
-    } else {
-        buttons = {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}};
-    }
+    // Two buttons after a defeat, three otherwise.
+    const std::array<OverlayButton, 3> row =
+        defeat ? std::array<OverlayButton, 3>{{{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}, {}}}
+               : std::array<OverlayButton, 3>{
+                     {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}}};
+    const std::span<const OverlayButton> buttons(row.data(), defeat ? 2 : 3);
     // Where the buttons are drawn (a little off their hit areas' centres).
     const double drawnY = Hs * (paused ? 0.625 : (defeat ? 0.525 : 0.75)) + 13;
     const MenuEvent ev = OverlayFocus(g, paused ? "pause" : defeat ? "defeat" : "victory", buttons, yb, drawnY);
