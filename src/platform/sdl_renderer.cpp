@@ -75,10 +75,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
     SDL_RendererInfo info{};
     bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     trim_ = drawLess_ && !software;
+    if (software) kept_ = std::make_unique<KeptStretch>(r_);
 }
 
 SdlRenderer::~SdlRenderer() {
     pool_.reset();
+    kept_.reset();
     for (auto& f : frames_)
         for (auto& t : f.tex) {
             if (t.tex) SDL_DestroyTexture(t.tex);
@@ -348,6 +350,7 @@ void SdlRenderer::EndFrame() {
     PaintClear();
     // Forget text that has not been drawn for a while.
     textCache_.Expire(frameNo_, kTextKeptFrames);
+    if (kept_) kept_->Expire(frameNo_);
 }
 
 void SdlRenderer::Clear(Color c) {
@@ -462,6 +465,7 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
     PaintClear();
     SDL_SetTextureBlendMode(tex, mode);
+    if (kept_ && angle == 0 && flip == 0 && !target_ && kept_->Copy(tex, dst, outW_, outH_, frameNo_)) return;
     SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, centre ? &c : nullptr, SDL_RendererFlip(flip));
 }
 

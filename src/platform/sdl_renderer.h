@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/gfx.h"
+#include "platform/kept_stretch.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
 #include "platform/text_cache.h"
@@ -153,6 +154,7 @@ private:
     double rasterScale_;
     bool drawLess_;
     bool trim_;  // frames are cut to their visible part
+    std::unique_ptr<KeptStretch> kept_;  // the software renderer's stretches of large images
     int outW_ = 1, outH_ = 1;  // the output's size, as of the frame's start
     std::unique_ptr<RasterPool> pool_;
     std::vector<int> uploadOrder_;  // sprites in the order their frames were queued
