@@ -23,10 +23,11 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     SDL_RenderGetViewport(r_, &vp);
     const SDL_FRect view{0, 0, float(vp.w), float(vp.h)};
     if (!SDL_HasIntersectionF(&dst, &view)) return false;  // SDL draws nothing
+    // Only a rectangle reaching past the output is stretched whole into a
+    // temporary; inside it SDL stretches straight into the picture, and
+    // that does not always give the same pixels.
     const int x = d.x + vp.x, y = d.y + vp.y;
-    const bool pastOutput = x < 0 || y < 0 || x + d.w > outW || y + d.h > outH;
-    const bool inView = d.x >= 0 && d.y >= 0 && d.x + d.w <= vp.w && d.y + d.h <= vp.h;
-    if (!pastOutput && !inView) return false;
+    if (x >= 0 && y >= 0 && x + d.w <= outW && y + d.h <= outH) return false;
 
     std::vector<Stretch>& sizes = kept_[tex];
     auto it = std::find_if(sizes.begin(), sizes.end(), [&](const Stretch& s) { return s.w == d.w && s.h == d.h; });

@@ -12,8 +12,7 @@
 // stretch, made by SDL's own scaled copy into a texture of that size, and
 // blits it unscaled, which is the blit SDL ends with. Only where SDL's scaled
 // copy is exactly "stretch whole, then blit": the rectangle reaches past the
-// output (SDL takes its temporary then) or lies wholly inside the viewport
-// (nothing is clipped while stretching).
+// output (SDL takes its temporary then), as the sky and the clouds do.
 class KeptStretch {
 public:
     explicit KeptStretch(SDL_Renderer* r) : r_(r) {}
