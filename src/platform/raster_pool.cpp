@@ -41,7 +41,20 @@ int RasterPool::Add(const SpriteInfo& s, int frame, double scale, bool trim) {
     return id;
 }
 
-void RasterPool::Run(Job& j) { j.result = RasterCache::Frame(*j.info, j.frame, j.scale, j.trim, j.error); }
+void RasterPool::RunJob(std::unique_lock<std::mutex>& lock, int id) {
+    jobs_[size_t(id)].state = State::Running;
+    // Rasterised without the lock; the job is found again by its index
+    // afterwards, since a job added meanwhile may move the list.
+    Job work = jobs_[size_t(id)];
+    lock.unlock();
+    work.result = RasterCache::Frame(*work.info, work.frame, work.scale, work.trim, work.error);
+    lock.lock();
+    Job& done = jobs_[size_t(id)];
+    done.result = work.result;
+    done.error = std::move(work.error);
+    done.state = State::Done;
+    cv_.notify_all();
+}
 
 void RasterPool::Work() {
     std::unique_lock<std::mutex> lock(m_);
@@ -50,17 +63,7 @@ void RasterPool::Work() {
         if (stop_) return;
         int id = queue_.front();
         queue_.pop_front();
-        if (jobs_[size_t(id)].state != State::Queued) continue;
-        jobs_[size_t(id)].state = State::Running;
-        Job work = jobs_[size_t(id)];
-        lock.unlock();
-        Run(work);
-        lock.lock();
-        Job& j = jobs_[size_t(id)];
-        j.result = work.result;
-        j.error = std::move(work.error);
-        j.state = State::Done;
-        cv_.notify_all();
+        if (jobs_[size_t(id)].state == State::Queued) RunJob(lock, id);
     }
 }
 
@@ -72,19 +75,8 @@ bool RasterPool::Done(int job) {
 
 bool RasterPool::Wait(int job, std::string& error) {
     std::unique_lock<std::mutex> lock(m_);
-    Job& j = jobs_[size_t(job)];
-    if (j.state == State::Queued) {
-        j.state = State::Running;
-        Job work = j;
-        lock.unlock();
-        Run(work);
-        lock.lock();
-        Job& done = jobs_[size_t(job)];
-        done.result = work.result;
-        done.error = std::move(work.error);
-        done.state = State::Done;
-        cv_.notify_all();
-    }
+    // A job no worker has reached yet is done here rather than waited for.
+    if (jobs_[size_t(job)].state == State::Queued) RunJob(lock, job);
     cv_.wait(lock, [&] { return jobs_[size_t(job)].state != State::Running; });
     const Job& done = jobs_[size_t(job)];
     if (done.state == State::Done && !done.result.surface) {
@@ -96,18 +88,7 @@ bool RasterPool::Wait(int job, std::string& error) {
 
 Raster RasterPool::Take(int job, std::string& error) {
     std::unique_lock<std::mutex> lock(m_);
-    Job& j = jobs_[size_t(job)];
-    if (j.state == State::Queued) {
-        j.state = State::Running;
-        Job work = j;
-        lock.unlock();
-        Run(work);
-        lock.lock();
-        Job& done = jobs_[size_t(job)];
-        done.state = State::Taken;
-        error = work.error;
-        return work.result;
-    }
+    if (jobs_[size_t(job)].state == State::Queued) RunJob(lock, job);
     cv_.wait(lock, [&] { return jobs_[size_t(job)].state != State::Running; });
     Job& done = jobs_[size_t(job)];
     if (done.state == State::Taken) return {};

@@ -45,7 +45,8 @@ private:
         std::string error;
     };
     void Work();
-    static void Run(Job& j);
+    // Runs a queued job on this thread (the lock held on entry and on return).
+    void RunJob(std::unique_lock<std::mutex>& lock, int id);
 
     std::mutex m_;
     std::condition_variable cv_;
