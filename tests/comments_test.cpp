@@ -1,5 +1,6 @@
-// The sources' comments say what a block is for: none is a bare step label
-// or step number ("// A.1", "// 3.", "// 9-11.").
+// The sources' comments say what a block is for or why. A comment that
+// opens with nothing but a label (a capital letter, a dot and a number) or
+// a number or range of numbers followed by a dot says neither, and fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>

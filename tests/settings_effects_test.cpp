@@ -182,12 +182,8 @@ TEST(SettingsAct, ShakeOffLeavesEffectsAndTheTitleStill) {
     for (ShakeLevel level : {ShakeLevel::Full, ShakeLevel::Off}) {
         Sim s;
         s.rt.settings.screenShake = level;
-        s.Enter("start");
-        s.rt.input.MouseDown(0);
-        s.Step(3);
-        s.rt.input.MouseUp(0);
-        oIntro* in = s.rt.world.First<oIntro>();
-        while (!in->animdone) s.Step();
+        oIntro* in = s.TitleMenu();
+        ASSERT_NE(in, nullptr);
         RecordingRenderer rec;
         s.rt.gfx = &rec;
         double apart = 0;

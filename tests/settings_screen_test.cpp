@@ -207,12 +207,8 @@ TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {
 
 TEST(SettingsScreen, TheCogOnTheTitleOpensItAndTheMenuWaits) {
     Sim s;
-    s.Enter("start");
-    s.rt.input.MouseDown(0);
-    s.Step(3);
-    s.rt.input.MouseUp(0);
-    oIntro* in = s.rt.world.First<oIntro>();
-    while (!in->animdone) s.Step();
+    oIntro* in = s.TitleMenu();
+    ASSERT_NE(in, nullptr);
     s.Step();
     ClickAt(s, 1290, 72);
     ASSERT_TRUE(in->settings.IsOpen());

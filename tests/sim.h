@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "match/game.h"
 #include "player/player.h"
+#include "ui/title.h"
 
 struct Sim : HeadlessGame {
     std::vector<std::string> sounds;  // every sound started, in order
@@ -33,6 +34,17 @@ struct Sim : HeadlessGame {
         rt.input.KeyDown(key);
         Step();
         rt.input.KeyUp(key);
+    }
+    // The title with its menu shown: the maker's logo clicked past and the
+    // title's slide played out.
+    oIntro* TitleMenu() {
+        Enter("start");
+        rt.input.MouseDown(0);
+        Step(3);
+        rt.input.MouseUp(0);
+        oIntro* in = rt.world.First<oIntro>();
+        while (in && !in->animdone) Step();
+        return in;
     }
     oPlayer* Player() { return rt.world.First<oPlayer>(); }
     oGame* GameObj() { return rt.world.First<oGame>(); }

@@ -8,14 +8,22 @@
 #include "audio/sound_bank.h"
 #include "platform/openal_audio.h"
 
-TEST(Audio, LoopbackPlaysStopsAndFades) {
-    std::string err;
-    if (Sounds().All().empty()) {
-        ASSERT_TRUE(Sounds().Load(std::string(TF_ASSET_DIR) + "/sounds", err)) << err;
+// The sound bank loaded and an OpenAL loopback device: what the mixer makes
+// is read back as samples, with no sound card needed.
+class LoopbackAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        if (Sounds().All().empty()) {
+            ASSERT_TRUE(Sounds().Load(std::string(TF_ASSET_DIR) + "/sounds", err)) << err;
+        }
+        if (!audio.Ok()) GTEST_SKIP() << audio.Error();
+        ASSERT_TRUE(audio.LoadSounds(err)) << err;
     }
-    OpenAlAudio audio(true);
-    if (!audio.Ok()) GTEST_SKIP() << audio.Error();
-    ASSERT_TRUE(audio.LoadSounds(err)) << err;
+    OpenAlAudio audio{true};
+};
+
+TEST_F(LoopbackAudio, LoopbackPlaysStopsAndFades) {
     // The mixer ramps a sound's level to its new value over a few milliseconds, to avoid clicks.
     constexpr int kDeclick = 256;
     auto peak = [&](int frames) {
@@ -50,14 +58,7 @@ TEST(Audio, LoopbackPlaysStopsAndFades) {
     EXPECT_EQ(audio.Play("snNoSuchSound", 1, false), kNoSound);
 }
 
-TEST(Audio, VolumesScaleWhatIsHeardAtOnce) {
-    std::string err;
-    if (Sounds().All().empty()) {
-        ASSERT_TRUE(Sounds().Load(std::string(TF_ASSET_DIR) + "/sounds", err)) << err;
-    }
-    OpenAlAudio audio(true);
-    if (!audio.Ok()) GTEST_SKIP() << audio.Error();
-    ASSERT_TRUE(audio.LoadSounds(err)) << err;
+TEST_F(LoopbackAudio, VolumesScaleWhatIsHeardAtOnce) {
     auto rms = [&](int frames) {
         double sum = 0;
         std::vector<int16_t> s = audio.RenderLoopback(frames);
