@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -54,7 +55,23 @@ struct Drawn {
         scene.FlyFrame();
         SDL_RenderPresent(sdl);
     }
+    // One frame saved as it shows in the window, before it is presented.
+    void Shot(const std::string& path) {
+        scene.FlyFrame();
+        if (!gfx->SavePng(path)) std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), SDL_GetError());
+        SDL_RenderPresent(sdl);
+    }
 };
+
+// TF_BENCH_SHOTS=DIR saves a frame of each way of drawing, taken at the same
+// moment of the same game, to look at side by side.
+void SaveShots(Drawn& all, Drawn& less) {
+    const char* dir = std::getenv("TF_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    all.Shot(std::string(dir) + "/gl-everything.png");
+    less.Shot(std::string(dir) + "/gl-what-shows.png");
+    std::printf("  (frames saved in %s)\n", dir);
+}
 
 void GlFrameCost(SDL_Renderer* sdl) {
     Drawn all(sdl, false), less(sdl, true);
@@ -62,6 +79,7 @@ void GlFrameCost(SDL_Renderer* sdl) {
         all.Frame();
         less.Frame();
     }
+    SaveShots(all, less);
     // Blocks in turn, so that both meet the same load of the machine.
     std::vector<double> tAll, tLess, cAll, cLess;
     auto block = [&](Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {

@@ -14,11 +14,15 @@ namespace {
 constexpr long kTrimMinPixels = 128 * 128;
 constexpr double kTrimMaxShare = 0.8;
 // Frames this large are cut into cells of this size (texture pixels), and
-// only the cells holding anything are drawn, when they are at most this
-// share of the frame.
+// drawn as cells of texture only where they are neither clear nor even
+// bands of colour, when those cells are at most this share of the frame.
 constexpr long kPartsMinPixels = 512 * 512;
 constexpr int kCell = 32;
 constexpr double kPartsMaxShare = 0.7;
+// A cell is a band of colour when every pixel it reads is within this many
+// levels (of 255) of the colour drawn there: the rasteriser paints gradients
+// in steps of a level or two, which the band draws smoothly instead.
+constexpr double kShadeLevels = 2.5;
 
 SDL_Surface* Placeholder(int w, int h, Uint32 format) {
     // A clearly marked stand-in: a violet box with a cross.
@@ -62,50 +66,101 @@ void Coverage(const SDL_Surface* s, SDL_Rect& box, bool& opaque) {
     box = r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
 }
 
-// The cells that hold a pixel not fully clear, within one pixel of the cell
-// (smooth scaling at a cell's edge reads its neighbour), joined along each
-// row of cells.
-std::vector<SDL_Rect> Parts(const SDL_Surface* s) {
-    int cols = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
-    std::vector<char> used(size_t(cols) * size_t(rows), 0);
-    auto mark = [&](int cx, int cy) {
-        if (cx >= 0 && cy >= 0 && cx < cols && cy < rows) used[size_t(cy) * size_t(cols) + size_t(cx)] = 1;
-    };
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        const int cy = y / kCell, ry = y % kCell;
-        const int dy = ry == 0 ? -1 : (ry == kCell - 1 ? 1 : 0);  // the cell row a border pixel also reaches
-        char* cells = &used[size_t(cy) * size_t(cols)];
-        for (int x = 0; x < s->w; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
-            const int cx = x / kCell, rx = x % kCell;
-            cells[cx] = 1;
-            const int dx = rx == 0 ? -1 : (rx == kCell - 1 ? 1 : 0);
-            if (dx) mark(cx + dx, cy);
-            if (dy) {
-                mark(cx, cy + dy);
-                if (dx) mark(cx + dx, cy + dy);
-            }
-        }
-    }
-    std::vector<SDL_Rect> parts;
-    long area = 0;
+// The rectangles of cells `use` marks, joined along each row of cells.
+std::vector<SDL_Rect> JoinCells(const std::vector<char>& use, int cols, int rows, int w, int h) {
+    std::vector<SDL_Rect> out;
     for (int cy = 0; cy < rows; ++cy) {
         for (int cx = 0; cx < cols;) {
-            if (!used[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
+            if (!use[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
             int end = cx;
-            while (end < cols && used[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
+            while (end < cols && use[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
             SDL_Rect r{cx * kCell, cy * kCell, 0, 0};
-            r.w = std::min(s->w, end * kCell) - r.x;
-            r.h = std::min(s->h, (cy + 1) * kCell) - r.y;
-            parts.push_back(r);
-            area += long(r.w) * r.h;
+            r.w = std::min(w, end * kCell) - r.x;
+            r.h = std::min(h, (cy + 1) * kCell) - r.y;
+            out.push_back(r);
             cx = end;
         }
     }
-    if (double(area) > kPartsMaxShare * double(s->w) * s->h) parts.clear();
-    return parts;
+    return out;
 }
+
+// A large frame (pixels in BGRA order) cut into cells: those whose pixels
+// are all clear are left out, those whose colour and opacity change only
+// from their top edge to their bottom edge, evenly, become bands of colour,
+// the rest cells of texture. Smooth scaling reads the rows either side of
+// an edge, so an edge's colour is their mean (what the scaled texture shows
+// there), and each cell is checked against the colour drawn between its
+// edges pixel by pixel, the pixels one beyond its edges too. Returns false,
+// leaving both empty, when the cells of texture would be most of the frame.
+bool Cells(const SDL_Surface* s, std::vector<SDL_Rect>& parts, std::vector<Shade>& shades) {
+    const int w = s->w, h = s->h;
+    const int cols = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
+    auto px = [&](int x, int y) {  // clamped to the edge, as the texture is sampled
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(x) * 4;
+    };
+    auto edge = [&](int x, int y) {  // the colour on the line between rows y - 1 and y
+        const uint8_t *a = px(x, y - 1), *b = px(x, y);
+        return SDL_Color{uint8_t((a[2] + b[2] + 1) / 2), uint8_t((a[1] + b[1] + 1) / 2),
+                         uint8_t((a[0] + b[0] + 1) / 2), uint8_t((a[3] + b[3] + 1) / 2)};
+    };
+    enum Kind : char { kClear, kEven, kTextured };
+    std::vector<char> kind(size_t(cols) * size_t(rows), kClear);
+    std::vector<Shade> cell(size_t(cols) * size_t(rows));
+    long texturedArea = 0;
+    for (int cy = 0; cy < rows; ++cy) {
+        const int y0 = cy * kCell, y1 = std::min(h, y0 + kCell);
+        const int ya = std::max(0, y0 - 1), yb = std::min(h - 1, y1);
+        for (int cx = 0; cx < cols; ++cx) {
+            const int x0 = cx * kCell, x1 = std::min(w, x0 + kCell);
+            const int xa = std::max(0, x0 - 1), xb = std::min(w - 1, x1);
+            const SDL_Color top = edge(x0, y0), bottom = edge(x0, y1);
+            // In the pixels' byte order.
+            const double from[4] = {double(top.b), double(top.g), double(top.r), double(top.a)};
+            const double by[4] = {double(bottom.b) - top.b, double(bottom.g) - top.g, double(bottom.r) - top.r,
+                                  double(bottom.a) - top.a};
+            bool clear = true, even = true;
+            for (int y = ya; (clear || even) && y <= yb; ++y) {
+                const double k = (y + 0.5 - y0) / (y1 - y0);
+                double want[4];
+                for (int c = 0; c < 4; ++c) want[c] = from[c] + by[c] * k;
+                for (int x = xa; x <= xb; ++x) {
+                    const uint8_t* p = px(x, y);
+                    clear = clear && p[3] == 0;
+                    for (int c = 0; c < 4; ++c) even = even && std::fabs(p[c] - want[c]) <= kShadeLevels;
+                }
+            }
+            const size_t i = size_t(cy) * size_t(cols) + size_t(cx);
+            cell[i] = {{x0, y0, x1 - x0, y1 - y0}, top, bottom};
+            kind[i] = clear ? kClear : even ? kEven : kTextured;
+            if (kind[i] == kTextured) texturedArea += long(x1 - x0) * (y1 - y0);
+        }
+    }
+    if (double(texturedArea) > kPartsMaxShare * double(w) * h) return false;
+    // Neighbouring even cells of one colour make one band.
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    std::vector<char> textured(kind.size(), 0);
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < cols;) {
+            const size_t i = size_t(cy) * size_t(cols) + size_t(cx);
+            textured[i] = kind[i] == kTextured;
+            if (kind[i] != kEven) { ++cx; continue; }
+            Shade band = cell[i];
+            int end = cx + 1;
+            for (; end < cols; ++end) {
+                const size_t j = size_t(cy) * size_t(cols) + size_t(end);
+                if (kind[j] != kEven || !same(cell[j].top, band.top) || !same(cell[j].bottom, band.bottom)) break;
+                band.r.w += cell[j].r.w;
+            }
+            shades.push_back(band);
+            cx = end;
+        }
+    }
+    parts = JoinCells(textured, cols, rows, w, h);
+    return true;
+}
+
 // A rasterised frame must be the size asked for and show something (a
 // truncated or junk file rasterises to nothing); only the empty image is empty.
 bool CheckRaster(SDL_Surface* s, int w, int h, bool mayBeEmpty, std::string& why) {
@@ -177,10 +232,7 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
     SDL_Rect box;
     Coverage(conv, box, out.opaque);
     if (!trim || long(w) * h < kTrimMinPixels || box.w == 0) return out;
-    if (!out.opaque && long(w) * h >= kPartsMinPixels) {
-        out.parts = Parts(conv);
-        if (!out.parts.empty()) return out;
-    }
+    if (long(w) * h >= kPartsMinPixels && Cells(conv, out.parts, out.shades)) return out;
     SDL_Rect keep{std::max(0, box.x - 1), std::max(0, box.y - 1), 0, 0};
     keep.w = std::min(w, box.x + box.w + 1) - keep.x;
     keep.h = std::min(h, box.y + box.h + 1) - keep.y;

@@ -158,6 +158,7 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
     t.fullH = r.fullH;
     t.opaque = r.opaque;
     t.parts = std::move(r.parts);
+    t.shades = std::move(r.shades);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
 }
@@ -413,29 +414,74 @@ bool SdlRenderer::OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint*
     return rr <= 0 || b <= 0 || l >= w || t >= h;
 }
 
+SDL_FRect SdlRenderer::PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRect& whole, int flip) const {
+    const double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
+    double fx = t.x + part.x, fy = t.y + part.y;
+    if (flip & SDL_FLIP_HORIZONTAL) fx = t.fullW - fx - part.w;
+    if (flip & SDL_FLIP_VERTICAL) fy = t.fullH - fy - part.h;
+    // Edges computed from the cell grid alone, so neighbouring parts meet exactly.
+    const float l = float(whole.x + fx * kx), r = float(whole.x + (fx + part.w) * kx);
+    const float tp = float(whole.y + fy * ky), b = float(whole.y + (fy + part.h) * ky);
+    return {l, tp, r - l, b - tp};
+}
+
+void SdlRenderer::DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode) {
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(tex, &ma);
+    // The texture's colour and opacity, as a copy of it would have them.
+    auto tinted = [&](SDL_Color c) {
+        auto mul = [](Uint8 a, Uint8 b) { return Uint8((a * b + 127) / 255); };
+        return SDL_Color{mul(c.r, mr), mul(c.g, mg), mul(c.b, mb), mul(c.a, ma)};
+    };
+    verts_.clear();
+    idx_.clear();
+    for (const Shade& sh : t.shades) {
+        const SDL_FRect d = PlaceOf(t, sh.r, whole, flip);
+        if (OffPicture(d, 0, nullptr)) continue;
+        SDL_Color top = tinted(sh.top), bottom = tinted(sh.bottom);
+        if (flip & SDL_FLIP_VERTICAL) std::swap(top, bottom);
+        const int k = int(verts_.size());
+        verts_.push_back({{d.x, d.y}, top, {0, 0}});
+        verts_.push_back({{d.x + d.w, d.y}, top, {0, 0}});
+        verts_.push_back({{d.x, d.y + d.h}, bottom, {0, 0}});
+        verts_.push_back({{d.x + d.w, d.y + d.h}, bottom, {0, 0}});
+        idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+    if (idx_.empty()) return;
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+}
+
 void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle,
                        const SDL_FPoint* centre, int flip, bool fullOpacity) {
     // The kept part's place inside the whole frame's rectangle (mirrored when flipped).
     double kx = whole.w / t.fullW, ky = whole.h / t.fullH;
-    if (!t.parts.empty() && angle == 0) {
+    // An opaque image at full opacity covers what is under it whatever the
+    // blending: copying it without blending gives the same picture for less.
+    SDL_BlendMode mode = Mode();
+    if (drawLess_ && fullOpacity && t.opaque && blend_ == Blend::Normal && tex == t.tex) mode = SDL_BLENDMODE_NONE;
+    // A frame in bands of colour is drawn that way only with its own colours
+    // (a silhouette is drawn whole).
+    const bool shaded = !t.shades.empty() && tex == t.tex;
+    if (angle == 0 && (shaded || (!t.parts.empty() && t.shades.empty()))) {
         // The parts that show, as one batch of quads: one draw for the driver
         // instead of one per part, each quad where its copy would have been.
+        // The bands and the parts together make the whole frame.
+        if (shaded && clearPending_ && mode == SDL_BLENDMODE_NONE && !target_ && CoversPicture(whole))
+            clearPending_ = false;
         PaintClear();
-        SDL_SetTextureBlendMode(tex, Mode());
+        if (shaded) DrawShades(t, tex, whole, flip, mode);
+        SDL_SetTextureBlendMode(tex, mode);
         SDL_Color col{255, 255, 255, 255};
         SDL_GetTextureColorMod(tex, &col.r, &col.g, &col.b);
         SDL_GetTextureAlphaMod(tex, &col.a);
         verts_.clear();
         idx_.clear();
         for (const SDL_Rect& part : t.parts) {
-            double fx = t.x + part.x, fy = t.y + part.y;
-            if (flip & SDL_FLIP_HORIZONTAL) fx = t.fullW - fx - part.w;
-            if (flip & SDL_FLIP_VERTICAL) fy = t.fullH - fy - part.h;
-            // Edges computed from the cell grid alone, so neighbouring parts meet exactly.
-            float l = float(whole.x + fx * kx), r = float(whole.x + (fx + part.w) * kx);
-            float tp = float(whole.y + fy * ky), b = float(whole.y + (fy + part.h) * ky);
-            SDL_FRect dst{l, tp, r - l, b - tp};
+            const SDL_FRect dst = PlaceOf(t, part, whole, flip);
             if (OffPicture(dst, 0, nullptr)) continue;
+            const float l = dst.x, r = dst.x + dst.w, tp = dst.y, b = dst.y + dst.h;
             float u0 = float(part.x) / float(t.w), u1 = float(part.x + part.w) / float(t.w);
             float v0 = float(part.y) / float(t.h), v1 = float(part.y + part.h) / float(t.h);
             if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
@@ -457,10 +503,6 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     SDL_FPoint c{0, 0};
     if (centre) c = {float(centre->x - px * kx), float(centre->y - py * ky)};
     if (drawLess_ && OffPicture(dst, angle, centre ? &c : nullptr)) return;
-    // An opaque image at full opacity covers what is under it whatever the
-    // blending: copying it without blending gives the same picture for less.
-    SDL_BlendMode mode = Mode();
-    if (drawLess_ && fullOpacity && t.opaque && blend_ == Blend::Normal && tex == t.tex) mode = SDL_BLENDMODE_NONE;
     // The same copy over every pixel of the picture hides the clear's colour.
     if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
     PaintClear();

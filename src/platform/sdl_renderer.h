@@ -113,6 +113,7 @@ private:
         int fullW = 1, fullH = 1;
         bool opaque = false;
         std::vector<SDL_Rect> parts;  // the parts that hold anything; empty: the whole
+        std::vector<Shade> shades;    // bands drawn as coloured quads, `parts` the rest
     };
     struct Frames {
         std::vector<Tex> tex;
@@ -134,6 +135,10 @@ private:
     // Draws the visible part of a frame into the rectangle the whole frame covers.
     void Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle, const SDL_FPoint* centre,
               int flip, bool fullOpacity);
+    // Draws the frame's bands of colour as one batch of quads.
+    void DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode);
+    // Where a rectangle of the frame's texture lands inside the whole frame's rectangle.
+    SDL_FRect PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRect& whole, int flip) const;
     bool OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const;
     // Whether the rectangle covers every pixel of the picture.
     bool CoversPicture(const SDL_FRect& r) const;

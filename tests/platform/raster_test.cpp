@@ -13,6 +13,7 @@
 
 #include "core/file_read.h"
 #include "core/sprites.h"
+#include "platform/raster.h"
 #include "platform/sdl_renderer.h"
 
 namespace fs = std::filesystem;
@@ -82,4 +83,112 @@ TEST(Raster, UnreadableFontIsNotCalledMissing) {
     TTF_Font* real = OpenFontFile(FontPath(Font::Normal), 20, error);
     ASSERT_TRUE(real) << error;
     TTF_CloseFont(real);
+}
+
+namespace {
+// One frame rasterised for the GL renderer from an SVG body of 640 x 640.
+struct GlFrame {
+    Raster r;
+    explicit GlFrame(const std::string& body) {
+        fs::path d = Scratch("cells");
+        std::ofstream(d / "f.svg") << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640" viewBox="0 0 640 640">)svg"
+                                   << body << "</svg>\n";
+        SpriteInfo s;
+        s.name = "sTest";
+        s.files = {(d / "f.svg").string()};
+        s.w = s.h = 640;
+        std::string error;
+        r = RasterFrame(s, 0, 1.0, true, error);
+        EXPECT_TRUE(r.surface) << error;
+    }
+    ~GlFrame() { SDL_FreeSurface(r.surface); }
+    // Channel c (0 r, 1 g, 2 b, 3 a) of a pixel; the surface is BGRA.
+    int At(int x, int y, int c) const {
+        const auto* p = static_cast<const uint8_t*>(r.surface->pixels) + y * r.surface->pitch + x * 4;
+        const int order[4] = {2, 1, 0, 3};
+        return p[order[c]];
+    }
+    // How many of the bands and parts cover each pixel.
+    std::vector<int> Cover() const {
+        std::vector<int> n(size_t(640 * 640), 0);
+        auto add = [&](const SDL_Rect& q) {
+            for (int y = q.y; y < q.y + q.h; ++y)
+                for (int x = q.x; x < q.x + q.w; ++x) ++n[size_t(y * 640 + x)];
+        };
+        for (const SDL_Rect& q : r.parts) add(q);
+        for (const Shade& s : r.shades) add(s.r);
+        return n;
+    }
+};
+}  // namespace
+
+// A large frame is drawn as bands of colour where it only changes from top
+// to bottom, texture where it holds more, nothing where it is clear: the
+// bands and parts must never overlap, must cover every pixel that shows,
+// and each band's colours must be the picture's, row by row.
+TEST(Raster, LargeFramesSplitIntoBandsTextureAndNothing) {
+    const std::string gradient =
+        R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="640" gradientUnits="userSpaceOnUse">)svg"
+        R"svg(<stop offset="0" stop-color="#35295a"/><stop offset="1" stop-color="#f8c07a"/></linearGradient></defs>)svg";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool opaque;
+        int edgeX, edgeY;  // a point on an edge: smooth scaling needs the texture there
+    } cases[] = {
+        {"sky", gradient + R"svg(<rect width="640" height="640" fill="url(#g)"/><circle cx="200" cy="150" r="40" fill="#fff1e6"/>)svg",
+         true, 160, 150},
+        {"cloud", R"svg(<rect x="100" y="300" width="400" height="200" rx="60" fill="#dcb8dc" fill-opacity="0.8"/>)svg", false,
+         100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlFrame f(c.body);
+        ASSERT_TRUE(f.r.surface);
+        EXPECT_EQ(f.r.opaque, c.opaque);
+        ASSERT_FALSE(f.r.shades.empty());
+        ASSERT_FALSE(f.r.parts.empty());
+        const std::vector<int> n = f.Cover();
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 640; ++x) {
+                ASSERT_LE(n[size_t(y * 640 + x)], 1) << x << "," << y;
+                if (f.At(x, y, 3) != 0) {
+                    ASSERT_EQ(n[size_t(y * 640 + x)], 1) << "shows but is not drawn: " << x << "," << y;
+                }
+            }
+        // An edge is drawn from the texture, not as a band.
+        bool detailTextured = false;
+        const SDL_Point detail{c.edgeX, c.edgeY};
+        for (const SDL_Rect& q : f.r.parts) detailTextured = detailTextured || SDL_PointInRect(&detail, &q);
+        EXPECT_TRUE(detailTextured);
+        // Every row of a band is the colour drawn there.
+        for (const Shade& s : f.r.shades) {
+            for (int y = s.r.y; y < s.r.y + s.r.h; ++y) {
+                const double k = (y + 0.5 - s.r.y) / s.r.h;
+                const int top[4] = {s.top.r, s.top.g, s.top.b, s.top.a};
+                const int bottom[4] = {s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a};
+                for (int x : {s.r.x, s.r.x + s.r.w / 2, s.r.x + s.r.w - 1})
+                    for (int ch = 0; ch < 4; ++ch)
+                        ASSERT_NEAR(f.At(x, y, ch), top[ch] + (bottom[ch] - top[ch]) * k, 2.5)
+                            << "band at " << s.r.x << "," << s.r.y << " pixel " << x << "," << y << " channel " << ch;
+            }
+        }
+    }
+}
+
+// The software renderer's frames (screenshots) stay whole: no bands, no parts.
+TEST(Raster, SoftwareFramesStayWhole) {
+    fs::path d = Scratch("whole");
+    std::ofstream(d / "f.svg") << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640" viewBox="0 0 640 640">)svg"
+                               << R"svg(<rect width="640" height="640" fill="#553d80"/></svg>)svg";
+    SpriteInfo s;
+    s.name = "sTest";
+    s.files = {(d / "f.svg").string()};
+    s.w = s.h = 640;
+    std::string error;
+    Raster r = RasterFrame(s, 0, 1.0, false, error);
+    ASSERT_TRUE(r.surface) << error;
+    EXPECT_TRUE(r.parts.empty());
+    EXPECT_TRUE(r.shades.empty());
+    SDL_FreeSurface(r.surface);
 }
