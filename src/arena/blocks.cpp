@@ -33,14 +33,16 @@ double SlideDirection(const Object& o) {
 }
 
 void RideSinkingBlock(Object& o) {
-    if (SolidAt(o, o.x, o.y)) return;
     // In touch before the block went down: within a pixel of its old place.
+    // Asked first: mostly no block sank, and then nothing else needs asking
+    // (the collision tests below have no effect of their own).
     double drop = 0;
     o.rt->world.With<oWall>([&](oWall& b) {
         if (b.sank > 0 && Overlap(o.BoxAt(o.x, o.y + 1 + b.sank), b.BBox())) drop = std::max(drop, b.sank);
     });
-    // Held up by another block as well: it stays where it is.
-    if (drop <= 0 || SolidAt(o, o.x, o.y + drop)) return;
+    if (drop <= 0) return;
+    // Inside a block already, or held up by another block as well: it stays where it is.
+    if (SolidAt(o, o.x, o.y) || SolidAt(o, o.x, o.y + drop)) return;
     o.y += drop;
 }
 

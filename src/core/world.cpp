@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/runtime.h"
 
@@ -165,14 +166,28 @@ Object* World::CollideBoxOfFamily(const Box& b, Cls c, const Object* except) {
     return nullptr;
 }
 
-const std::vector<World::KeptBox>& World::KeptBoxes(int c) {
+const std::vector<World::KeptPair>& World::KeptBoxes(int c) {
     auto& kept = keptBoxes_[size_t(c)];
     if (boxesValid_[size_t(c)]) return kept;
     kept.clear();
+    // The odd one out's partner: every comparison with it fails.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    bool half = false;
     for (Object* o : byClass_[size_t(c)]) {
         if (!o->alive) continue;
         Box b = o->BBox();
-        if (!b.Empty()) kept.push_back({o, b});
+        if (b.Empty()) continue;
+        if (!half) {
+            kept.push_back({{b.l, kInf}, {b.t, kInf}, {b.r, -kInf}, {b.b, -kInf}, {o, nullptr}});
+        } else {
+            KeptPair& e = kept.back();
+            e.l[1] = b.l;
+            e.t[1] = b.t;
+            e.r[1] = b.r;
+            e.b[1] = b.b;
+            e.o[1] = o;
+        }
+        half = !half;
     }
     boxesValid_[size_t(c)] = true;
     return kept;

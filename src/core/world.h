@@ -6,6 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/design_size.h"
 #include "core/object.h"
 
@@ -200,19 +204,37 @@ private:
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
     // loop: the knights test the blocks many times a frame, and each test
-    // would work out every block's box anew.
-    struct KeptBox {
-        Object* o;
-        Box box;
+    // would work out every block's box anew. Kept two by two, each side's
+    // pair side by side, so that one comparison tests a side of both boxes
+    // (an odd one out is paired with a box that overlaps nothing).
+    struct KeptPair {
+        alignas(16) double l[2], t[2], r[2], b[2];
+        Object* o[2];
     };
-    const std::vector<KeptBox>& KeptBoxes(int c);
+    const std::vector<KeptPair>& KeptBoxes(int c);
+    // Which boxes of the pair overlap `b`: bit 0 the first, bit 1 the second.
+    // Every comparison is made: a miss is the rule, and a branch on each would
+    // be guessed wrong half the time.
+    static unsigned PairHits(const Box& b, const KeptPair& e) {
+#if defined(__SSE2__)
+        const __m128d hit = _mm_and_pd(
+            _mm_and_pd(_mm_cmplt_pd(_mm_set1_pd(b.l), _mm_load_pd(e.r)), _mm_cmplt_pd(_mm_load_pd(e.l), _mm_set1_pd(b.r))),
+            _mm_and_pd(_mm_cmplt_pd(_mm_set1_pd(b.t), _mm_load_pd(e.b)), _mm_cmplt_pd(_mm_load_pd(e.t), _mm_set1_pd(b.b))));
+        return unsigned(_mm_movemask_pd(hit));
+#else
+        unsigned m = 0;
+        for (unsigned i = 0; i < 2; ++i)
+            m |= unsigned((b.l < e.r[i]) & (e.l[i] < b.r) & (b.t < e.b[i]) & (e.t[i] < b.b)) << i;
+        return m;
+#endif
+    }
     // The first kept box that overlaps `b` (not empty), but that of `except`.
-    // The four comparisons are all made: a miss is the rule, and a branch on
-    // each would be guessed wrong half the time.
-    static Object* InKeptBoxes(const Box& b, const std::vector<KeptBox>& kept, const Object* except) {
-        for (const KeptBox& e : kept) {
-            const bool hit = (b.l < e.box.r) & (e.box.l < b.r) & (b.t < e.box.b) & (e.box.t < b.b);
-            if (hit && e.o != except) return e.o;
+    static Object* InKeptBoxes(const Box& b, const std::vector<KeptPair>& kept, const Object* except) {
+        for (const KeptPair& e : kept) {
+            const unsigned hit = PairHits(b, e);
+            if (!hit) continue;
+            if ((hit & 1) && e.o[0] != except) return e.o[0];
+            if ((hit & 2) && e.o[1] != except) return e.o[1];
         }
         return nullptr;
     }
@@ -273,7 +295,7 @@ private:
 
     static_assert(size_t(Cls::Count) <= 64);
     std::array<bool, size_t(Cls::Count)> boxesKept_{};
-    std::array<std::vector<KeptBox>, size_t(Cls::Count)> keptBoxes_;
+    std::array<std::vector<KeptPair>, size_t(Cls::Count)> keptBoxes_;
     std::array<bool, size_t(Cls::Count)> boxesValid_{};
     // Boxes are kept only inside the frame loop's callbacks; a query from
     // outside (a test moving a block by hand) works them out every time.
