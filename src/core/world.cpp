@@ -123,7 +123,7 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
-    const uint8_t h = hooks_[size_t(c)];
+    const uint16_t h = hooks_[size_t(c)];
     if (h & (kUpdate | kPausedUpdate)) updaters_.push_back(o);
     if (h & kAfterUpdate) afterUpdaters_.push_back(o);
 }
@@ -373,14 +373,14 @@ void World::Step() {
     for (size_t i = 0; i < n; ++i) {
         Object& o = *updaters_[i];
         if (!o.alive) continue;
-        const uint8_t h = hooks_[size_t(o.cls)];
+        const uint16_t h = hooks_[size_t(o.cls)];
         if (Globals::Set(pause)) {
             if (h & kPausedUpdate) {
-                Calling(o);
+                Calling(o, h);
                 o.PausedUpdate();
             }
         } else if (h & kUpdate) {
-            Calling(o);
+            Calling(o, h);
             o.Update();
         }
     }
@@ -441,16 +441,16 @@ void World::Step() {
     guiDraws_.clear();
     guiEndDraws_.clear();
     const bool drawing = g.Active();
-    const uint8_t visited = drawing ? kAlways : kHeadlessDraw;
+    const uint16_t visited = drawing ? kAlways : kHeadlessDraw;
     const size_t drawn = order_.size();
     for (size_t i = 0; i < drawn; ++i) {
-        const uint8_t h = order_[i].hooks;
+        const uint16_t h = order_[i].hooks;
         if (!(h & visited)) continue;
         const bool draw = drawing || !(h & kDrawsOnly);
         Object* o = order_[i].o;
         if (!o->alive) continue;
         if (draw) {
-            Calling(*o);
+            Calling(*o, h);
             o->Draw();
         }
         // Noted after the world draw, which may say the screen draw has
@@ -478,6 +478,7 @@ void World::Step() {
     for (Object* o : objects_) WrapFrame(*o);
     Compact();
     keepingBoxes_ = false;
+    boxesValid_.fill(false);
     ++frame_;
     if (!pendingRoom_.empty()) {
         std::string r = pendingRoom_;

@@ -119,8 +119,9 @@ public:
         // The knights' tests against the blocks, many a frame, inline: a
         // class without children whose boxes are kept and known.
         const size_t k = size_t(c);
-        if (keepingBoxes_ && boxesValid_[k] && boxesKept_[k] && ClassAndChildren(c).count == 1)
-            return InKeptBoxes(b, keptBoxes_[k], except);
+        // (Boxes are valid only while kept: inside the frame loop, for a class
+        // that keeps them.)
+        if (boxesValid_[k] && ClassAndChildren(c).count == 1) return InKeptBoxes(b, keptBoxes_[k], except);
         return CollideBoxOfFamily(b, c, except);
     }
     // The gap between two objects' boxes (0 when they overlap).
@@ -164,7 +165,7 @@ private:
     // ones. kDrawsOnly: the class's draw only draws (the image of its own,
     // or a draw the class declares so with `kDrawsOnly`): with nothing to
     // draw into (the headless run) it is not called.
-    enum Hook : uint8_t {
+    enum Hook : uint16_t {
         kUpdate = 1,
         kPausedUpdate = 2,
         kAfterUpdate = 4,
@@ -174,12 +175,14 @@ private:
         // Called in a headless frame's world draw: a draw that does more than
         // draw, or a screen draw to note (worked out from the others).
         kHeadlessDraw = 64,
-        kAlways = 128
+        kAlways = 128,
+        // The class's objects may move their own boxes, which the world keeps.
+        kKeepsBoxes = 256
     };
     template <class T>
-    static constexpr uint8_t HooksOf() {
+    static constexpr uint16_t HooksOf() {
         using Plain = void (Object::*)();
-        uint8_t h = 0;
+        uint16_t h = 0;
         if constexpr (std::is_same_v<decltype(&T::Draw), Plain>) h |= kDrawsOnly;
         if constexpr (requires { T::kDrawsOnly; })
             if (T::kDrawsOnly) h |= kDrawsOnly;
@@ -189,6 +192,8 @@ private:
         if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
         if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
         if (!(h & kDrawsOnly) || (h & (kDrawGui | kDrawGuiEnd))) h |= kHeadlessDraw;
+        if constexpr (requires { T::kBoxesKept; })
+            if (T::kBoxesKept) h |= kKeepsBoxes;
         return h | kAlways;
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
@@ -199,7 +204,7 @@ private:
         double depth;
         uint64_t id;
         Object* o;
-        uint8_t hooks;  // its class's
+        uint16_t hooks;  // its class's
     };
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
@@ -241,9 +246,11 @@ private:
     Object* CollideBoxOfFamily(const Box& b, Cls c, const Object* except);
     void ForgetBoxes(Cls c) { boxesValid_[size_t(c)] = false; }
     // Before a callback of `o`: if its class keeps boxes, it may move its own.
-    void Calling(const Object& o) {
-        if (boxesKept_[size_t(o.cls)]) ForgetBoxes(o.cls);
+    // `hooks`: those of its class.
+    void Calling(const Object& o, uint16_t hooks) {
+        if (hooks & kKeepsBoxes) ForgetBoxes(o.cls);
     }
+    void Calling(const Object& o) { Calling(o, hooks_[size_t(o.cls)]); }
 
     void* Storage(Cls c, size_t size);
     void ReserveStorage(Cls c, size_t size, size_t n);
@@ -275,7 +282,7 @@ private:
     // Whether the objects of each class ask for pointer callbacks (a fixed
     // answer of the class), noted as the first of them is made.
     std::array<bool, size_t(Cls::Count)> wantsPointer_{};
-    std::array<uint8_t, size_t(Cls::Count)> hooks_{};
+    std::array<uint16_t, size_t(Cls::Count)> hooks_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
@@ -298,7 +305,8 @@ private:
     std::array<std::vector<KeptPair>, size_t(Cls::Count)> keptBoxes_;
     std::array<bool, size_t(Cls::Count)> boxesValid_{};
     // Boxes are kept only inside the frame loop's callbacks; a query from
-    // outside (a test moving a block by hand) works them out every time.
+    // outside (a test moving a block by hand) works them out every time. A
+    // class's boxes are valid only while kept.
     bool keepingBoxes_ = false;
     uint64_t nextId_ = 1;
     uint64_t frame_ = 0;
