@@ -370,8 +370,15 @@ void World::Step() {
     // updates are updated from the next frame on.
     const size_t n = updaters_.size();
     const double& pause = rt_->g.pause;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
         Object& o = *updaters_[i];
+        // A run of objects of one class goes to that class's pass; a lone
+        // object is called here.
+        if (i + 1 < n && updaters_[i + 1]->cls == o.cls) {
+            i = updateRuns_[size_t(o.cls)](*this, i, n, pause);
+            continue;
+        }
+        ++i;
         if (!o.alive) continue;
         const uint16_t h = hooks_[size_t(o.cls)];
         if (Globals::Set(pause)) {

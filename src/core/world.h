@@ -11,6 +11,7 @@
 #endif
 
 #include "core/design_size.h"
+#include "core/globals.h"
 #include "core/object.h"
 
 struct Runtime;
@@ -41,6 +42,7 @@ public:
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         T* p = new (Storage(T::kClass, sizeof(T))) T();
         hooks_[size_t(T::kClass)] = HooksOf<T>();
+        updateRuns_[size_t(T::kClass)] = &UpdateRun<T>;
         if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
@@ -198,6 +200,37 @@ private:
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
 
+    // The update pass over the updaters from `i` while they are of class T
+    // (objects of a class are mostly made one after the other: the crowd, the
+    // blocks, the bubbles, the spawners), up to `n`: each one's update or
+    // paused update as the pause is now, called for the class itself, not
+    // looked up object by object. Gives where the run ends. `paused`: the
+    // pause flag, read anew for each object (an update may set or clear it).
+    template <class T>
+    static size_t UpdateRun(World& w, size_t i, size_t n, const double& paused) {
+        constexpr uint16_t h = HooksOf<T>();
+        for (; i < n; ++i) {
+            // Read anew each time: an update may make objects, and the list room.
+            Object* o = w.updaters_[i];
+            if (o->cls != T::kClass) break;
+            if (!o->alive) continue;
+            T& t = *static_cast<T*>(o);
+            if (Globals::Set(paused)) {
+                if constexpr ((h & kPausedUpdate) != 0) {
+                    w.Calling(t, h);
+                    t.T::PausedUpdate();
+                }
+            } else {
+                if constexpr ((h & kUpdate) != 0) {
+                    w.Calling(t, h);
+                    t.T::Update();
+                }
+            }
+        }
+        return i;
+    }
+    using UpdateRunFn = size_t (*)(World&, size_t, size_t, const double&);
+
     // An object in the depth order with its sort key, read once a frame: the
     // sort then compares keys side by side instead of visiting the objects.
     struct Ranked {
@@ -283,6 +316,7 @@ private:
     // answer of the class), noted as the first of them is made.
     std::array<bool, size_t(Cls::Count)> wantsPointer_{};
     std::array<uint16_t, size_t(Cls::Count)> hooks_{};
+    std::array<UpdateRunFn, size_t(Cls::Count)> updateRuns_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
