@@ -284,7 +284,7 @@ void World::Compact() {
     for (Object* o : dead_) {
         if (!o->inDepthOrder) continue;
         auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
-        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0}, before);
+        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0, o->cls}, before);
         if (at != order_.end() && at->o == o) order_.erase(at);
         else found = false;
     }
@@ -312,7 +312,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
         // result is the one order of those objects, as a whole sort gives.
         bool lost = false;
         for (Object* o : leaving_) {
-            const Ranked key{o->depthInOrder, o->id, o, 0};
+            const Ranked key{o->depthInOrder, o->id, o, 0, o->cls};
             auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, before);
             if (at == order_.begin() + long(sorted) || at->o != o) {
                 lost = true;
@@ -322,7 +322,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
             --sorted;
             if (o->alive && o->visible) {
                 o->depthInOrder = o->depth;
-                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
             } else {
                 o->inDepthOrder = false;
             }
@@ -342,7 +342,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
         Object* o = e.o;
         if (o->alive && o->visible) {
             o->depthInOrder = o->depth;
-            order_[keep++] = {o->depth, e.id, o, e.hooks};
+            order_[keep++] = {o->depth, e.id, o, e.hooks, e.cls};
         } else {
             o->inDepthOrder = false;
         }
@@ -422,7 +422,7 @@ void World::Step() {
         } else {
             o->inDepthOrder = true;
             o->depthInOrder = o->depth;
-            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
             anyNaN = anyNaN || o->depth != o->depth;
         }
     }
@@ -450,11 +450,21 @@ void World::Step() {
     const bool drawing = g.Active();
     const uint16_t visited = drawing ? kAlways : kHeadlessDraw;
     const size_t drawn = order_.size();
-    for (size_t i = 0; i < drawn; ++i) {
-        const uint16_t h = order_[i].hooks;
-        if (!(h & visited)) continue;
+    for (size_t i = 0; i < drawn;) {
+        const Ranked& e = order_[i];
+        const uint16_t h = e.hooks;
+        if (!(h & visited)) {
+            ++i;
+            continue;
+        }
+        // A run of objects of one class goes to that class's pass.
+        if (i + 1 < drawn && order_[i + 1].cls == e.cls) {
+            i = drawRuns_[size_t(e.cls)](*this, i, drawn, drawing);
+            continue;
+        }
+        ++i;
         const bool draw = drawing || !(h & kDrawsOnly);
-        Object* o = order_[i].o;
+        Object* o = e.o;
         if (!o->alive) continue;
         if (draw) {
             Calling(*o, h);

@@ -43,6 +43,7 @@ public:
         T* p = new (Storage(T::kClass, sizeof(T))) T();
         hooks_[size_t(T::kClass)] = HooksOf<T>();
         updateRuns_[size_t(T::kClass)] = &UpdateRun<T>;
+        drawRuns_[size_t(T::kClass)] = &DrawRun<T>;
         if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
@@ -230,6 +231,30 @@ private:
         return i;
     }
     using UpdateRunFn = size_t (*)(World&, size_t, size_t, const double&);
+    // The world draw over the depth order from `i` while its objects are of
+    // class T, up to `n` (the effects of a moment mostly stand side by side
+    // in depth): as the frame loop's draw, called for the class itself. The
+    // class is one the draw visits. Gives where the run ends.
+    template <class T>
+    static size_t DrawRun(World& w, size_t i, size_t n, bool drawing) {
+        constexpr uint16_t h = HooksOf<T>();
+        const bool draw = drawing || !(h & kDrawsOnly);
+        for (; i < n; ++i) {
+            const Ranked& e = w.order_[i];
+            if (e.cls != T::kClass) break;
+            Object* o = e.o;
+            if (!o->alive) continue;
+            if (draw) {
+                w.Calling(*o, h);
+                static_cast<T*>(o)->T::Draw();
+            }
+            if constexpr ((h & kDrawGui) != 0)
+                if (!o->skipScreenDraw) w.guiDraws_.push_back(o);
+            if constexpr ((h & kDrawGuiEnd) != 0) w.guiEndDraws_.push_back(o);
+        }
+        return i;
+    }
+    using DrawRunFn = size_t (*)(World&, size_t, size_t, bool);
 
     // An object in the depth order with its sort key, read once a frame: the
     // sort then compares keys side by side instead of visiting the objects.
@@ -238,6 +263,7 @@ private:
         uint64_t id;
         Object* o;
         uint16_t hooks;  // its class's
+        Cls cls;
     };
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
@@ -317,6 +343,7 @@ private:
     std::array<bool, size_t(Cls::Count)> wantsPointer_{};
     std::array<uint16_t, size_t(Cls::Count)> hooks_{};
     std::array<UpdateRunFn, size_t(Cls::Count)> updateRuns_{};
+    std::array<DrawRunFn, size_t(Cls::Count)> drawRuns_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
