@@ -49,29 +49,28 @@ inline void WrapFrame(Object& o) {
 }
 
 // Takes the `dead` (in the order of `list`, the order of the ids) out of
-// `list`, keeping the order, without reading the objects that stay. The list
-// before the first of them stays as it is: it is found by a search (the
-// removed are mostly the newest, effects near the end). False if one was not
-// there.
+// `list`, keeping the order, without reading the objects that stay but those
+// a search passes. Each removed one is found by a search (the lists are in
+// the order of the ids), and the stretches between them move up at once:
+// the removed are few a frame, mostly the newest (effects near the end).
+// False if one was not there.
 template <class Keep>
 bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
-    size_t j = 0;
-    while (j < dead.size() && !keep(dead[j])) ++j;
-    if (j == dead.size()) return true;
-    const uint64_t firstId = dead[j]->id;
-    size_t out = size_t(std::lower_bound(list.begin(), list.end(), firstId,
-                                         [](const Object* o, uint64_t id) { return o->id < id; }) -
-                        list.begin());
-    for (size_t i = out; i < list.size(); ++i) {
-        if (j < dead.size() && list[i] == dead[j]) {
-            do ++j;
-            while (j < dead.size() && !keep(dead[j]));
+    auto byId = [](const Object* o, uint64_t id) { return o->id < id; };
+    auto from = list.begin(), out = list.end();  // out: where the next kept one goes, once one is removed
+    bool found = true;
+    for (const Object* d : dead) {
+        if (!keep(d)) continue;
+        auto at = std::lower_bound(from, list.end(), d->id, byId);
+        if (at == list.end() || *at != d) {
+            found = false;
             continue;
         }
-        list[out++] = list[i];
+        out = out == list.end() ? at : std::move(from, at, out);
+        from = at + 1;
     }
-    list.resize(out);
-    return j == dead.size();
+    if (out != list.end()) list.erase(std::move(from, list.end(), out), list.end());
+    return found;
 }
 }  // namespace
 
