@@ -196,6 +196,10 @@ double World::BoxDistance(const Object& a, const Object& b) {
     Box p = a.BBox(), q = b.BBox();
     double dx = std::max({0.0, q.l - p.r, p.l - q.r});
     double dy = std::max({0.0, q.t - p.b, p.t - q.b});
+    // Side by side or one above the other, mostly: the gap along the other
+    // way is then the whole of it (hypot(x, 0) is |x| exactly).
+    if (dx == 0) return dy;
+    if (dy == 0) return dx;
     return std::hypot(dx, dy);
 }
 
