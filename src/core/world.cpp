@@ -307,6 +307,45 @@ void World::Compact() {
 }
 
 
+size_t World::UpdateRunOfAnyType(World& w, size_t i, size_t n, const double& paused) {
+    const Cls c = w.updaters_[i]->cls;
+    const uint16_t h = w.hooks_[size_t(c)];
+    for (; i < n; ++i) {
+        Object& o = *w.updaters_[i];
+        if (o.cls != c) break;
+        if (!o.alive) continue;
+        if (Globals::Set(paused)) {
+            if (h & kPausedUpdate) {
+                w.Calling(o, h);
+                o.PausedUpdate();
+            }
+        } else if (h & kUpdate) {
+            w.Calling(o, h);
+            o.Update();
+        }
+    }
+    return i;
+}
+
+size_t World::DrawRunOfAnyType(World& w, size_t i, size_t n, bool drawing) {
+    const Cls c = w.order_[i].cls;
+    const uint16_t h = w.order_[i].hooks;
+    const bool draw = drawing || !(h & kDrawsOnly);
+    for (; i < n; ++i) {
+        const Ranked& e = w.order_[i];
+        if (e.cls != c) break;
+        Object* o = e.o;
+        if (!o->alive) continue;
+        if (draw) {
+            w.Calling(*o, h);
+            o->Draw();
+        }
+        if ((h & kDrawGui) && !o->skipScreenDraw) w.guiDraws_.push_back(o);
+        if (h & kDrawGuiEnd) w.guiEndDraws_.push_back(o);
+    }
+    return i;
+}
+
 void World::SortByDepth(size_t sorted, bool anyNaN) {
     auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
     if (!sortAll_ && !anyNaN) {

@@ -42,8 +42,7 @@ public:
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         T* p = new (Storage(T::kClass, sizeof(T))) T();
         hooks_[size_t(T::kClass)] = HooksOf<T>();
-        updateRuns_[size_t(T::kClass)] = &UpdateRun<T>;
-        drawRuns_[size_t(T::kClass)] = &DrawRun<T>;
+        NoteRuns(T::kClass, &UpdateRun<T>, &DrawRun<T>);
         if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
@@ -255,6 +254,19 @@ private:
         return i;
     }
     using DrawRunFn = size_t (*)(World&, size_t, size_t, bool);
+    // The runs of a class's type. Every object of a class has one type; a
+    // class whose objects came of two types (a type deriving from a class's
+    // own without a class of its own) gets runs that call each object's
+    // callbacks for its own type.
+    void NoteRuns(Cls c, UpdateRunFn update, DrawRunFn draw) {
+        const size_t k = size_t(c);
+        if (updateRuns_[k] && updateRuns_[k] != update) update = &UpdateRunOfAnyType;
+        if (drawRuns_[k] && drawRuns_[k] != draw) draw = &DrawRunOfAnyType;
+        if (updateRuns_[k] != &UpdateRunOfAnyType) updateRuns_[k] = update;
+        if (drawRuns_[k] != &DrawRunOfAnyType) drawRuns_[k] = draw;
+    }
+    static size_t UpdateRunOfAnyType(World& w, size_t i, size_t n, const double& paused);
+    static size_t DrawRunOfAnyType(World& w, size_t i, size_t n, bool drawing);
 
     // An object in the depth order with its sort key, read once a frame: the
     // sort then compares keys side by side instead of visiting the objects.
