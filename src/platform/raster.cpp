@@ -123,12 +123,17 @@ bool Cells(const SDL_Surface* s, std::vector<SDL_Rect>& parts, std::vector<Shade
             bool clear = true, even = true;
             for (int y = ya; (clear || even) && y <= yb; ++y) {
                 const double k = (y + 0.5 - y0) / (y1 - y0);
-                double want[4];
-                for (int c = 0; c < 4; ++c) want[c] = from[c] + by[c] * k;
-                for (int x = xa; x <= xb; ++x) {
-                    const uint8_t* p = px(x, y);
+                // The levels a pixel of this row may have, per channel.
+                int lo[4], hi[4];
+                for (int c = 0; c < 4; ++c) {
+                    const double want = from[c] + by[c] * k;
+                    lo[c] = int(std::ceil(want - kShadeLevels));
+                    hi[c] = int(std::floor(want + kShadeLevels));
+                }
+                const uint8_t* p = px(xa, y);
+                for (int x = xa; x <= xb && (clear || even); ++x, p += 4) {
                     clear = clear && p[3] == 0;
-                    for (int c = 0; c < 4; ++c) even = even && std::fabs(p[c] - want[c]) <= kShadeLevels;
+                    for (int c = 0; c < 4; ++c) even = even && p[c] >= lo[c] && p[c] <= hi[c];
                 }
             }
             const size_t i = size_t(cy) * size_t(cols) + size_t(cx);
