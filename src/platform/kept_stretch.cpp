@@ -2,23 +2,47 @@
 
 #include <algorithm>
 
+KeptStretch::KeptStretch(SDL_Renderer* r) : r_(r) {
+    // SDL promises a locked texture's pixels for writing only; the software
+    // renderer hands out the texture's own. Checked once, on a texture of
+    // four pixels: elsewhere SDL draws every copy itself.
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 2, 2);
+    const Uint32 pixels[4] = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
+    void* held = nullptr;
+    int pitch = 0;
+    if (t && SDL_UpdateTexture(t, nullptr, pixels, 8) == 0 && SDL_LockTexture(t, nullptr, &held, &pitch) == 0) {
+        const auto* p = static_cast<const Uint8*>(held);
+        readable_ = SDL_memcmp(p, pixels, 8) == 0 && SDL_memcmp(p + pitch, pixels + 2, 8) == 0;
+        SDL_UnlockTexture(t);
+    }
+    if (t) SDL_DestroyTexture(t);
+}
+
 KeptStretch::~KeptStretch() {
-    for (auto& [src, sizes] : kept_)
-        for (Stretch& s : sizes)
-            if (s.tex) SDL_DestroyTexture(s.tex);
+    for (auto& [src, parts] : kept_)
+        for (Part& p : parts)
+            if (p.tex) SDL_DestroyTexture(p.tex);
 }
 
 bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int outH, uint64_t frame) {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r_, &sx, &sy);
-    if (sx != 1 || sy != 1 || SDL_GetRenderTarget(r_) || SDL_RenderIsClipEnabled(r_)) return false;
+    if (!readable_ || sx != 1 || sy != 1 || SDL_GetRenderTarget(r_) || SDL_RenderIsClipEnabled(r_)) return false;
     Uint32 format = 0;
-    int tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0) return false;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0) return false;
+    // Pixels we can read, in a layout SDL's bilinear stretch takes (four
+    // bytes a pixel, eight bits a channel), stretched bilinearly.
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(tex, &scale);
+    if (access != SDL_TEXTUREACCESS_STREAMING || scale == SDL_ScaleModeNearest || SDL_ISPIXELFORMAT_FOURCC(format) ||
+        SDL_BYTESPERPIXEL(format) != 4 || format == SDL_PIXELFORMAT_ARGB2101010)
+        return false;
     // SDL's copy puts the rectangle on whole pixels by truncating corner and
     // size apiece, then offsets it by the viewport.
     const SDL_Rect d{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
     if (d.w <= 0 || d.h <= 0 || (d.w == tw && d.h == th) || int64_t(d.w) * d.h < kMinPixels) return false;
+    if (!LinearStretch::Handles(tw, th, d.w, d.h)) return false;
     SDL_Rect vp{};
     SDL_RenderGetViewport(r_, &vp);
     const SDL_FRect view{0, 0, float(vp.w), float(vp.h)};
@@ -26,28 +50,44 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     // Only a rectangle reaching past the output is stretched whole into a
     // temporary; inside it SDL stretches straight into the picture, and
     // that does not always give the same pixels.
-    const int x = d.x + vp.x, y = d.y + vp.y;
-    if (x >= 0 && y >= 0 && x + d.w <= outW && y + d.h <= outH) return false;
+    const SDL_Rect whole{d.x + vp.x, d.y + vp.y, d.w, d.h};
+    if (whole.x >= 0 && whole.y >= 0 && whole.x + d.w <= outW && whole.y + d.h <= outH) return false;
 
-    std::vector<Stretch>& sizes = kept_[tex];
-    auto it = std::find_if(sizes.begin(), sizes.end(), [&](const Stretch& s) { return s.w == d.w && s.h == d.h; });
-    if (it == sizes.end()) {
-        if (sizes.size() >= kSizesPerImage) {
-            auto old = std::min_element(sizes.begin(), sizes.end(),
-                                        [](const Stretch& a, const Stretch& b) { return a.used < b.used; });
-            if (old->tex) SDL_DestroyTexture(old->tex);
-            sizes.erase(old);
+    // The temporary's blit is clipped to the viewport within the output.
+    const SDL_Rect output{0, 0, outW, outH};
+    SDL_Rect clip{}, shown{};
+    SDL_IntersectRect(&vp, &output, &clip);
+    if (!SDL_IntersectRect(&whole, &clip, &shown)) return true;  // the blit changes no pixel
+    const SDL_Rect at{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
+
+    std::vector<Part>& parts = kept_[tex];
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.Same(d.w, d.h, at); });
+    if (it == parts.end()) {
+        // A part not kept: into a free place, else in place of the least
+        // recently drawn one, whose texture is made anew only if too small.
+        if (parts.size() < kPartsPerImage) {
+            parts.reserve(kPartsPerImage);
+            parts.emplace_back();
+            it = parts.end() - 1;
+        } else {
+            it = std::min_element(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.used < b.used; });
         }
-        sizes.push_back({nullptr, d.w, d.h, frame});
-        return false;
+        if (!it->tex || it->texW < at.w || it->texH < at.h) {
+            if (it->tex) SDL_DestroyTexture(it->tex);
+            it->texW = std::max(outW, at.w);
+            it->texH = std::max(outH, at.h);
+            it->tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, it->texW, it->texH);
+        }
+        it->wholeW = d.w;
+        it->wholeH = d.h;
+        it->at = at;
+        if (!it->tex || !Fill(tex, tw, th, *it)) {
+            if (it->tex) SDL_DestroyTexture(it->tex);
+            parts.erase(it);
+            return false;
+        }
     }
     it->used = frame;
-    if (!it->tex) {
-        it->tex = Make(tex, format, d.w, d.h);
-        // The change of target may have reset the viewport to the whole output.
-        SDL_RenderSetViewport(r_, &vp);
-        if (!it->tex) return false;
-    }
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureBlendMode(tex, &mode);
@@ -56,44 +96,64 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     SDL_SetTextureBlendMode(it->tex, mode);
     SDL_SetTextureColorMod(it->tex, r, g, b);
     SDL_SetTextureAlphaMod(it->tex, a);
-    SDL_RenderCopy(r_, it->tex, nullptr, &d);
+    const SDL_Rect from{0, 0, at.w, at.h}, to{shown.x - vp.x, shown.y - vp.y, shown.w, shown.h};
+    SDL_RenderCopy(r_, it->tex, &from, &to);
     return true;
 }
 
-SDL_Texture* KeptStretch::Make(SDL_Texture* src, Uint32 format, int w, int h) {
-    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) return nullptr;
-    // Stretched as SDL stretches into its temporary: unblended, unmodulated,
-    // in the image's own pixel format, with the image's scale mode.
+bool KeptStretch::Fill(SDL_Texture* src, int srcW, int srcH, Part& p) {
+    // The software renderer's streaming textures lock onto their own pixels:
+    // the image's as uploaded, and the part's texture written in place.
+    void* in = nullptr;
+    void* out = nullptr;
+    int inPitch = 0, outPitch = 0;
+    if (SDL_LockTexture(src, nullptr, &in, &inPitch) != 0) return false;
+    const SDL_Rect area{0, 0, p.at.w, p.at.h};
+    if (SDL_LockTexture(p.tex, &area, &out, &outPitch) != 0) {
+        SDL_UnlockTexture(src);
+        return false;
+    }
+    stretch_.Part(static_cast<const uint8_t*>(in), inPitch, srcW, srcH, p.wholeW, p.wholeH, p.at.x, p.at.y, p.at.w,
+                  p.at.h, static_cast<uint8_t*>(out), outPitch);
+    SDL_UnlockTexture(p.tex);
+    SDL_UnlockTexture(src);
+    return true;
+}
+
+SDL_Texture* KeptStretch::Readable(SDL_Renderer* r, SDL_Texture* made, SDL_Surface* pixels) {
+    // The same texture as SDL made of the surface (its format, blending and
+    // scaling), but one whose pixels the kept stretches can read.
+    Uint32 format = 0;
+    int w = 0, h = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(src, &mode);
-    SDL_GetTextureColorMod(src, &r, &g, &b);
-    SDL_GetTextureAlphaMod(src, &a);
-    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(src, 255, 255, 255);
-    SDL_SetTextureAlphaMod(src, 255);
-    bool ok = SDL_SetRenderTarget(r_, t) == 0 && SDL_RenderCopy(r_, src, nullptr, nullptr) == 0;
-    ok = SDL_SetRenderTarget(r_, nullptr) == 0 && ok;
-    SDL_SetTextureBlendMode(src, mode);
-    SDL_SetTextureColorMod(src, r, g, b);
-    SDL_SetTextureAlphaMod(src, a);
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_QueryTexture(made, &format, nullptr, &w, &h);
+    SDL_GetTextureBlendMode(made, &mode);
+    SDL_GetTextureScaleMode(made, &scale);
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) return made;
+    SDL_Surface* in = pixels->format->format == format ? pixels : SDL_ConvertSurfaceFormat(pixels, format, 0);
+    const bool ok = in && SDL_UpdateTexture(t, nullptr, in->pixels, in->pitch) == 0;
+    if (in && in != pixels) SDL_FreeSurface(in);
     if (!ok) {
         SDL_DestroyTexture(t);
-        return nullptr;
+        return made;
     }
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureScaleMode(t, scale);
+    SDL_DestroyTexture(made);
     return t;
 }
 
 void KeptStretch::Expire(uint64_t frame) {
     // The images' entries stay (one per image drawn large), so that drawing
     // the same images again allocates nothing of ours.
-    for (auto& [src, sizes] : kept_)
-        sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
-                                   [&](const Stretch& s) {
-                                       if (s.used + kKeptFrames >= frame) return false;
-                                       if (s.tex) SDL_DestroyTexture(s.tex);
+    for (auto& [src, parts] : kept_)
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const Part& p) {
+                                       if (p.used + kKeptFrames >= frame) return false;
+                                       if (p.tex) SDL_DestroyTexture(p.tex);
                                        return true;
                                    }),
-                    sizes.end());
+                    parts.end());
 }

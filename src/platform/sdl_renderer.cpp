@@ -150,6 +150,9 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
         return;
     }
     t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    // The software renderer's large frames are read by the kept stretches.
+    if (kept_ && t.tex && int64_t(r.surface->w) * r.surface->h >= KeptStretch::kMinPixels)
+        t.tex = KeptStretch::Readable(r_, t.tex, r.surface);
     t.x = r.x;
     t.y = r.y;
     t.w = r.surface->w;
