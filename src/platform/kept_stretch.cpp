@@ -19,8 +19,8 @@ KeptStretch::KeptStretch(SDL_Renderer* r) : r_(r) {
 }
 
 KeptStretch::~KeptStretch() {
-    for (auto& [src, parts] : kept_)
-        for (Part& p : parts)
+    for (auto& [src, image] : kept_)
+        for (Part& p : image.parts)
             if (p.tex) SDL_DestroyTexture(p.tex);
 }
 
@@ -60,8 +60,20 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     if (!SDL_IntersectRect(&whole, &clip, &shown)) return true;  // the blit changes no pixel
     const SDL_Rect at{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
 
-    std::vector<Part>& parts = kept_[tex];
-    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.Same(d.w, d.h, at); });
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    // Blending or adding, a pixel of alpha 0 leaves the picture as it was
+    // (SDL's blits weigh the colour by the alpha): where the stretch reads
+    // only clear pixels of the image there is nothing to stretch or blit.
+    const int alphaByte = AlphaByte(format);
+    const bool sparse = (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) && alphaByte >= 0;
+
+    Image& image = kept_[tex];
+    std::vector<Part>& parts = image.parts;
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.Same(d.w, d.h, at, sparse); });
     if (it == parts.end()) {
         // A part not kept: into a free place, else in place of the least
         // recently drawn one, whose texture is made anew only if too small.
@@ -70,7 +82,7 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
             parts.emplace_back();
             it = parts.end() - 1;
         } else {
-            it = std::min_element(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.used < b.used; });
+            it = std::min_element(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.used < y.used; });
         }
         if (!it->tex || it->texW < at.w || it->texH < at.h) {
             if (it->tex) SDL_DestroyTexture(it->tex);
@@ -81,27 +93,63 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
         it->wholeW = d.w;
         it->wholeH = d.h;
         it->at = at;
-        if (!it->tex || !Fill(tex, tw, th, *it)) {
+        it->sparse = sparse;
+        if (!it->tex || !Fill(tex, tw, th, alphaByte, image, *it)) {
             if (it->tex) SDL_DestroyTexture(it->tex);
             parts.erase(it);
             return false;
         }
     }
     it->used = frame;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(tex, &mode);
-    SDL_GetTextureColorMod(tex, &r, &g, &b);
-    SDL_GetTextureAlphaMod(tex, &a);
     SDL_SetTextureBlendMode(it->tex, mode);
     SDL_SetTextureColorMod(it->tex, r, g, b);
     SDL_SetTextureAlphaMod(it->tex, a);
-    const SDL_Rect from{0, 0, at.w, at.h}, to{shown.x - vp.x, shown.y - vp.y, shown.w, shown.h};
-    SDL_RenderCopy(r_, it->tex, &from, &to);
+    const int toX = shown.x - vp.x, toY = shown.y - vp.y;
+    Runs(tw, th, image, *it, [&](const SDL_Rect& run) {
+        const SDL_Rect to{toX + run.x, toY + run.y, run.w, run.h};
+        SDL_RenderCopy(r_, it->tex, &run, &to);
+    });
     return true;
 }
 
-bool KeptStretch::Fill(SDL_Texture* src, int srcW, int srcH, Part& p) {
+int KeptStretch::AlphaByte(Uint32 format) {
+    int bpp = 0;
+    Uint32 rm = 0, gm = 0, bm = 0, am = 0;
+    if (!SDL_PixelFormatEnumToMasks(format, &bpp, &rm, &gm, &bm, &am) || bpp != 32) return -1;
+    for (int byte = 0; byte < 4; ++byte)
+        if (am == 0xFFu << (8 * byte)) return SDL_BYTEORDER == SDL_LIL_ENDIAN ? byte : 3 - byte;
+    return -1;
+}
+
+template <class F>
+void KeptStretch::Runs(int srcW, int srcH, const Image& image, const Part& p, F&& f) {
+    if (!p.sparse) {
+        f(SDL_Rect{0, 0, p.at.w, p.at.h});
+        return;
+    }
+    // Bands of rows across the part, each cut into blocks; the blocks that
+    // read anything but clear pixels, side by side, make a run.
+    for (int y = 0; y < p.at.h; y += kBandRows) {
+        const int h = std::min(kBandRows, p.at.h - y);
+        int top = 0, bottom = 0;
+        LinearStretch::Reads(srcH, p.wholeH, p.at.y + y, h, top, bottom);
+        int start = -1;
+        for (int x = 0; x < p.at.w; x += kBlockColumns) {
+            const int w = std::min(kBlockColumns, p.at.w - x);
+            int left = 0, right = 0;
+            LinearStretch::Reads(srcW, p.wholeW, p.at.x + x, w, left, right);
+            const bool held = !image.clear.Clear(left, top, right, bottom);
+            if (held && start < 0) start = x;
+            if (!held && start >= 0) {
+                f(SDL_Rect{start, y, x - start, h});
+                start = -1;
+            }
+        }
+        if (start >= 0) f(SDL_Rect{start, y, p.at.w - start, h});
+    }
+}
+
+bool KeptStretch::Fill(SDL_Texture* src, int srcW, int srcH, int alphaByte, Image& image, Part& p) {
     // The software renderer's streaming textures lock onto their own pixels:
     // the image's as uploaded, and the part's texture written in place.
     void* in = nullptr;
@@ -113,8 +161,12 @@ bool KeptStretch::Fill(SDL_Texture* src, int srcW, int srcH, Part& p) {
         SDL_UnlockTexture(src);
         return false;
     }
-    stretch_.Part(static_cast<const uint8_t*>(in), inPitch, srcW, srcH, p.wholeW, p.wholeH, p.at.x, p.at.y, p.at.w,
-                  p.at.h, static_cast<uint8_t*>(out), outPitch);
+    const auto* pixels = static_cast<const uint8_t*>(in);
+    if (p.sparse && !image.clear.Built()) image.clear.Build(pixels, inPitch, srcW, srcH, alphaByte);
+    Runs(srcW, srcH, image, p, [&](const SDL_Rect& run) {
+        stretch_.Part(pixels, inPitch, srcW, srcH, p.wholeW, p.wholeH, p.at.x + run.x, p.at.y + run.y, run.w, run.h,
+                      static_cast<uint8_t*>(out) + int64_t(run.y) * outPitch + 4 * run.x, outPitch);
+    });
     SDL_UnlockTexture(p.tex);
     SDL_UnlockTexture(src);
     return true;
@@ -148,7 +200,8 @@ SDL_Texture* KeptStretch::Readable(SDL_Renderer* r, SDL_Texture* made, SDL_Surfa
 void KeptStretch::Expire(uint64_t frame) {
     // The images' entries stay (one per image drawn large), so that drawing
     // the same images again allocates nothing of ours.
-    for (auto& [src, parts] : kept_)
+    for (auto& [src, image] : kept_) {
+        std::vector<Part>& parts = image.parts;
         parts.erase(std::remove_if(parts.begin(), parts.end(),
                                    [&](const Part& p) {
                                        if (p.used + kKeptFrames >= frame) return false;
@@ -156,4 +209,5 @@ void KeptStretch::Expire(uint64_t frame) {
                                        return true;
                                    }),
                     parts.end());
+    }
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clear_cells.h"
 #include "platform/linear_stretch.h"
 
 // The software renderer's scaled copy of an image that reaches past the
@@ -14,9 +15,11 @@
 // time that way. This stretches only the part that shows, with SDL's own
 // arithmetic (LinearStretch: the same bytes as SDL's temporary holds
 // there), into a texture of its own, and blits that unscaled: the blit SDL
-// ends with, with the image's blending and modulation. A part is kept and
-// blitted again while the same image comes at the same size and place (a
-// camera at rest).
+// ends with, with the image's blending and modulation. Where a blended
+// image is wholly clear (a cloud layer's sky) nothing is stretched or
+// blitted: there SDL's blit leaves the picture as it was. A part is kept
+// and blitted again while the same image comes at the same size and place
+// (a camera at rest).
 //
 // Only images whose pixels can be read (streaming textures: the renderer
 // makes its large frames so for the software renderer, see Readable) and
@@ -51,6 +54,11 @@ public:
     static constexpr size_t kPartsPerImage = 3;
     // Frames a part is kept without being drawn.
     static constexpr uint64_t kKeptFrames = 30;
+    // A sparse part is cut into bands of this many rows, and each band into
+    // blocks of this many columns: fewer, larger blits against more clear
+    // pixels stretched and blitted for nothing.
+    static constexpr int kBandRows = 16;
+    static constexpr int kBlockColumns = 64;
 
 private:
     // The part `at` of the image's stretch to `wholeW` x `wholeH`, held in
@@ -61,16 +69,29 @@ private:
         int texW = 0, texH = 0;
         int wholeW = 0, wholeH = 0;
         SDL_Rect at{};
+        bool sparse = false;  // only the runs that hold anything (see Runs)
         uint64_t used = 0;
-        bool Same(int w, int h, const SDL_Rect& r) const {
-            return wholeW == w && wholeH == h && at.x == r.x && at.y == r.y && at.w == r.w && at.h == r.h;
+        bool Same(int w, int h, const SDL_Rect& r, bool s) const {
+            return wholeW == w && wholeH == h && at.x == r.x && at.y == r.y && at.w == r.w && at.h == r.h &&
+                   sparse == s;
         }
     };
+    struct Image {
+        std::vector<Part> parts;
+        ClearCells clear;  // read when first drawn sparse
+    };
+    // The byte of a pixel's four that holds its alpha; -1 for none.
+    static int AlphaByte(Uint32 format);
+    // Calls `f` with each rectangle of the part (in the part's own pixels)
+    // that is stretched and blitted: the whole part, or when sparse the runs
+    // of blocks whose pixels are stretched from anything but clear pixels.
+    template <class F>
+    static void Runs(int srcW, int srcH, const Image& image, const Part& p, F&& f);
     // Stretches the part of `src` into `p.tex`; false if a texture cannot be locked.
-    bool Fill(SDL_Texture* src, int srcW, int srcH, Part& p);
+    bool Fill(SDL_Texture* src, int srcW, int srcH, int alphaByte, Image& image, Part& p);
 
     SDL_Renderer* r_;
     bool readable_ = false;  // the renderer's streaming textures lock onto the pixels they hold
     LinearStretch stretch_;
-    std::unordered_map<SDL_Texture*, std::vector<Part>> kept_;
+    std::unordered_map<SDL_Texture*, Image> kept_;
 };

@@ -1,5 +1,6 @@
 #include "platform/linear_stretch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -20,7 +21,7 @@ bool LinearStretch::Handles(int srcW, int srcH, int dstW, int dstH) {
     return fits(srcW, dstW) && fits(srcH, dstH);
 }
 
-void LinearStretch::Axis(int srcN, int dstN, int from, int n, std::vector<Tap>& taps) {
+LinearStretch::Tap LinearStretch::TapAt(int srcN, int dstN, int i) {
     // The step from one destination pixel to the next, in source pixels,
     // truncated to 16.16 (an unsigned division, as SDL's).
     const int64_t step = int64_t((uint32_t(srcN) << 16) / uint32_t(dstN));
@@ -28,20 +29,22 @@ void LinearStretch::Axis(int srcN, int dstN, int from, int n, std::vector<Tap>& 
     // nearest 1/65536 as SDL rounds it (to match pixman), back by half a
     // pixel to the pixel's corner.
     const int64_t start = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+    const int64_t pos = start + int64_t(i) * step;
+    // Before the first source pixel's centre, or past the last: that pixel alone.
+    if (pos < 0) return {0, 0, 0};
+    if ((pos >> 16) > srcN - 2) return {srcN - 1, 0, 0};
+    return {int32_t(pos >> 16), int32_t((pos >> kFractionShift) & (kOne - 1)), 1};
+}
+
+void LinearStretch::Axis(int srcN, int dstN, int from, int n, std::vector<Tap>& taps) {
     taps.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const int64_t pos = start + int64_t(from + i) * step;
-        Tap& t = taps[size_t(i)];
-        if (pos < 0) {
-            // Before the first source pixel's centre: that pixel alone.
-            t = {0, 0, 0};
-        } else if ((pos >> 16) > srcN - 2) {
-            // Past the last source pixel's centre: that pixel alone.
-            t = {srcN - 1, 0, 0};
-        } else {
-            t = {int32_t(pos >> 16), int32_t((pos >> kFractionShift) & (kOne - 1)), 1};
-        }
-    }
+    for (int i = 0; i < n; ++i) taps[size_t(i)] = TapAt(srcN, dstN, from + i);
+}
+
+void LinearStretch::Reads(int srcN, int dstN, int from, int n, int& first, int& last) {
+    // Positions only grow: the ends' pixels bound the rest's.
+    first = TapAt(srcN, dstN, from).first;
+    last = std::min(TapAt(srcN, dstN, from + n - 1).first + 1, srcN - 1);
 }
 
 void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH, int partX,

@@ -27,6 +27,11 @@ public:
     void Part(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH, int partX, int partY,
               int partW, int partH, uint8_t* out, int outPitch);
 
+    // Source pixels [first, last] hold every pixel that weighs in
+    // destination pixels [from, from + n) of a stretch from srcN to dstN
+    // pixels, along one axis.
+    static void Reads(int srcN, int dstN, int from, int n, int& first, int& last);
+
 private:
     // Where a destination pixel takes its colour from along one axis: the
     // first of two neighbouring source pixels, the second's weight in
@@ -42,6 +47,7 @@ private:
     // own position: SDL counts the padded pixels at either end first, but
     // positions only grow, so they are exactly those before the first
     // centre and past the last.
+    static Tap TapAt(int srcN, int dstN, int i);
     static void Axis(int srcN, int dstN, int from, int n, std::vector<Tap>& taps);
 
     std::vector<Tap> columns_, rows_;  // kept: stretching allocates nothing once grown

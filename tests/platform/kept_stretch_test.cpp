@@ -16,6 +16,8 @@ constexpr int kW = 640, kH = 360;
 struct Image {
     int w, h;
     bool alpha;  // an image with transparent parts; else opaque (no alpha channel)
+    bool clouds = false;  // mostly wholly clear, with colour left in the clear pixels
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the surface, with alpha
 };
 
 struct Look {
@@ -24,13 +26,19 @@ struct Look {
 };
 
 // A busy picture, so that any other sampling or blending shows.
-SDL_Surface* BusySurface(int w, int h, bool alpha, uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+SDL_Surface* BusySurface(const Image& im, uint32_t seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, im.alpha ? im.format : Uint32(SDL_PIXELFORMAT_RGB888));
     auto* px = static_cast<Uint32*>(s->pixels);
     std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Uint8 a = alpha ? Uint8((x * 37 + y * 11 + rng() % 3) % 256) : 255;
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            Uint8 a = im.alpha ? Uint8((x * 37 + y * 11 + rng() % 3) % 256) : 255;
+            // Clouds: a few blobs with soft edges in clear sky.
+            if (im.clouds) {
+                const int cx = x % 160 - 80, cy = y % 120 - 60;
+                const int d = cx * cx / 4 + cy * cy - (x / 160 + y / 120) % 3 * 400;
+                a = d < 500 ? 255 : d < 900 ? Uint8((900 - d) * 255 / 400) : 0;
+            }
             px[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, Uint8(x * 29 + y), Uint8(y * 53 + rng() % 5), Uint8((x ^ y) * 7), a);
         }
     return s;
@@ -46,10 +54,10 @@ struct Canvas {
     Canvas(const Image& im, bool readable, Uint32 outFormat = SDL_PIXELFORMAT_ARGB8888)
         : surface(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, outFormat)), r(SDL_CreateSoftwareRenderer(surface)) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_Surface* b = BusySurface(kW, kH, false, 7);
+        SDL_Surface* b = BusySurface({kW, kH, false}, 7);
         backdrop = SDL_CreateTextureFromSurface(r, b);
         SDL_FreeSurface(b);
-        SDL_Surface* s = BusySurface(im.w, im.h, im.alpha, 11);
+        SDL_Surface* s = BusySurface(im, 11);
         image = SDL_CreateTextureFromSurface(r, s);
         if (readable && image) image = KeptStretch::Readable(r, image, s);
         SDL_FreeSurface(s);
@@ -117,6 +125,7 @@ constexpr SDL_Rect kBarsBeside{81, 0, 477, kH};  // a narrow one
 
 TEST(KeptStretch, BlitsTheVeryPixelsOfSdlsScaledCopy) {
     const Image small{97, 61, true}, smallOpaque{97, 61, false}, large{900, 500, true}, sky{820, 540, false};
+    const Image clouds{1025, 675, true, true, SDL_PIXELFORMAT_ABGR8888}, fewClouds{300, 200, true, true};
     const struct {
         const char* what;
         Image image;
@@ -138,6 +147,14 @@ TEST(KeptStretch, BlitsTheVeryPixelsOfSdlsScaledCopy) {
         {"past the bottom right corner, shrunk", large, {300.3f, 200.6f, 899.0f, 501.0f}, kFaded, kWhole, 7},
         {"a pixel narrower and a pixel taller than the image", large, {-1.5f, -33.0f, 899.0f, 501.0f}, kTinted, kWhole, 7},
         {"a pixel past the right edge only", small, {0.0f, 0.0f, 641.0f, 360.0f}, kBlended, kWhole, 7},
+        {"clouds past every edge, blended", clouds, {-150.5f, -90.2f, 1000.3f, 700.9f}, kBlended, kWhole, 7},
+        {"clouds, faded", clouds, {-150.5f, -90.2f, 1000.3f, 700.9f}, kFaded, kWhole, 7},
+        {"clouds, tinted, past the left edge", clouds, {-250.5f, 40.2f, 800.3f, 500.9f}, kTinted, kWhole, 7},
+        {"clouds, added light", fewClouds, {-100.0f, -100.0f, 1200.0f, 800.0f}, kAdded, kWhole, 7},
+        {"clouds, multiplied", fewClouds, {-100.0f, -100.0f, 1200.0f, 800.0f}, kMultiplied, kWhole, 7},
+        {"clouds, multiplied and faded", clouds, {-150.5f, -90.2f, 1000.3f, 700.9f}, kMul, kWhole, 7},
+        {"clouds unblended", clouds, {-150.5f, -90.2f, 1000.3f, 700.9f}, kOpaque, kWhole, 7},
+        {"clouds, letterboxed", clouds, {-150.5f, -90.2f, 1000.3f, 700.9f}, kFaded, kBarsBeside, 7},
         {"just inside the output", small, {1.0f, 1.0f, 637.0f, 357.0f}, kBlended, kWhole, 0},
         {"inside the output, tinted", small, {20.4f, 30.6f, 500.8f, 290.1f}, kTinted, kWhole, 0},
         {"multiplied, inside", small, {60.0f, 40.0f, 333.0f, 222.0f}, kMultiplied, kWhole, 0},
@@ -166,7 +183,7 @@ TEST(KeptStretch, BlitsTheVeryPixelsOfSdlsScaledCopy) {
 TEST(KeptStretch, TilesOfOneImageInAFrameAndAWindowsPixelFormat) {
     // A cloud layer: one image drawn as three tiles side by side a frame,
     // drifting, into an output without alpha (a window's surface).
-    const Image cloud{900, 300, true};
+    const Image cloud{900, 300, true, true, SDL_PIXELFORMAT_ABGR8888};
     for (Uint32 out : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(out));
         Canvas sdl(cloud, false, out), ours(cloud, true, out);
@@ -194,7 +211,7 @@ TEST(KeptStretch, RandomImagesRectanglesAndLooks) {
     int ours = 0;
     const int n = 60;
     for (int i = 0; i < n; ++i) {
-        const Image im{in(2, 1000), in(2, 700), in(0, 3) != 0};
+        const Image im{in(2, 1000), in(2, 700), in(0, 3) != 0, in(0, 1) != 0, in(0, 1) ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888};
         const float w = real(260, 1400), h = real(260, 900);
         const SDL_FRect d{real(-w + 10, kW - 10), real(-h + 10, kH - 10), w, h};
         const SDL_FRect moved{d.x + real(-3, 3), d.y + real(-3, 3), d.w, d.h};
