@@ -57,6 +57,18 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
     // edge pixel. Down, a padded row is the edge row read twice.
     for (Tap& c : columns_)
         if (c.next == 0) c = c.first == 0 ? Tap{0, 0, 1} : Tap{srcW - 2, kOne, 1};
+#if defined(__SSE2__)
+    // The source columns the part reads. Where they are not many more than
+    // the part's own, each row's pair of source rows is mixed once for all
+    // of them, and each pixel then mixes two neighbours of that: the same
+    // sums as mixing the rows anew for every pixel, computed less often.
+    const int first = columns_.front().first, span = columns_.back().first + 2 - first;
+    const bool mixOnce = span <= 2 * partW;
+    if (mixOnce) mixed_.resize(size_t(span) * 4);
+    weights_.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i)
+        weights_[i] = int32_t(uint32_t(kOne - columns_[i].weight) | (uint32_t(columns_[i].weight) << 16));
+#endif
     for (int y = 0; y < partH; ++y) {
         const Tap& r = rows_[size_t(y)];
         const uint8_t* row0 = src + int64_t(r.first) * srcPitch;
@@ -71,23 +83,44 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
         // stretch shifts after each mix, and differs by a unit here and there).
         const __m128i zero = _mm_setzero_si128();
         const __m128i w0 = _mm_set1_epi16(int16_t(down0)), w1 = _mm_set1_epi16(int16_t(down1));
-        auto pixel = [&](const Tap& c) {
-            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * c.first)), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * c.first)), zero);
-            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1));
-            // Channel by channel: left and right side by side, weighed.
-            const __m128i lr = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-            const __m128i w = _mm_set1_epi32(int32_t(uint32_t(kOne - c.weight) | (uint32_t(c.weight) << 16)));
-            return _mm_srli_epi32(_mm_madd_epi16(lr, w), 14);
+        // Channel by channel, a pixel's two columns side by side, weighed.
+        auto across = [&](__m128i twoColumns, size_t i) {
+            const __m128i lr = _mm_unpacklo_epi16(twoColumns, _mm_srli_si128(twoColumns, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(lr, _mm_set1_epi32(weights_[i])), 14);
         };
+        auto pixel = [&](size_t i) {
+            if (mixOnce)
+                return across(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed_.data() + 4 * (columns_[i].first - first))), i);
+            const int c = columns_[i].first;
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * c)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * c)), zero);
+            return across(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), i);
+        };
+        if (mixOnce) {
+            const uint8_t* a = row0 + 4 * first;
+            const uint8_t* b = row1 + 4 * first;
+            int16_t* m = mixed_.data();
+            int i = 0;
+            for (; i + 4 <= span; i += 4) {
+                const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * i));
+                const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * i));
+                const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), w1));
+                const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), w1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m + 4 * i), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m + 4 * i + 8), hi);
+            }
+            for (; i < span; ++i)
+                for (int k = 0; k < 4; ++k) m[4 * i + k] = int16_t(a[4 * i + k] * down0 + b[4 * i + k] * down1);
+        }
         for (; x + 2 <= partW; x += 2) {
-            const __m128i p = _mm_packs_epi32(pixel(columns_[size_t(x)]), pixel(columns_[size_t(x) + 1]));
+            const __m128i p = _mm_packs_epi32(pixel(size_t(x)), pixel(size_t(x) + 1));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p, p));
         }
         if (x < partW) {
-            const __m128i p = _mm_packs_epi32(pixel(columns_[size_t(x)]), zero);
-            const int v = _mm_cvtsi128_si32(_mm_packus_epi16(p, p));
-            const auto u = uint32_t(v);
+            const __m128i p = _mm_packs_epi32(pixel(size_t(x)), zero);
+            const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
             o[4 * x + 0] = uint8_t(u);
             o[4 * x + 1] = uint8_t(u >> 8);
             o[4 * x + 2] = uint8_t(u >> 16);

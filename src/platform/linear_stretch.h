@@ -50,5 +50,8 @@ private:
     static Tap TapAt(int srcN, int dstN, int i);
     static void Axis(int srcN, int dstN, int from, int n, std::vector<Tap>& taps);
 
-    std::vector<Tap> columns_, rows_;  // kept: stretching allocates nothing once grown
+    // Kept: stretching allocates nothing once grown.
+    std::vector<Tap> columns_, rows_;
+    std::vector<int32_t> weights_;  // per column, its pair of weights as two 16-bit halves
+    std::vector<int16_t> mixed_;    // a row's source columns, the two rows mixed
 };
