@@ -12,6 +12,7 @@ namespace {
 // overflow its signed 16-bit products.
 constexpr int kOne = 128;
 constexpr int kFractionShift = 16 - 7;  // from a 16.16 position to its weight
+constexpr int kRoom = 4096;              // pixels across or down a part, made room for at once
 }  // namespace
 
 bool LinearStretch::Handles(int srcW, int srcH, int dstW, int dstH) {
@@ -50,6 +51,14 @@ void LinearStretch::Reads(int srcN, int dstN, int from, int n, int& first, int& 
 void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, int dstW, int dstH, int partX,
                          int partY, int partW, int partH, uint8_t* out, int outPitch) {
     if (partW <= 0 || partH <= 0) return;
+    if (columns_.capacity() < size_t(kRoom)) {
+        // Room for parts as wide and as tall as any output, made once: a
+        // part that grows frame after frame (a camera zooming) allocates nothing.
+        columns_.reserve(kRoom);
+        rows_.reserve(kRoom);
+        weights_.reserve(kRoom);
+        mixed_.reserve(size_t(kRoom) * 8);
+    }
     Axis(srcW, dstW, partX, partW, columns_);
     Axis(srcH, dstH, partY, partH, rows_);
     // Across, SDL always reads a pair of neighbouring pixels and weighs them:
