@@ -5,7 +5,8 @@
 KeptStretch::KeptStretch(SDL_Renderer* r) : r_(r) {
     // SDL promises a locked texture's pixels for writing only; the software
     // renderer hands out the texture's own. Checked once, on a texture of
-    // four pixels: elsewhere SDL draws every copy itself.
+    // four pixels, with the stretch's arithmetic: else SDL draws every copy
+    // itself.
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 2, 2);
     const Uint32 pixels[4] = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
     void* held = nullptr;
@@ -16,6 +17,33 @@ KeptStretch::KeptStretch(SDL_Renderer* r) : r_(r) {
         SDL_UnlockTexture(t);
     }
     if (t) SDL_DestroyTexture(t);
+    readable_ = readable_ && SameAsSdl();
+}
+
+bool KeptStretch::SameAsSdl() {
+    // SDL's bilinear stretch has a plain C way besides its SSE2 and NEON
+    // ways, and the C way rounds otherwise; ours is the SIMD ways' sums. A
+    // small busy image stretched both ways tells which this SDL takes.
+    constexpr int kSw = 37, kSh = 23, kDw = 101, kDh = 61;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kSw, kSh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kDw, kDh, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<Uint8> ours(size_t(kDw) * kDh * 4);
+    bool same = false;
+    if (src && dst) {
+        for (int y = 0; y < kSh; ++y)
+            for (int x = 0; x < kSw * 4; ++x)
+                static_cast<Uint8*>(src->pixels)[y * src->pitch + x] = Uint8((x * 89 + y * 131 + x * y * 7) % 251);
+        if (SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0) {
+            stretch_.Part(static_cast<const Uint8*>(src->pixels), src->pitch, kSw, kSh, kDw, kDh, 0, 0, kDw, kDh,
+                          ours.data(), kDw * 4);
+            same = true;
+            for (int y = 0; y < kDh && same; ++y)
+                same = SDL_memcmp(ours.data() + y * kDw * 4, static_cast<Uint8*>(dst->pixels) + y * dst->pitch, kDw * 4) == 0;
+        }
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    return same;
 }
 
 KeptStretch::~KeptStretch() {

@@ -87,11 +87,15 @@ private:
     // of blocks whose pixels are stretched from anything but clear pixels.
     template <class F>
     static void Runs(int srcW, int srcH, const Image& image, const Part& p, F&& f);
+    // Whether our stretch gives the bytes of this SDL's.
+    bool SameAsSdl();
     // Stretches the part of `src` into `p.tex`; false if a texture cannot be locked.
     bool Fill(SDL_Texture* src, int srcW, int srcH, int alphaByte, Image& image, Part& p);
 
     SDL_Renderer* r_;
-    bool readable_ = false;  // the renderer's streaming textures lock onto the pixels they hold
+    // The renderer's streaming textures lock onto the pixels they hold, and
+    // our stretch is SDL's: else every copy is left to SDL.
+    bool readable_ = false;
     LinearStretch stretch_;
     std::unordered_map<SDL_Texture*, Image> kept_;
 };
