@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,9 +98,10 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
             const __m128i lr = _mm_unpacklo_epi16(twoColumns, _mm_srli_si128(twoColumns, 8));
             return _mm_srli_epi32(_mm_madd_epi16(lr, _mm_set1_epi32(weights_[i])), 14);
         };
+        auto mixedPixel = [&](size_t i) {
+            return across(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed_.data() + 4 * (columns_[i].first - first))), i);
+        };
         auto pixel = [&](size_t i) {
-            if (mixOnce)
-                return across(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed_.data() + 4 * (columns_[i].first - first))), i);
             const int c = columns_[i].first;
             const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * c)), zero);
             const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * c)), zero);
@@ -122,19 +124,29 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
             }
             for (; i < span; ++i)
                 for (int k = 0; k < 4; ++k) m[4 * i + k] = int16_t(a[4 * i + k] * down0 + b[4 * i + k] * down1);
-        }
-        for (; x + 2 <= partW; x += 2) {
-            const __m128i p = _mm_packs_epi32(pixel(size_t(x)), pixel(size_t(x) + 1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p, p));
-        }
-        if (x < partW) {
-            const __m128i p = _mm_packs_epi32(pixel(size_t(x)), zero);
-            const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
-            o[4 * x + 0] = uint8_t(u);
-            o[4 * x + 1] = uint8_t(u >> 8);
-            o[4 * x + 2] = uint8_t(u >> 16);
-            o[4 * x + 3] = uint8_t(u >> 24);
-            ++x;
+            for (; x + 4 <= partW; x += 4) {
+                const size_t i4 = size_t(x);
+                const __m128i p01 = _mm_packs_epi32(mixedPixel(i4), mixedPixel(i4 + 1));
+                const __m128i p23 = _mm_packs_epi32(mixedPixel(i4 + 2), mixedPixel(i4 + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p01, p23));
+            }
+            for (; x < partW; ++x) {
+                const __m128i p = _mm_packs_epi32(mixedPixel(size_t(x)), zero);
+                const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+                std::memcpy(o + 4 * x, &u, 4);
+            }
+        } else {
+            for (; x + 4 <= partW; x += 4) {
+                const size_t i4 = size_t(x);
+                const __m128i p01 = _mm_packs_epi32(pixel(i4), pixel(i4 + 1));
+                const __m128i p23 = _mm_packs_epi32(pixel(i4 + 2), pixel(i4 + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p01, p23));
+            }
+            for (; x < partW; ++x) {
+                const __m128i p = _mm_packs_epi32(pixel(size_t(x)), zero);
+                const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+                std::memcpy(o + 4 * x, &u, 4);
+            }
         }
 #endif
         for (; x < partW; ++x) {
