@@ -805,7 +805,8 @@ bool SdlRenderer::SavePng(const std::string& path) {
     // The whole output, bars and all: a screenshot always has the output's size.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    std::vector<uint8_t> pixels = pngWriter_ ? pngWriter_->Room(bytes) : std::vector<uint8_t>(bytes);
     SDL_Rect vp;
     SDL_RenderGetViewport(r_, &vp);
     SDL_RenderSetViewport(r_, nullptr);
