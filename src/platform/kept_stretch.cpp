@@ -86,7 +86,8 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     SDL_Rect clip{}, shown{};
     SDL_IntersectRect(&vp, &output, &clip);
     if (!SDL_IntersectRect(&whole, &clip, &shown)) return true;  // the blit changes no pixel
-    const SDL_Rect at{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
+    // What shows, in the whole stretch's pixels.
+    const SDL_Rect need{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
 
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -101,7 +102,7 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
 
     Image& image = kept_[tex];
     std::vector<Part>& parts = image.parts;
-    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.Same(d.w, d.h, at, sparse); });
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.Holds(d.w, d.h, need, sparse); });
     if (it == parts.end()) {
         // A part not kept: into a free place, else in place of the least
         // recently drawn one, whose texture is made anew only if too small.
@@ -112,10 +113,16 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
         } else {
             it = std::min_element(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.used < y.used; });
         }
+        // With a margin, so that what drifts by a few pixels (the clouds
+        // do, a frame at a time) is still held.
+        const SDL_Rect wider{need.x - kMargin, need.y - kMargin, need.w + 2 * kMargin, need.h + 2 * kMargin};
+        const SDL_Rect inWhole{0, 0, d.w, d.h};
+        SDL_Rect at{};
+        SDL_IntersectRect(&wider, &inWhole, &at);
         if (!it->tex || it->texW < at.w || it->texH < at.h) {
             if (it->tex) SDL_DestroyTexture(it->tex);
-            it->texW = std::max(outW, at.w);
-            it->texH = std::max(outH, at.h);
+            it->texW = std::max(outW + 2 * kMargin, at.w);
+            it->texH = std::max(outH + 2 * kMargin, at.h);
             it->tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, it->texW, it->texH);
         }
         it->wholeW = d.w;
@@ -132,10 +139,10 @@ bool KeptStretch::Copy(SDL_Texture* tex, const SDL_FRect& dst, int outW, int out
     SDL_SetTextureBlendMode(it->tex, mode);
     SDL_SetTextureColorMod(it->tex, r, g, b);
     SDL_SetTextureAlphaMod(it->tex, a);
-    const int toX = shown.x - vp.x, toY = shown.y - vp.y;
-    Runs(tw, th, image, *it, [&](const SDL_Rect& run) {
-        const SDL_Rect to{toX + run.x, toY + run.y, run.w, run.h};
-        SDL_RenderCopy(r_, it->tex, &run, &to);
+    Runs(tw, th, image, *it, need, [&](const SDL_Rect& run) {
+        const SDL_Rect from{run.x - it->at.x, run.y - it->at.y, run.w, run.h};
+        const SDL_Rect to{whole.x + run.x - vp.x, whole.y + run.y - vp.y, run.w, run.h};
+        SDL_RenderCopy(r_, it->tex, &from, &to);
     });
     return true;
 }
@@ -150,30 +157,36 @@ int KeptStretch::AlphaByte(Uint32 format) {
 }
 
 template <class F>
-void KeptStretch::Runs(int srcW, int srcH, const Image& image, const Part& p, F&& f) {
+void KeptStretch::Runs(int srcW, int srcH, const Image& image, const Part& p, const SDL_Rect& area, F&& f) {
     if (!p.sparse) {
-        f(SDL_Rect{0, 0, p.at.w, p.at.h});
+        f(area);
         return;
     }
-    // Bands of rows across the part, each cut into blocks; the blocks that
-    // read anything but clear pixels, side by side, make a run.
-    for (int y = 0; y < p.at.h; y += kBandRows) {
-        const int h = std::min(kBandRows, p.at.h - y);
-        int top = 0, bottom = 0;
-        LinearStretch::Reads(srcH, p.wholeH, p.at.y + y, h, top, bottom);
+    // Bands of rows across the area, each cut into blocks, on a grid of the
+    // whole stretch's pixels: a block of a smaller area lies in the same
+    // block of a larger one and reads no more, so what a part's blit takes
+    // from its stretch was stretched. The blocks that read anything but
+    // clear pixels, side by side, make a run.
+    const int right = area.x + area.w, bottom = area.y + area.h;
+    for (int y = area.y; y < bottom;) {
+        const int y1 = std::min((y / kBandRows + 1) * kBandRows, bottom);
+        int top = 0, low = 0;
+        LinearStretch::Reads(srcH, p.wholeH, y, y1 - y, top, low);
         int start = -1;
-        for (int x = 0; x < p.at.w; x += kBlockColumns) {
-            const int w = std::min(kBlockColumns, p.at.w - x);
-            int left = 0, right = 0;
-            LinearStretch::Reads(srcW, p.wholeW, p.at.x + x, w, left, right);
-            const bool held = !image.clear.Clear(left, top, right, bottom);
+        for (int x = area.x; x < right;) {
+            const int x1 = std::min((x / kBlockColumns + 1) * kBlockColumns, right);
+            int first = 0, last = 0;
+            LinearStretch::Reads(srcW, p.wholeW, x, x1 - x, first, last);
+            const bool held = !image.clear.Clear(first, top, last, low);
             if (held && start < 0) start = x;
             if (!held && start >= 0) {
-                f(SDL_Rect{start, y, x - start, h});
+                f(SDL_Rect{start, y, x - start, y1 - y});
                 start = -1;
             }
+            x = x1;
         }
-        if (start >= 0) f(SDL_Rect{start, y, p.at.w - start, h});
+        if (start >= 0) f(SDL_Rect{start, y, right - start, y1 - y});
+        y = y1;
     }
 }
 
@@ -191,9 +204,9 @@ bool KeptStretch::Fill(SDL_Texture* src, int srcW, int srcH, int alphaByte, Imag
     }
     const auto* pixels = static_cast<const uint8_t*>(in);
     if (p.sparse && !image.clear.Built()) image.clear.Build(pixels, inPitch, srcW, srcH, alphaByte);
-    Runs(srcW, srcH, image, p, [&](const SDL_Rect& run) {
-        stretch_.Part(pixels, inPitch, srcW, srcH, p.wholeW, p.wholeH, p.at.x + run.x, p.at.y + run.y, run.w, run.h,
-                      static_cast<uint8_t*>(out) + int64_t(run.y) * outPitch + 4 * run.x, outPitch);
+    Runs(srcW, srcH, image, p, p.at, [&](const SDL_Rect& run) {
+        stretch_.Part(pixels, inPitch, srcW, srcH, p.wholeW, p.wholeH, run.x, run.y, run.w, run.h,
+                      static_cast<uint8_t*>(out) + int64_t(run.y - p.at.y) * outPitch + 4 * (run.x - p.at.x), outPitch);
     });
     SDL_UnlockTexture(p.tex);
     SDL_UnlockTexture(src);

@@ -17,9 +17,9 @@
 // there), into a texture of its own, and blits that unscaled: the blit SDL
 // ends with, with the image's blending and modulation. Where a blended
 // image is wholly clear (a cloud layer's sky) nothing is stretched or
-// blitted: there SDL's blit leaves the picture as it was. A part is kept
-// and blitted again while the same image comes at the same size and place
-// (a camera at rest).
+// blitted: there SDL's blit leaves the picture as it was. A part, with a
+// margin, is kept and blitted again while the same image comes at the same
+// size and what shows lies inside it (a camera at rest, a drifting cloud).
 //
 // Only images whose pixels can be read (streaming textures: the renderer
 // makes its large frames so for the software renderer, see Readable) and
@@ -59,11 +59,17 @@ public:
     // pixels stretched and blitted for nothing.
     static constexpr int kBandRows = 16;
     static constexpr int kBlockColumns = 64;
+    // Pixels stretched beyond what shows on each side, so that an image that
+    // drifts (the clouds, about half a pixel a frame) is blitted from its kept
+    // part for a while before it is stretched anew.
+    static constexpr int kMargin = 16;
 
 private:
-    // The part `at` of the image's stretch to `wholeW` x `wholeH`, held in
-    // the top-left corner of `tex` (made as large as the output, so that a
-    // part of any size fits without making a texture anew).
+    // The part `at` of the image's stretch to `wholeW` x `wholeH` (in that
+    // stretch's pixels), held in the top-left corner of `tex` (made as large
+    // as the output and the margins, so that a part of any size fits
+    // without making a texture anew). Any rectangle inside it can be
+    // blitted: a pixel of the stretch depends on its place alone.
     struct Part {
         SDL_Texture* tex = nullptr;
         int texW = 0, texH = 0;
@@ -71,9 +77,9 @@ private:
         SDL_Rect at{};
         bool sparse = false;  // only the runs that hold anything (see Runs)
         uint64_t used = 0;
-        bool Same(int w, int h, const SDL_Rect& r, bool s) const {
-            return wholeW == w && wholeH == h && at.x == r.x && at.y == r.y && at.w == r.w && at.h == r.h &&
-                   sparse == s;
+        bool Holds(int w, int h, const SDL_Rect& r, bool s) const {
+            return wholeW == w && wholeH == h && sparse == s && r.x >= at.x && r.y >= at.y &&
+                   r.x + r.w <= at.x + at.w && r.y + r.h <= at.y + at.h;
         }
     };
     struct Image {
@@ -82,11 +88,11 @@ private:
     };
     // The byte of a pixel's four that holds its alpha; -1 for none.
     static int AlphaByte(Uint32 format);
-    // Calls `f` with each rectangle of the part (in the part's own pixels)
-    // that is stretched and blitted: the whole part, or when sparse the runs
-    // of blocks whose pixels are stretched from anything but clear pixels.
+    // Calls `f` with each rectangle of `area` (in the whole stretch's pixels,
+    // inside the part) that is stretched or blitted: all of it, or when
+    // sparse the runs of blocks stretched from anything but clear pixels.
     template <class F>
-    static void Runs(int srcW, int srcH, const Image& image, const Part& p, F&& f);
+    static void Runs(int srcW, int srcH, const Image& image, const Part& p, const SDL_Rect& area, F&& f);
     // Whether our stretch gives the bytes of this SDL's.
     bool SameAsSdl();
     // Stretches the part of `src` into `p.tex`; false if a texture cannot be locked.

@@ -202,6 +202,23 @@ TEST(KeptStretch, TilesOfOneImageInAFrameAndAWindowsPixelFormat) {
     }
 }
 
+TEST(KeptStretch, PartsStayRightWhenTheirTexturesAreTakenForOthers) {
+    // More sizes than an image keeps parts for, each then drifting inside
+    // its margin and back: every part's texture is taken over by another
+    // part, whose blit must show none of what was there before.
+    const Image clouds{1025, 675, true, true, SDL_PIXELFORMAT_ABGR8888};
+    std::vector<SDL_FRect> frames;
+    for (int size = 0; size < 6; ++size) {
+        const float grow = float(size * 37);
+        for (float drift : {0.0f, 5.5f, 11.2f, 20.7f, -7.9f, -19.6f, 0.0f})
+            frames.push_back({-150.5f + drift - grow / 2, -90.2f + drift / 2, 1000.3f + grow, 700.9f + grow / 2});
+    }
+    for (const Look& look : {kBlended, kOpaque, kAdded}) {
+        SCOPED_TRACE(look.mode);
+        EXPECT_EQ(DrawBothWays(clouds, look, kWhole, frames), int(frames.size()));
+    }
+}
+
 TEST(KeptStretch, RandomImagesRectanglesAndLooks) {
     std::mt19937 rng(1224);
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
