@@ -161,3 +161,45 @@ TEST(Arena, PausedBlocksStayPut) {
     size_t i = 0;
     s.rt.world.With<oWall>([&](oWall& w) { EXPECT_EQ(w.x, xs[i++]); });
 }
+
+// Inside the frame loop a knight's tests against the blocks read boxes the
+// world keeps, two blocks side by side, from one test to the next; outside
+// it every test works the boxes out. Both find each block of a row of one
+// to five (the odd one out of the pairs too), and neither finds a block the
+// knight's box only touches.
+TEST(Arena, AKnightStandsOnEveryBlockOfARowOfAnyLength) {
+    struct Case {
+        double shift;  // the knight's box's left edge from the block's left edge, px
+        bool stands;
+    };
+    for (int blocks = 1; blocks <= 5; ++blocks) {
+        for (int on = 0; on < blocks; ++on) {
+            for (const Case& c : {Case{0, true}, Case{-0.5, true}, Case{0, false}}) {
+                Sim s;
+                s.Enter();
+                s.rt.world.With<oWall>([&](oWall& w) { s.rt.world.Destroy(&w); });
+                s.rt.world.With<oEnemySpawner>([&](oEnemySpawner& e) { s.rt.world.Destroy(&e); });
+                s.Player()->y = -1000;
+                s.Player()->respawningoutofbounds = true;
+                s.Step();
+                std::vector<oWall*> row;
+                for (int i = 0; i < blocks; ++i) row.push_back(s.rt.world.Create<oWall>(100.0 + 300 * i, 600));
+                const Box wall = row[size_t(on)]->BBox();
+                auto* e = s.rt.world.Create<oEnemy>(0, 0, 1);
+                e->insidebounds = true;
+                const Box knight = e->BBox();
+                // Resting on the block's top; the last case just past its right edge.
+                const double left = c.stands ? wall.l + c.shift : wall.r;
+                e->x += left - knight.l;
+                e->y += wall.t - knight.b;
+                const double x0 = e->x, y0 = e->y;
+                const std::string what = std::to_string(blocks) + " blocks, on block " + std::to_string(on) +
+                                         ", shifted " + std::to_string(c.shift) + (c.stands ? "" : ", past it");
+                EXPECT_EQ(SolidAt(*e, x0, y0 + 1), c.stands) << what << ", outside the frame loop";
+                EXPECT_FALSE(SolidAt(*e, x0, y0)) << what;
+                s.Step();
+                EXPECT_EQ(e->touchground, c.stands) << what << ", in the knight's update";
+            }
+        }
+    }
+}

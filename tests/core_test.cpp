@@ -170,3 +170,32 @@ TEST(World, RemovalDuringAVisitIsSafeAndHandlesExpire) {
     EXPECT_GE(visited, 10);
     for (Handle h : hs) EXPECT_EQ(s.rt.world.Get(h), nullptr);
 }
+
+namespace {
+// A type of a class that is not the class's own (it keeps its parent's class).
+struct CountingCrowd : oCrowd {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+}  // namespace
+
+// The frame loop calls a run of objects of one class through the class's own
+// loop; a class whose objects came of two types still has each object's own
+// update called, once a frame, in the order of creation.
+TEST(World, ARunOfOneClassCallsEachObjectsOwnUpdate) {
+    Sim s;
+    s.Enter();
+    s.Step();
+    oCrowd* first = s.rt.world.First<oCrowd>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->cheer);
+    auto* counting = s.rt.world.Create<CountingCrowd>(0, 0, 860);
+    auto* counting2 = s.rt.world.Create<CountingCrowd>(0, 0, 860);  // a run of the two
+    for (int f = 1; f <= 3; ++f) {
+        const double before = first->cheertimer;
+        s.Step();
+        EXPECT_EQ(first->cheertimer, before - 1 <= 0 ? 50 : before - 1) << "frame " << f;
+        EXPECT_EQ(counting->updates, f);
+        EXPECT_EQ(counting2->updates, f);
+    }
+}

@@ -1,9 +1,16 @@
 // The match controller: tournament table, select phase, pause, focus, victory.
+#include <algorithm>
 #include <map>
 
+#include "core/frame.h"
 #include "core/vk.h"
+#include "debug/trace.h"
+#include "enemy/enemy.h"
+#include "fx/effects.h"
 #include "fx/shake.h"
 #include "match/victory.h"
+#include "player/lives.h"
+#include "recording_renderer.h"
 #include "scene/camera.h"
 #include "sim.h"
 
@@ -236,4 +243,65 @@ TEST(Match, VictoryTimeline) {
     EXPECT_EQ(closingAt, 1030);
     EXPECT_NEAR(buttonsAt, 1146, 1);
     EXPECT_EQ(g->textwin.find("1 out of 16 characters!") != std::string::npos, true) << g->textwin;
+}
+
+// The screens, banners and knights leave out what only draws when there is
+// nothing to draw into (the headless run); drawn or not, a frame's rules are
+// the same: the final fight with a banner of every kind, a pause and the
+// defeat give the very same trace whether every frame is drawn or none.
+TEST(Match, DrawingEveryFrameOrNoneGivesTheSameGame) {
+    auto run = [](bool draw) {
+        Sim s;
+        RecordingRenderer recorder;
+        if (draw) s.rt.gfx = &recorder;
+        s.Enter();
+        s.Step();
+        oGame* g = s.GameObj();
+        g->wave = 18;
+        g->teamsbeaten = 9;
+        g->knightlives[55] = 2;
+        for (int i = 0; i < 4; ++i) {
+            auto* e = s.rt.world.Create<oEnemy>(400.0 + 400 * i, 300, 1);
+            e->insidebounds = true;
+            e->ghost = i > 0;
+            e->enemynumber = i == 0 ? 55 : -30;
+            e->special = i == 0 ? "boss" : "none";
+            e->personality = "elite";
+        }
+        auto banner = [&](auto fill) {
+            auto* b = MakeEffect(s.rt, 600, 400, -200, -1);
+            b->GUI = true;
+            b->timer = 150;
+            b->rumble = 20;
+            b->alphafadeout = 0.02;
+            fill(*b);
+        };
+        banner([](oGenericFadeoutEffect& b) { b.enemybeaten = "Sir Testalot"; });
+        banner([](oGenericFadeoutEffect& b) { b.teambeaten = "The Buzzards"; });  // hands over to a new team's
+        banner([](oGenericFadeoutEffect& b) { b.wavedefeated = true; });
+        banner([](oGenericFadeoutEffect& b) { b.skinunlocked = 3; });
+        std::vector<std::string> trace;
+        for (int f = 0; f < 1200; ++f) {
+            if (f == 200) s.rt.g.pause = 1;
+            if (f == 260) s.rt.g.pause = 0;
+            if (f == 600)
+                if (oPlayer* p = s.Player()) {
+                    p->egglives = 1;
+                    PlayerDie(*p);
+                }
+            FrameReport report = RunFrame(s.rt);
+            trace.push_back(TraceLine(s.rt, report));
+        }
+        EXPECT_EQ(!recorder.calls.empty(), draw);
+        return trace;
+    };
+    const std::vector<std::string> headless = run(false), drawn = run(true);
+    ASSERT_EQ(headless.size(), drawn.size());
+    for (size_t f = 0; f < headless.size(); ++f) ASSERT_EQ(headless[f], drawn[f]) << "frame " << f;
+    for (const char* kind : {"enemybeaten", "teambeaten", "wavedefeated", "skinunlocked", "newteam", "youlost"}) {
+        const std::string shown = std::string("\"kind\":\"") + kind + "\"";
+        EXPECT_TRUE(std::any_of(headless.begin(), headless.end(),
+                                [&](const std::string& line) { return line.find(shown) != std::string::npos; }))
+            << "a banner " << kind << " is shown";
+    }
 }

@@ -32,16 +32,26 @@ double SlideDirection(const Object& o) {
     return (b.l + b.r) / 2 < o.rt->world.RoomWidth() / 2 ? -1 : 1;
 }
 
-void RideSinkingBlock(Object& o) {
-    if (SolidAt(o, o.x, o.y)) return;
-    // In touch before the block went down: within a pixel of its old place.
+namespace {
+// The ride, once some block has sunk this frame (apart: the knights ask
+// every frame, and mostly no block has). In touch before the block went
+// down: within a pixel of its old place.
+[[gnu::noinline]] void RideSunkBlock(Object& o) {
     double drop = 0;
     o.rt->world.With<oWall>([&](oWall& b) {
         if (b.sank > 0 && Overlap(o.BoxAt(o.x, o.y + 1 + b.sank), b.BBox())) drop = std::max(drop, b.sank);
     });
-    // Held up by another block as well: it stays where it is.
-    if (drop <= 0 || SolidAt(o, o.x, o.y + drop)) return;
+    if (drop <= 0) return;
+    // Inside a block already, or held up by another block as well: it stays where it is.
+    if (SolidAt(o, o.x, o.y) || SolidAt(o, o.x, o.y + drop)) return;
     o.y += drop;
+}
+}  // namespace
+
+void RideSinkingBlock(Object& o) {
+    // Asked first: mostly no block sank, and then nothing else needs asking
+    // (the collision tests of the ride have no effect of their own).
+    if (o.rt->world.Any<oWall>([](const oWall& b) { return b.sank > 0; })) RideSunkBlock(o);
 }
 
 void oWall::Create() { SetSprite(SPR(sWall)); }

@@ -111,7 +111,8 @@ void Input::PadFrame() {
     // diagonal push is as easy as a straight one and a worn stick resting a
     // little off centre moves nothing.
     double x = PadAxisValue(PadAxis::LeftX), y = PadAxisValue(PadAxis::LeftY);
-    double m = std::hypot(x, y);
+    // No pad (or the stick at rest): no distance to work out.
+    double m = x == 0 && y == 0 ? 0.0 : std::hypot(x, y);
     if (m <= kStickDeadzone) {
         stickX_ = stickY_ = 0;
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/runtime.h"
 
@@ -48,29 +49,28 @@ inline void WrapFrame(Object& o) {
 }
 
 // Takes the `dead` (in the order of `list`, the order of the ids) out of
-// `list`, keeping the order, without reading the objects that stay. The list
-// before the first of them stays as it is: it is found by a search (the
-// removed are mostly the newest, effects near the end). False if one was not
-// there.
+// `list`, keeping the order, without reading the objects that stay but those
+// a search passes. Each removed one is found by a search (the lists are in
+// the order of the ids), and the stretches between them move up at once:
+// the removed are few a frame, mostly the newest (effects near the end).
+// False if one was not there.
 template <class Keep>
 bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep keep) {
-    size_t j = 0;
-    while (j < dead.size() && !keep(dead[j])) ++j;
-    if (j == dead.size()) return true;
-    const uint64_t firstId = dead[j]->id;
-    size_t out = size_t(std::lower_bound(list.begin(), list.end(), firstId,
-                                         [](const Object* o, uint64_t id) { return o->id < id; }) -
-                        list.begin());
-    for (size_t i = out; i < list.size(); ++i) {
-        if (j < dead.size() && list[i] == dead[j]) {
-            do ++j;
-            while (j < dead.size() && !keep(dead[j]));
+    auto byId = [](const Object* o, uint64_t id) { return o->id < id; };
+    auto from = list.begin(), out = list.end();  // out: where the next kept one goes, once one is removed
+    bool found = true;
+    for (const Object* d : dead) {
+        if (!keep(d)) continue;
+        auto at = std::lower_bound(from, list.end(), d->id, byId);
+        if (at == list.end() || *at != d) {
+            found = false;
             continue;
         }
-        list[out++] = list[i];
+        out = out == list.end() ? at : std::move(from, at, out);
+        from = at + 1;
     }
-    list.resize(out);
-    return j == dead.size();
+    if (out != list.end()) list.erase(std::move(from, list.end(), out), list.end());
+    return found;
 }
 }  // namespace
 
@@ -122,7 +122,7 @@ void World::Adopt(Object* o, Cls c, double x, double y, double depth) {
     if (boxesKept_[size_t(c)]) ForgetBoxes(c);
     byClass_[size_t(c)].push_back(o);
     objects_.push_back(o);
-    const uint8_t h = hooks_[size_t(c)];
+    const uint16_t h = hooks_[size_t(c)];
     if (h & (kUpdate | kPausedUpdate)) updaters_.push_back(o);
     if (h & kAfterUpdate) afterUpdaters_.push_back(o);
 }
@@ -165,14 +165,28 @@ Object* World::CollideBoxOfFamily(const Box& b, Cls c, const Object* except) {
     return nullptr;
 }
 
-const std::vector<World::KeptBox>& World::KeptBoxes(int c) {
+const std::vector<World::KeptPair>& World::KeptBoxes(int c) {
     auto& kept = keptBoxes_[size_t(c)];
     if (boxesValid_[size_t(c)]) return kept;
     kept.clear();
+    // The odd one out's partner: every comparison with it fails.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    bool half = false;
     for (Object* o : byClass_[size_t(c)]) {
         if (!o->alive) continue;
         Box b = o->BBox();
-        if (!b.Empty()) kept.push_back({o, b});
+        if (b.Empty()) continue;
+        if (!half) {
+            kept.push_back({{b.l, kInf}, {b.t, kInf}, {b.r, -kInf}, {b.b, -kInf}, {o, nullptr}});
+        } else {
+            KeptPair& e = kept.back();
+            e.l[1] = b.l;
+            e.t[1] = b.t;
+            e.r[1] = b.r;
+            e.b[1] = b.b;
+            e.o[1] = o;
+        }
+        half = !half;
     }
     boxesValid_[size_t(c)] = true;
     return kept;
@@ -182,6 +196,10 @@ double World::BoxDistance(const Object& a, const Object& b) {
     Box p = a.BBox(), q = b.BBox();
     double dx = std::max({0.0, q.l - p.r, p.l - q.r});
     double dy = std::max({0.0, q.t - p.b, p.t - q.b});
+    // Side by side or one above the other, mostly: the gap along the other
+    // way is then the whole of it (hypot(x, 0) is |x| exactly).
+    if (dx == 0) return dy;
+    if (dy == 0) return dx;
     return std::hypot(dx, dy);
 }
 
@@ -269,7 +287,7 @@ void World::Compact() {
     for (Object* o : dead_) {
         if (!o->inDepthOrder) continue;
         auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
-        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0}, before);
+        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0, o->cls}, before);
         if (at != order_.end() && at->o == o) order_.erase(at);
         else found = false;
     }
@@ -289,6 +307,45 @@ void World::Compact() {
 }
 
 
+size_t World::UpdateRunOfAnyType(World& w, size_t i, size_t n, const double& paused) {
+    const Cls c = w.updaters_[i]->cls;
+    const uint16_t h = w.hooks_[size_t(c)];
+    for (; i < n; ++i) {
+        Object& o = *w.updaters_[i];
+        if (o.cls != c) break;
+        if (!o.alive) continue;
+        if (Globals::Set(paused)) {
+            if (h & kPausedUpdate) {
+                w.Calling(o, h);
+                o.PausedUpdate();
+            }
+        } else if (h & kUpdate) {
+            w.Calling(o, h);
+            o.Update();
+        }
+    }
+    return i;
+}
+
+size_t World::DrawRunOfAnyType(World& w, size_t i, size_t n, bool drawing) {
+    const Cls c = w.order_[i].cls;
+    const uint16_t h = w.order_[i].hooks;
+    const bool draw = drawing || !(h & kDrawsOnly);
+    for (; i < n; ++i) {
+        const Ranked& e = w.order_[i];
+        if (e.cls != c) break;
+        Object* o = e.o;
+        if (!o->alive) continue;
+        if (draw) {
+            w.Calling(*o, h);
+            o->Draw();
+        }
+        if ((h & kDrawGui) && !o->skipScreenDraw) w.guiDraws_.push_back(o);
+        if (h & kDrawGuiEnd) w.guiEndDraws_.push_back(o);
+    }
+    return i;
+}
+
 void World::SortByDepth(size_t sorted, bool anyNaN) {
     auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
     if (!sortAll_ && !anyNaN) {
@@ -297,7 +354,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
         // result is the one order of those objects, as a whole sort gives.
         bool lost = false;
         for (Object* o : leaving_) {
-            const Ranked key{o->depthInOrder, o->id, o, 0};
+            const Ranked key{o->depthInOrder, o->id, o, 0, o->cls};
             auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, before);
             if (at == order_.begin() + long(sorted) || at->o != o) {
                 lost = true;
@@ -307,7 +364,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
             --sorted;
             if (o->alive && o->visible) {
                 o->depthInOrder = o->depth;
-                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
             } else {
                 o->inDepthOrder = false;
             }
@@ -327,7 +384,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
         Object* o = e.o;
         if (o->alive && o->visible) {
             o->depthInOrder = o->depth;
-            order_[keep++] = {o->depth, e.id, o, e.hooks};
+            order_[keep++] = {o->depth, e.id, o, e.hooks, e.cls};
         } else {
             o->inDepthOrder = false;
         }
@@ -355,17 +412,24 @@ void World::Step() {
     // updates are updated from the next frame on.
     const size_t n = updaters_.size();
     const double& pause = rt_->g.pause;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
         Object& o = *updaters_[i];
+        // A run of objects of one class goes to that class's pass; a lone
+        // object is called here.
+        if (i + 1 < n && updaters_[i + 1]->cls == o.cls) {
+            i = updateRuns_[size_t(o.cls)](*this, i, n, pause);
+            continue;
+        }
+        ++i;
         if (!o.alive) continue;
-        const uint8_t h = hooks_[size_t(o.cls)];
+        const uint16_t h = hooks_[size_t(o.cls)];
         if (Globals::Set(pause)) {
             if (h & kPausedUpdate) {
-                Calling(o);
+                Calling(o, h);
                 o.PausedUpdate();
             }
         } else if (h & kUpdate) {
-            Calling(o);
+            Calling(o, h);
             o.Update();
         }
     }
@@ -400,7 +464,7 @@ void World::Step() {
         } else {
             o->inDepthOrder = true;
             o->depthInOrder = o->depth;
-            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)]});
+            order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
             anyNaN = anyNaN || o->depth != o->depth;
         }
     }
@@ -426,16 +490,26 @@ void World::Step() {
     guiDraws_.clear();
     guiEndDraws_.clear();
     const bool drawing = g.Active();
-    const uint8_t visited = drawing ? kAlways : kHeadlessDraw;
+    const uint16_t visited = drawing ? kAlways : kHeadlessDraw;
     const size_t drawn = order_.size();
-    for (size_t i = 0; i < drawn; ++i) {
-        const uint8_t h = order_[i].hooks;
-        if (!(h & visited)) continue;
+    for (size_t i = 0; i < drawn;) {
+        const Ranked& e = order_[i];
+        const uint16_t h = e.hooks;
+        if (!(h & visited)) {
+            ++i;
+            continue;
+        }
+        // A run of objects of one class goes to that class's pass.
+        if (i + 1 < drawn && order_[i + 1].cls == e.cls) {
+            i = drawRuns_[size_t(e.cls)](*this, i, drawn, drawing);
+            continue;
+        }
+        ++i;
         const bool draw = drawing || !(h & kDrawsOnly);
-        Object* o = order_[i].o;
+        Object* o = e.o;
         if (!o->alive) continue;
         if (draw) {
-            Calling(*o);
+            Calling(*o, h);
             o->Draw();
         }
         // Noted after the world draw, which may say the screen draw has
@@ -463,6 +537,7 @@ void World::Step() {
     for (Object* o : objects_) WrapFrame(*o);
     Compact();
     keepingBoxes_ = false;
+    boxesValid_.fill(false);
     ++frame_;
     if (!pendingRoom_.empty()) {
         std::string r = pendingRoom_;

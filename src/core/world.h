@@ -6,7 +6,12 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/design_size.h"
+#include "core/globals.h"
 #include "core/object.h"
 
 struct Runtime;
@@ -37,6 +42,7 @@ public:
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         T* p = new (Storage(T::kClass, sizeof(T))) T();
         hooks_[size_t(T::kClass)] = HooksOf<T>();
+        NoteRuns(T::kClass, &UpdateRun<T>, &DrawRun<T>);
         if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
@@ -115,8 +121,9 @@ public:
         // The knights' tests against the blocks, many a frame, inline: a
         // class without children whose boxes are kept and known.
         const size_t k = size_t(c);
-        if (keepingBoxes_ && boxesValid_[k] && boxesKept_[k] && ClassAndChildren(c).count == 1)
-            return InKeptBoxes(b, keptBoxes_[k], except);
+        // (Boxes are valid only while kept: inside the frame loop, for a class
+        // that keeps them.)
+        if (boxesValid_[k] && ClassAndChildren(c).count == 1) return InKeptBoxes(b, keptBoxes_[k], except);
         return CollideBoxOfFamily(b, c, except);
     }
     // The gap between two objects' boxes (0 when they overlap).
@@ -160,7 +167,7 @@ private:
     // ones. kDrawsOnly: the class's draw only draws (the image of its own,
     // or a draw the class declares so with `kDrawsOnly`): with nothing to
     // draw into (the headless run) it is not called.
-    enum Hook : uint8_t {
+    enum Hook : uint16_t {
         kUpdate = 1,
         kPausedUpdate = 2,
         kAfterUpdate = 4,
@@ -170,12 +177,14 @@ private:
         // Called in a headless frame's world draw: a draw that does more than
         // draw, or a screen draw to note (worked out from the others).
         kHeadlessDraw = 64,
-        kAlways = 128
+        kAlways = 128,
+        // The class's objects may move their own boxes, which the world keeps.
+        kKeepsBoxes = 256
     };
     template <class T>
-    static constexpr uint8_t HooksOf() {
+    static constexpr uint16_t HooksOf() {
         using Plain = void (Object::*)();
-        uint8_t h = 0;
+        uint16_t h = 0;
         if constexpr (std::is_same_v<decltype(&T::Draw), Plain>) h |= kDrawsOnly;
         if constexpr (requires { T::kDrawsOnly; })
             if (T::kDrawsOnly) h |= kDrawsOnly;
@@ -185,9 +194,79 @@ private:
         if constexpr (!std::is_same_v<decltype(&T::DrawGui), Plain>) h |= kDrawGui;
         if constexpr (!std::is_same_v<decltype(&T::DrawGuiEnd), Plain>) h |= kDrawGuiEnd;
         if (!(h & kDrawsOnly) || (h & (kDrawGui | kDrawGuiEnd))) h |= kHeadlessDraw;
+        if constexpr (requires { T::kBoxesKept; })
+            if (T::kBoxesKept) h |= kKeepsBoxes;
         return h | kAlways;
     }
     bool Has(const Object* o, Hook h) const { return hooks_[size_t(o->cls)] & h; }
+
+    // The update pass over the updaters from `i` while they are of class T
+    // (objects of a class are mostly made one after the other: the crowd, the
+    // blocks, the bubbles, the spawners), up to `n`: each one's update or
+    // paused update as the pause is now, called for the class itself, not
+    // looked up object by object. Gives where the run ends. `paused`: the
+    // pause flag, read anew for each object (an update may set or clear it).
+    template <class T>
+    static size_t UpdateRun(World& w, size_t i, size_t n, const double& paused) {
+        constexpr uint16_t h = HooksOf<T>();
+        for (; i < n; ++i) {
+            // Read anew each time: an update may make objects, and the list room.
+            Object* o = w.updaters_[i];
+            if (o->cls != T::kClass) break;
+            if (!o->alive) continue;
+            T& t = *static_cast<T*>(o);
+            if (Globals::Set(paused)) {
+                if constexpr ((h & kPausedUpdate) != 0) {
+                    w.Calling(t, h);
+                    t.T::PausedUpdate();
+                }
+            } else {
+                if constexpr ((h & kUpdate) != 0) {
+                    w.Calling(t, h);
+                    t.T::Update();
+                }
+            }
+        }
+        return i;
+    }
+    using UpdateRunFn = size_t (*)(World&, size_t, size_t, const double&);
+    // The world draw over the depth order from `i` while its objects are of
+    // class T, up to `n` (the effects of a moment mostly stand side by side
+    // in depth): as the frame loop's draw, called for the class itself. The
+    // class is one the draw visits. Gives where the run ends.
+    template <class T>
+    static size_t DrawRun(World& w, size_t i, size_t n, bool drawing) {
+        constexpr uint16_t h = HooksOf<T>();
+        const bool draw = drawing || !(h & kDrawsOnly);
+        for (; i < n; ++i) {
+            const Ranked& e = w.order_[i];
+            if (e.cls != T::kClass) break;
+            Object* o = e.o;
+            if (!o->alive) continue;
+            if (draw) {
+                w.Calling(*o, h);
+                static_cast<T*>(o)->T::Draw();
+            }
+            if constexpr ((h & kDrawGui) != 0)
+                if (!o->skipScreenDraw) w.guiDraws_.push_back(o);
+            if constexpr ((h & kDrawGuiEnd) != 0) w.guiEndDraws_.push_back(o);
+        }
+        return i;
+    }
+    using DrawRunFn = size_t (*)(World&, size_t, size_t, bool);
+    // The runs of a class's type. Every object of a class has one type; a
+    // class whose objects came of two types (a type deriving from a class's
+    // own without a class of its own) gets runs that call each object's
+    // callbacks for its own type.
+    void NoteRuns(Cls c, UpdateRunFn update, DrawRunFn draw) {
+        const size_t k = size_t(c);
+        if (updateRuns_[k] && updateRuns_[k] != update) update = &UpdateRunOfAnyType;
+        if (drawRuns_[k] && drawRuns_[k] != draw) draw = &DrawRunOfAnyType;
+        if (updateRuns_[k] != &UpdateRunOfAnyType) updateRuns_[k] = update;
+        if (drawRuns_[k] != &DrawRunOfAnyType) drawRuns_[k] = draw;
+    }
+    static size_t UpdateRunOfAnyType(World& w, size_t i, size_t n, const double& paused);
+    static size_t DrawRunOfAnyType(World& w, size_t i, size_t n, bool drawing);
 
     // An object in the depth order with its sort key, read once a frame: the
     // sort then compares keys side by side instead of visiting the objects.
@@ -195,33 +274,54 @@ private:
         double depth;
         uint64_t id;
         Object* o;
-        uint8_t hooks;  // its class's
+        uint16_t hooks;  // its class's
+        Cls cls;
     };
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
     // loop: the knights test the blocks many times a frame, and each test
-    // would work out every block's box anew.
-    struct KeptBox {
-        Object* o;
-        Box box;
+    // would work out every block's box anew. Kept two by two, each side's
+    // pair side by side, so that one comparison tests a side of both boxes
+    // (an odd one out is paired with a box that overlaps nothing).
+    struct KeptPair {
+        alignas(16) double l[2], t[2], r[2], b[2];
+        Object* o[2];
     };
-    const std::vector<KeptBox>& KeptBoxes(int c);
+    const std::vector<KeptPair>& KeptBoxes(int c);
+    // Which boxes of the pair overlap `b`: bit 0 the first, bit 1 the second.
+    // Every comparison is made: a miss is the rule, and a branch on each would
+    // be guessed wrong half the time.
+    static unsigned PairHits(const Box& b, const KeptPair& e) {
+#if defined(__SSE2__)
+        const __m128d hit = _mm_and_pd(
+            _mm_and_pd(_mm_cmplt_pd(_mm_set1_pd(b.l), _mm_load_pd(e.r)), _mm_cmplt_pd(_mm_load_pd(e.l), _mm_set1_pd(b.r))),
+            _mm_and_pd(_mm_cmplt_pd(_mm_set1_pd(b.t), _mm_load_pd(e.b)), _mm_cmplt_pd(_mm_load_pd(e.t), _mm_set1_pd(b.b))));
+        return unsigned(_mm_movemask_pd(hit));
+#else
+        unsigned m = 0;
+        for (unsigned i = 0; i < 2; ++i)
+            m |= unsigned((b.l < e.r[i]) & (e.l[i] < b.r) & (b.t < e.b[i]) & (e.t[i] < b.b)) << i;
+        return m;
+#endif
+    }
     // The first kept box that overlaps `b` (not empty), but that of `except`.
-    // The four comparisons are all made: a miss is the rule, and a branch on
-    // each would be guessed wrong half the time.
-    static Object* InKeptBoxes(const Box& b, const std::vector<KeptBox>& kept, const Object* except) {
-        for (const KeptBox& e : kept) {
-            const bool hit = (b.l < e.box.r) & (e.box.l < b.r) & (b.t < e.box.b) & (e.box.t < b.b);
-            if (hit && e.o != except) return e.o;
+    static Object* InKeptBoxes(const Box& b, const std::vector<KeptPair>& kept, const Object* except) {
+        for (const KeptPair& e : kept) {
+            const unsigned hit = PairHits(b, e);
+            if (!hit) continue;
+            if ((hit & 1) && e.o[0] != except) return e.o[0];
+            if ((hit & 2) && e.o[1] != except) return e.o[1];
         }
         return nullptr;
     }
     Object* CollideBoxOfFamily(const Box& b, Cls c, const Object* except);
     void ForgetBoxes(Cls c) { boxesValid_[size_t(c)] = false; }
     // Before a callback of `o`: if its class keeps boxes, it may move its own.
-    void Calling(const Object& o) {
-        if (boxesKept_[size_t(o.cls)]) ForgetBoxes(o.cls);
+    // `hooks`: those of its class.
+    void Calling(const Object& o, uint16_t hooks) {
+        if (hooks & kKeepsBoxes) ForgetBoxes(o.cls);
     }
+    void Calling(const Object& o) { Calling(o, hooks_[size_t(o.cls)]); }
 
     void* Storage(Cls c, size_t size);
     void ReserveStorage(Cls c, size_t size, size_t n);
@@ -253,7 +353,9 @@ private:
     // Whether the objects of each class ask for pointer callbacks (a fixed
     // answer of the class), noted as the first of them is made.
     std::array<bool, size_t(Cls::Count)> wantsPointer_{};
-    std::array<uint8_t, size_t(Cls::Count)> hooks_{};
+    std::array<uint16_t, size_t(Cls::Count)> hooks_{};
+    std::array<UpdateRunFn, size_t(Cls::Count)> updateRuns_{};
+    std::array<DrawRunFn, size_t(Cls::Count)> drawRuns_{};
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
@@ -273,10 +375,11 @@ private:
 
     static_assert(size_t(Cls::Count) <= 64);
     std::array<bool, size_t(Cls::Count)> boxesKept_{};
-    std::array<std::vector<KeptBox>, size_t(Cls::Count)> keptBoxes_;
+    std::array<std::vector<KeptPair>, size_t(Cls::Count)> keptBoxes_;
     std::array<bool, size_t(Cls::Count)> boxesValid_{};
     // Boxes are kept only inside the frame loop's callbacks; a query from
-    // outside (a test moving a block by hand) works them out every time.
+    // outside (a test moving a block by hand) works them out every time. A
+    // class's boxes are valid only while kept.
     bool keepingBoxes_ = false;
     uint64_t nextId_ = 1;
     uint64_t frame_ = 0;

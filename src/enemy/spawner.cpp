@@ -32,10 +32,6 @@ void oEnemySpawner::Create() {
 }
 
 namespace {
-bool ChampionOnBoard(Runtime& rt) {
-    return rt.world.Any<oEnemy>([](const oEnemy& e) { return !e.ghost; });
-}
-
 oEnemy* NewKnight(oEnemySpawner& s, const MatchState& g) {
     Runtime& r = *s.rt;
     auto* e = r.world.Create<oEnemy>(s.x, s.y, 1);
@@ -76,11 +72,19 @@ void oEnemySpawner::Update() {
     if (!g || !g->started) return;
     const bool finalTeam = g->teamsbeaten == 9;
     const size_t wv = size_t(g->wave);
+    // The knights on the board and whether the champion is among them, in one
+    // visit (every spawner asks, every frame).
+    int onBoard = 0;
+    bool anyChampion = false;
+    w.With<oEnemy>([&](const oEnemy& e) {
+        ++onBoard;
+        anyChampion = anyChampion || !e.ghost;
+    });
     bool champOn = false;
     int champLives = 0;
     // The final fight: the fewer lives the champion has, the sooner and the more ghosts.
     if (finalTeam) {
-        champOn = ChampionOnBoard(r);
+        champOn = anyChampion;
         champLives = g->knightlives[size_t(g->waveknightstart[wv])];
         switch (champLives) {
             case 5: timer -= 1; maxchampenemies = 2; break;
@@ -97,11 +101,11 @@ void oEnemySpawner::Update() {
         if (r.input.Pressed(vk::Letter('U'))) {
             timer = 999999999;
             RemoveAllEnemies(r);
+            onBoard = 0;
         }
         if (r.input.Pressed(vk::Letter('L'))) timer = 0;
     }
     // An empty board runs the countdown three times as fast.
-    int onBoard = w.Count<oEnemy>();
     timer -= 1;
     if (onBoard <= 2) timer -= 1;
     if (onBoard <= 1) timer -= 1;

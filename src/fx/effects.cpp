@@ -26,7 +26,8 @@ inline bool Advance(oGenericFadeoutEffect& e, bool world) {
         }
         e.x += e.xx;
         e.y += e.yy;
-        e.rumblevalue = ShakeStep(e.rumble) * ShakeScale(r.settings.screenShake);
+        // Mostly no shake: then the amplitude is 0 at every setting.
+        e.rumblevalue = e.rumble > 0 ? ShakeStep(e.rumble) * ShakeScale(r.settings.screenShake) : 0.0;
     }
     if (world && e.gotoangle) {
         e.x += LengthdirX(e.gotoanglespeed, e.image_angle);
@@ -53,7 +54,10 @@ void oGenericFadeoutEffect::Draw() {
     // this frame's draw, and the pause stops only part of it.
     bool keep = Advance(*this, true);
     if (!keep) rt->world.Destroy(this);
-    if (!rt->gfx->Active() || sprite_index < 0) return;
+    if (rt->gfx->Active() && sprite_index >= 0) DrawImage();
+}
+
+void oGenericFadeoutEffect::DrawImage() {
     double r1 = rt->drawRng.Range(-rumblevalue, rumblevalue);
     double r2 = rt->drawRng.Range(-rumblevalue, rumblevalue);
     DrawParams p;

@@ -36,6 +36,11 @@ struct oGenericFadeoutEffect : Object {
     // The countdown, shake and fade shared by world effects and banners;
     // false when the effect removed itself.
     bool CommonUpdate(bool world);
+
+private:
+    // The image, shaken (apart from the world draw: headless frames, which
+    // have nothing to draw into, do without it).
+    [[gnu::noinline]] void DrawImage();
 };
 
 // The HUD slash mark over one row of the enemy list or the player's row.

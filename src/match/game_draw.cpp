@@ -50,6 +50,8 @@ void oGame::DrawGui() {
 }
 
 void oGame::DrawGuiEnd() {
+    // It only draws: with nothing to draw into (the headless run) it has nothing to do.
+    if (!rt->gfx->Active()) return;
     if (screens.overlays) screens.overlays->Draw(*this);
     // Over everything else, so that no screen hides it.
     DrawDebugReadout(*this);

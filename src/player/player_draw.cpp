@@ -35,6 +35,9 @@ void oPlayer::Draw() {
 void oPlayer::DrawGui() {
     Runtime& r = *rt;
     Renderer& g = *r.gfx;
+    // It only draws (its jitter from the draw-time source, which the frame
+    // loop puts back after the draws): headless it has nothing to do.
+    if (!g.Active()) return;
     if (MatchWon(r)) return;
     const double Ws = r.world.screenW, Hs = r.world.screenH;
     const double a = MatchDisplayAlpha(r);

@@ -126,6 +126,10 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     World& w = r.world;
     Renderer& g = *r.gfx;
     const bool paused = Globals::Set(r.g.pause);
+    // With nothing to draw into (the headless run) only the rules run: the
+    // drawing changes nothing else (its jitter comes from the draw-time
+    // source, which the frame loop puts back after the draws).
+    const bool drawing = g.Active();
     if (!e.CommonUpdate(false)) {
         // A beaten-team banner hands over to the new team's banner when it fades away.
         if (e.teambeaten != "noone") {
@@ -145,6 +149,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     oGame* gm = Game(r);
 
     if (e.enemybeaten != "noone") {
+        if (!drawing) return true;
         // Above the versus bar and its emblem, which stand up to 72 px from the bottom.
         const double yPlate = Hs - kBeatenPlateLift;
         DrawParams plate;
@@ -160,6 +165,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         static const std::string kBeaten = "has been beaten!";  // a literal this long would be a new string each frame
         g.Text(xc + shake(), yPlate - 25, kBeaten, t);
     } else if (e.teambeaten != "noone") {
+        if (!drawing) return true;
         DrawParams plate;
         plate.alpha = a;
         g.Sprite(SPR(sGUITeamDefeated), 0, xc + shake(), 170, plate);
@@ -170,6 +176,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         t.alpha = std::min(1.0, 1.5 * a);
         g.Text(xc + shake(), 180, "have been defeated!", t);
     } else if (e.wavedefeated) {
+        if (!drawing) return true;
         DrawParams plate;
         plate.alpha = a;
         g.Sprite(SPR(sGUIWaveDefeated), 0, xc + shake(), 90, plate);
@@ -199,8 +206,9 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
                     ShakeCamera(r, 40);
                 }
             }
-            Band(g, Ws, yE, false, e.timer3, 1, al);
+            if (drawing) Band(g, Ws, yE, false, e.timer3, 1, al);
         }
+        if (!drawing) return true;
         Band(g, Ws, yP, true, e.timer2, 1, al);
         if (e.timer2 <= 0) {
             double creep = std::fabs(e.timer2) / 10;
@@ -234,20 +242,21 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     } else if (e.youlost) {
         const double yU = Hs / 8, yL = Hs / 2 + 180;
         if (!paused) e.timer2 -= 1;
-        Band(g, Ws, yU, true, e.timer2, 1, a);
+        if (drawing) Band(g, Ws, yU, true, e.timer2, 1, a);
         if (e.timer2 == 0 && !paused) {
             r.audio->Play("snSlash", 40, false, 0.8);
             ShakeCamera(r, 40);
         }
         if (e.timer2 > 0) {
-            Band(g, Ws, yL, false, e.timer2, 0.5, a);
+            if (drawing) Band(g, Ws, yL, false, e.timer2, 0.5, a);
             return true;
         }
-        g.Rect(-10, -10, Ws + 10, Hs + 10, Color::FromBgr(3019307), 0.7 * a);
+        if (drawing) g.Rect(-10, -10, Ws + 10, Hs + 10, Color::FromBgr(3019307), 0.7 * a);
         if (gm) gm->drawguialpha = 0;
         w.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& o) {
             if (o.GUI && !o.youlost) w.Destroy(&o);
         });
+        if (!drawing) return true;
         int tb = gm ? gm->teamsbeaten : 0;
         t.valign = VAlign::Top;  // both lines sit inside the upper band
         t.font = Font::Huge;
@@ -275,6 +284,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             r.audio->Play("snSkin", 40, false, 0.5);
             ShakeCamera(r, 40);
         }
+        if (!drawing) return true;
         Band(g, Ws, yB, false, e.timer2, 0.5, a);
         if (e.timer2 <= 0 && gm && e.skinunlocked < int(gm->skin.size())) {
             SetSkin(e.parts, gm->skin[size_t(e.skinunlocked)]);
