@@ -67,7 +67,9 @@ void ScreenshotBench() {
         auto ms = [](const std::vector<double>& v) { return Median(v) * 1e3; };
         Figure("drawing the frame alone", ms(drawOnly), "ms");
         Figure("SDL_image's PNG writer, default level (before)", ms(old), "ms");
-        Figure("libpng at a fast level, written at once", ms(sync), "ms", Goal::AtMost, kGoal);
+        // The game hands its pictures to the writer thread, so the goal is the
+        // frame loop's share; writing at once is shown for comparison only.
+        Figure("libpng at a fast level, written at once", ms(sync), "ms");
         Figure("handed to the writer thread: the frame loop's share", ms(async), "ms", Goal::AtMost, kGoal);
         Figure("handed to the writer thread: the whole run per screenshot", total / kShots * 1e3, "ms");
         auto size = [&](const std::string& f) { return double(std::filesystem::file_size(dir + "/" + f)) / 1024; };

@@ -73,6 +73,19 @@ void PngWriter::Write(std::string path, std::vector<uint8_t> pixels, int w, int 
     cv_.notify_all();
 }
 
+std::vector<uint8_t> PngWriter::Room(size_t bytes) {
+    std::vector<uint8_t> room;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!spare_.empty()) {
+            room = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    room.resize(bytes);
+    return room;
+}
+
 std::vector<std::string> PngWriter::Finish() {
     std::unique_lock<std::mutex> lock(m_);
     cv_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -94,6 +107,7 @@ void PngWriter::Work() {
         bool ok = WritePng(p.path, p.pixels.data(), p.w, p.h, p.w * 4, error);
         lock.lock();
         if (!ok) errors_.push_back(p.path);
+        if (spare_.size() < kSpareRooms) spare_.push_back(std::move(p.pixels));
         --busy_;
         cv_.notify_all();
     }

@@ -24,6 +24,10 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
     void Write(std::string path, std::vector<uint8_t> pixels, int w, int h);
+    // Room for a picture of `bytes`: the room of a picture already written
+    // when there is one, so that a run of screenshots does not ask the
+    // system for fresh pages (and clear them) for every one.
+    std::vector<uint8_t> Room(size_t bytes);
     // Waits for every picture; the paths of those that could not be written.
     std::vector<std::string> Finish();
 
@@ -38,6 +42,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<Picture> queue_;
+    std::vector<std::vector<uint8_t>> spare_;  // the rooms of pictures written
+    static constexpr size_t kSpareRooms = 2;
     int busy_ = 0;
     bool stop_ = false;
     std::vector<std::string> errors_;

@@ -150,6 +150,9 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
         return;
     }
     t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    // The software renderer's large frames are read by the kept stretches.
+    if (kept_ && t.tex && int64_t(r.surface->w) * r.surface->h >= KeptStretch::kMinPixels)
+        t.tex = KeptStretch::Readable(r_, t.tex, r.surface);
     t.x = r.x;
     t.y = r.y;
     t.w = r.surface->w;
@@ -844,7 +847,8 @@ bool SdlRenderer::SavePng(const std::string& path) {
     // The whole output, bars and all: a screenshot always has the output's size.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    std::vector<uint8_t> pixels = pngWriter_ ? pngWriter_->Room(bytes) : std::vector<uint8_t>(bytes);
     SDL_Rect vp;
     SDL_RenderGetViewport(r_, &vp);
     SDL_RenderSetViewport(r_, nullptr);
