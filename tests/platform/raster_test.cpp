@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -161,13 +162,14 @@ TEST(Raster, LargeFramesSplitIntoBandsTextureAndNothing) {
         const SDL_Point detail{c.edgeX, c.edgeY};
         for (const SDL_Rect& q : f.r.parts) detailTextured = detailTextured || SDL_PointInRect(&detail, &q);
         EXPECT_TRUE(detailTextured);
-        // Every row of a band is the colour drawn there.
+        // Every row of a band is the colour drawn there, and so are the
+        // pixels just beyond it, which smooth scaling reads at its edges.
         for (const Shade& s : f.r.shades) {
-            for (int y = s.r.y; y < s.r.y + s.r.h; ++y) {
+            for (int y = std::max(0, s.r.y - 1); y <= std::min(639, s.r.y + s.r.h); ++y) {
                 const double k = (y + 0.5 - s.r.y) / s.r.h;
                 const int top[4] = {s.top.r, s.top.g, s.top.b, s.top.a};
                 const int bottom[4] = {s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a};
-                for (int x : {s.r.x, s.r.x + s.r.w / 2, s.r.x + s.r.w - 1})
+                for (int x : {std::max(0, s.r.x - 1), s.r.x + s.r.w / 2, std::min(639, s.r.x + s.r.w)})
                     for (int ch = 0; ch < 4; ++ch)
                         ASSERT_NEAR(f.At(x, y, ch), top[ch] + (bottom[ch] - top[ch]) * k, 2.5)
                             << "band at " << s.r.x << "," << s.r.y << " pixel " << x << "," << y << " channel " << ch;
