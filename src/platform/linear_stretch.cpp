@@ -107,6 +107,20 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
             const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * c)), zero);
             return across(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), i);
         };
+        // The row's output, four pixels a store, from either way of mixing.
+        auto storeRow = [&](auto&& px) {
+            for (; x + 4 <= partW; x += 4) {
+                const size_t i4 = size_t(x);
+                const __m128i p01 = _mm_packs_epi32(px(i4), px(i4 + 1));
+                const __m128i p23 = _mm_packs_epi32(px(i4 + 2), px(i4 + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p01, p23));
+            }
+            for (; x < partW; ++x) {
+                const __m128i p = _mm_packs_epi32(px(size_t(x)), zero);
+                const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+                std::memcpy(o + 4 * x, &u, 4);
+            }
+        };
         if (mixOnce) {
             const uint8_t* a = row0 + 4 * first;
             const uint8_t* b = row1 + 4 * first;
@@ -124,29 +138,9 @@ void LinearStretch::Part(const uint8_t* src, int srcPitch, int srcW, int srcH, i
             }
             for (; i < span; ++i)
                 for (int k = 0; k < 4; ++k) m[4 * i + k] = int16_t(a[4 * i + k] * down0 + b[4 * i + k] * down1);
-            for (; x + 4 <= partW; x += 4) {
-                const size_t i4 = size_t(x);
-                const __m128i p01 = _mm_packs_epi32(mixedPixel(i4), mixedPixel(i4 + 1));
-                const __m128i p23 = _mm_packs_epi32(mixedPixel(i4 + 2), mixedPixel(i4 + 3));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p01, p23));
-            }
-            for (; x < partW; ++x) {
-                const __m128i p = _mm_packs_epi32(mixedPixel(size_t(x)), zero);
-                const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
-                std::memcpy(o + 4 * x, &u, 4);
-            }
+            storeRow(mixedPixel);
         } else {
-            for (; x + 4 <= partW; x += 4) {
-                const size_t i4 = size_t(x);
-                const __m128i p01 = _mm_packs_epi32(pixel(i4), pixel(i4 + 1));
-                const __m128i p23 = _mm_packs_epi32(pixel(i4 + 2), pixel(i4 + 3));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * x), _mm_packus_epi16(p01, p23));
-            }
-            for (; x < partW; ++x) {
-                const __m128i p = _mm_packs_epi32(pixel(size_t(x)), zero);
-                const auto u = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
-                std::memcpy(o + 4 * x, &u, 4);
-            }
+            storeRow(pixel);
         }
 #endif
         for (; x < partW; ++x) {
