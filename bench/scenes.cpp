@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/vk.h"
+#include "debug/final_fight.h"
 #include "enemy/enemy.h"
 #include "match/game.h"
 #include "player/player.h"
@@ -31,18 +32,7 @@ void Scene::FlyFrame() {
 
 void SetUpFinalFight(Scene& s) {
     s.Frame();
-    oGame* g = Game(s.rt);
-    g->wave = 18;
-    g->teamsbeaten = 9;
-    g->knightlives[55] = 2;
-    for (int i = 0; i < 4; ++i) {
-        auto* e = s.rt.world.Create<oEnemy>(400.0 + 400 * i, 300, 1);
-        e->insidebounds = true;
-        e->ghost = i > 0;
-        e->enemynumber = i == 0 ? 55 : -30;
-        e->special = i == 0 ? "boss" : "none";
-        e->personality = "elite";
-    }
+    StageFinalFight(s.rt);
 }
 
 bool TournamentFrame(Scene& s) {

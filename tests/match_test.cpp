@@ -4,8 +4,8 @@
 
 #include "core/frame.h"
 #include "core/vk.h"
+#include "debug/final_fight.h"
 #include "debug/trace.h"
-#include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "fx/shake.h"
 #include "match/victory.h"
@@ -256,18 +256,7 @@ TEST(Match, DrawingEveryFrameOrNoneGivesTheSameGame) {
         if (draw) s.rt.gfx = &recorder;
         s.Enter();
         s.Step();
-        oGame* g = s.GameObj();
-        g->wave = 18;
-        g->teamsbeaten = 9;
-        g->knightlives[55] = 2;
-        for (int i = 0; i < 4; ++i) {
-            auto* e = s.rt.world.Create<oEnemy>(400.0 + 400 * i, 300, 1);
-            e->insidebounds = true;
-            e->ghost = i > 0;
-            e->enemynumber = i == 0 ? 55 : -30;
-            e->special = i == 0 ? "boss" : "none";
-            e->personality = "elite";
-        }
+        StageFinalFight(s.rt);
         auto banner = [&](auto fill) {
             auto* b = MakeEffect(s.rt, 600, 400, -200, -1);
             b->GUI = true;
