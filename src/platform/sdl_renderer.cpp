@@ -428,6 +428,17 @@ SDL_FRect SdlRenderer::PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRe
     return {l, tp, r - l, b - tp};
 }
 
+// One quad of the frame's batch: `top` along its upper edge, `bottom` along
+// its lower one, texture corners `uv0` (upper left) to `uv1` (lower right).
+void SdlRenderer::PushQuad(const SDL_FRect& d, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1) {
+    const int k = int(verts_.size());
+    verts_.push_back({{d.x, d.y}, top, uv0});
+    verts_.push_back({{d.x + d.w, d.y}, top, {uv1.x, uv0.y}});
+    verts_.push_back({{d.x, d.y + d.h}, bottom, {uv0.x, uv1.y}});
+    verts_.push_back({{d.x + d.w, d.y + d.h}, bottom, uv1});
+    idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+}
+
 void SdlRenderer::DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode) {
     Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
     SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
@@ -444,12 +455,7 @@ void SdlRenderer::DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& wh
         if (OffPicture(d, 0, nullptr)) continue;
         SDL_Color top = tinted(sh.top), bottom = tinted(sh.bottom);
         if (flip & SDL_FLIP_VERTICAL) std::swap(top, bottom);
-        const int k = int(verts_.size());
-        verts_.push_back({{d.x, d.y}, top, {0, 0}});
-        verts_.push_back({{d.x + d.w, d.y}, top, {0, 0}});
-        verts_.push_back({{d.x, d.y + d.h}, bottom, {0, 0}});
-        verts_.push_back({{d.x + d.w, d.y + d.h}, bottom, {0, 0}});
-        idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        PushQuad(d, top, bottom, {0, 0}, {0, 0});
     }
     if (idx_.empty()) return;
     SDL_SetRenderDrawBlendMode(r_, mode);
@@ -484,17 +490,11 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
         for (const SDL_Rect& part : t.parts) {
             const SDL_FRect dst = PlaceOf(t, part, whole, flip);
             if (OffPicture(dst, 0, nullptr)) continue;
-            const float l = dst.x, r = dst.x + dst.w, tp = dst.y, b = dst.y + dst.h;
             float u0 = float(part.x) / float(t.w), u1 = float(part.x + part.w) / float(t.w);
             float v0 = float(part.y) / float(t.h), v1 = float(part.y + part.h) / float(t.h);
             if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
             if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
-            const int k = int(verts_.size());
-            verts_.push_back({{l, tp}, col, {u0, v0}});
-            verts_.push_back({{r, tp}, col, {u1, v0}});
-            verts_.push_back({{l, b}, col, {u0, v1}});
-            verts_.push_back({{r, b}, col, {u1, v1}});
-            idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+            PushQuad(dst, col, col, {u0, v0}, {u1, v1});
         }
         if (!idx_.empty())
             SDL_RenderGeometry(r_, tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
@@ -731,12 +731,7 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
                 return;
             }
             const SDL_Color col{c.r, c.g, c.b, a};
-            const int q = int(verts_.size());
-            verts_.push_back({{at.x, at.y}, col, {0, 0}});
-            verts_.push_back({{at.x + at.w, at.y}, col, {1, 0}});
-            verts_.push_back({{at.x, at.y + at.h}, col, {0, 1}});
-            verts_.push_back({{at.x + at.w, at.y + at.h}, col, {1, 1}});
-            idx_.insert(idx_.end(), {q, q + 1, q + 2, q + 1, q + 3, q + 2});
+            PushQuad(at, col, col, {0, 0}, {1, 1});
         };
         if (p.shadow) {
             const float off = float(std::max(1.0, std::round(2 * k)));

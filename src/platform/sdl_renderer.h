@@ -136,6 +136,7 @@ private:
     void Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle, const SDL_FPoint* centre,
               int flip, bool fullOpacity);
     // Draws the frame's bands of colour as one batch of quads.
+    void PushQuad(const SDL_FRect& d, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1);
     void DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode);
     // Where a rectangle of the frame's texture lands inside the whole frame's rectangle.
     SDL_FRect PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRect& whole, int flip) const;
