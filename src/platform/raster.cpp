@@ -18,11 +18,15 @@ constexpr double kTrimMaxShare = 0.8;
 // bands of colour, when those cells are at most this share of the frame.
 constexpr long kPartsMinPixels = 512 * 512;
 constexpr int kCell = 32;
-constexpr double kPartsMaxShare = 0.7;
+constexpr double kPartsMaxShare = 0.95;
 // A cell is a band of colour when every pixel it reads is within this many
 // levels (of 255) of the colour drawn there: the rasteriser paints gradients
 // in steps of a level or two, which the band draws smoothly instead.
 constexpr double kShadeLevels = 2.5;
+// Where GL frames of this many pixels or more are opaque is found in cells
+// of this size (texture pixels): what they hide under them is not drawn.
+constexpr long kSolidMinPixels = 64 * 64;
+constexpr int kSolidCell = 16;
 
 SDL_Surface* Placeholder(int w, int h, Uint32 format) {
     // A clearly marked stand-in: a violet box with a cross.
@@ -123,17 +127,27 @@ bool Cells(const SDL_Surface* s, std::vector<SDL_Rect>& parts, std::vector<Shade
             bool clear = true, even = true;
             for (int y = ya; (clear || even) && y <= yb; ++y) {
                 const double k = (y + 0.5 - y0) / (y1 - y0);
-                // The levels a pixel of this row may have, per channel.
+                // What a pixel of this row may add to the picture, per
+                // channel: its colour times its opacity (in 255ths of a
+                // level), and its opacity. A faint pixel's colour counts
+                // for little: the rasteriser's colours there are rough.
+                const double alpha = from[3] + by[3] * k;
                 int lo[4], hi[4];
-                for (int c = 0; c < 4; ++c) {
-                    const double want = from[c] + by[c] * k;
-                    lo[c] = int(std::ceil(want - kShadeLevels));
-                    hi[c] = int(std::floor(want + kShadeLevels));
+                for (int c = 0; c < 3; ++c) {
+                    const double adds = (from[c] + by[c] * k) * alpha / 255;
+                    lo[c] = int(std::ceil((adds - kShadeLevels) * 255));
+                    hi[c] = int(std::floor((adds + kShadeLevels) * 255));
                 }
+                lo[3] = int(std::ceil(alpha - kShadeLevels));
+                hi[3] = int(std::floor(alpha + kShadeLevels));
                 const uint8_t* p = px(xa, y);
                 for (int x = xa; x <= xb && (clear || even); ++x, p += 4) {
                     clear = clear && p[3] == 0;
-                    for (int c = 0; c < 4; ++c) even = even && p[c] >= lo[c] && p[c] <= hi[c];
+                    even = even && p[3] >= lo[3] && p[3] <= hi[3];
+                    for (int c = 0; c < 3; ++c) {
+                        const int adds = p[c] * p[3];
+                        even = even && adds >= lo[c] && adds <= hi[c];
+                    }
                 }
             }
             const size_t i = size_t(cy) * size_t(cols) + size_t(cx);
@@ -164,6 +178,52 @@ bool Cells(const SDL_Surface* s, std::vector<SDL_Rect>& parts, std::vector<Shade
     }
     parts = JoinCells(textured, cols, rows, w, h);
     return true;
+}
+
+// The rectangles of cells where the frame is opaque, each cell checked with
+// the pixels one beyond its edges (smooth scaling reads them), joined along
+// rows of cells and then down, where a row's rectangle matches the one above.
+std::vector<SDL_Rect> SolidCells(const SDL_Surface* s) {
+    const int w = s->w, h = s->h;
+    const int cols = (w + kSolidCell - 1) / kSolidCell, rows = (h + kSolidCell - 1) / kSolidCell;
+    std::vector<char> solid(size_t(cols) * size_t(rows), 0);
+    // A row of pixels is opaque from x0 to x1 when no pixel between is less.
+    std::vector<int> nextSeeThrough(size_t(w) + 1);
+    for (int cy = 0; cy < rows; ++cy) {
+        const int ya = std::max(0, cy * kSolidCell - 1), yb = std::min(h - 1, (cy + 1) * kSolidCell);
+        std::vector<char> rowSolid(size_t(cols), 1);
+        for (int y = ya; y <= yb; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+            nextSeeThrough[size_t(w)] = w;
+            for (int x = w - 1; x >= 0; --x) nextSeeThrough[size_t(x)] = row[x * 4 + 3] == 255 ? nextSeeThrough[size_t(x) + 1] : x;
+            for (int cx = 0; cx < cols; ++cx) {
+                const int xa = std::max(0, cx * kSolidCell - 1), xb = std::min(w - 1, (cx + 1) * kSolidCell);
+                if (nextSeeThrough[size_t(xa)] <= xb) rowSolid[size_t(cx)] = 0;
+            }
+        }
+        std::copy(rowSolid.begin(), rowSolid.end(), solid.begin() + std::ptrdiff_t(size_t(cy) * size_t(cols)));
+    }
+    std::vector<SDL_Rect> out;
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < cols;) {
+            if (!solid[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
+            int end = cx;
+            while (end < cols && solid[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
+            const int x0 = cx * kSolidCell, x1 = std::min(w, end * kSolidCell);
+            const int y0 = cy * kSolidCell, y1 = std::min(h, (cy + 1) * kSolidCell);
+            bool joined = false;
+            for (SDL_Rect& above : out) {
+                if (above.x == x0 && above.w == x1 - x0 && above.y + above.h == y0) {
+                    above.h = y1 - above.y;
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) out.push_back({x0, y0, x1 - x0, y1 - y0});
+            cx = end;
+        }
+    }
+    return out;
 }
 
 // A rasterised frame must be the size asked for and show something (a
@@ -236,6 +296,7 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
     out.surface = conv;
     SDL_Rect box;
     Coverage(conv, box, out.opaque);
+    if (trim && long(w) * h >= kSolidMinPixels && box.w > 0) out.solid = SolidCells(conv);
     if (!trim || long(w) * h < kTrimMinPixels || box.w == 0) return out;
     if (long(w) * h >= kPartsMinPixels && Cells(conv, out.parts, out.shades)) return out;
     SDL_Rect keep{std::max(0, box.x - 1), std::max(0, box.y - 1), 0, 0};
@@ -251,6 +312,12 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
     out.surface = part;
     out.x = keep.x;
     out.y = keep.y;
+    // Now in the part's pixels: the part keeps a clear pixel all round, so
+    // no solid cell lay in what was cut.
+    for (SDL_Rect& r : out.solid) {
+        r.x -= keep.x;
+        r.y -= keep.y;
+    }
     return out;
 }
 

@@ -31,6 +31,10 @@ struct Raster {
     // samples a fraction of the frame. Both empty: draw it whole.
     std::vector<SDL_Rect> parts;
     std::vector<Shade> shades;
+    // Rectangles of `surface` (GL frames of some size only) where every
+    // pixel, and every pixel smooth scaling reads beside them, is opaque:
+    // drawn at full opacity, the frame hides whatever is under them.
+    std::vector<SDL_Rect> solid;
 };
 
 // Rasterises a frame at `scale` texture pixels per image pixel (any thread:

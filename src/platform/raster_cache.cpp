@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint32_t kMagic = 0x58504654;  // "TFPX"
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr int kLevel = 1;           // zlib's fastest: the pixels are read back far more often than written
 constexpr int kMaxSide = 1 << 14;   // px: larger sizes in an entry mean a damaged entry
 constexpr uint32_t kMaxParts = 1 << 16;
@@ -26,8 +26,8 @@ struct Header {
     uint32_t magic, version;
     uint64_t key;
     int32_t fullW, fullH, x, y, w, h;
-    uint32_t opaque, parts, shades, packed;  // packed: compressed pixel bytes
-    uint32_t crc;                            // of the parts, the bands and the pixels
+    uint32_t opaque, parts, shades, solid, packed;  // packed: compressed pixel bytes
+    uint32_t crc;                                   // of the rectangles, the bands and the pixels
 };
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ULL) {
@@ -59,11 +59,22 @@ std::string EntryPath(uint64_t key) {
     return RasterCache::Folder() + "/" + name;
 }
 
-uint32_t Crc(const std::vector<SDL_Rect>& parts, const std::vector<Shade>& shades, const uint8_t* px, size_t n) {
+uint32_t Crc(const Raster& r, const uint8_t* px, size_t n) {
     uLong c = crc32(0L, Z_NULL, 0);
-    if (!parts.empty()) c = crc32(c, reinterpret_cast<const Bytef*>(parts.data()), uInt(parts.size() * sizeof(SDL_Rect)));
-    if (!shades.empty()) c = crc32(c, reinterpret_cast<const Bytef*>(shades.data()), uInt(shades.size() * sizeof(Shade)));
+    auto add = [&](const auto& v) {
+        if (!v.empty()) c = crc32(c, reinterpret_cast<const Bytef*>(v.data()), uInt(v.size() * sizeof v[0]));
+    };
+    add(r.parts);
+    add(r.shades);
+    add(r.solid);
     return uint32_t(crc32(c, px, uInt(n)));
+}
+
+// Every rectangle inside a surface of w x h.
+bool Inside(const std::vector<SDL_Rect>& rects, int w, int h) {
+    for (const SDL_Rect& r : rects)
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x > w - r.w || r.y > h - r.h) return false;
+    return true;
 }
 
 bool Load(uint64_t key, bool trim, Raster& out) {
@@ -73,24 +84,30 @@ bool Load(uint64_t key, bool trim, Raster& out) {
     std::memcpy(&h, data.data(), sizeof h);
     if (h.magic != kMagic || h.version != kVersion || h.key != key) return false;
     if (h.w <= 0 || h.h <= 0 || h.w > kMaxSide || h.h > kMaxSide || h.fullW < h.w || h.fullH < h.h ||
-        h.fullW > kMaxSide || h.fullH > kMaxSide || h.parts > kMaxParts || h.shades > kMaxParts)
+        h.fullW > kMaxSide || h.fullH > kMaxSide || h.parts > kMaxParts || h.shades > kMaxParts ||
+        h.solid > kMaxParts)
         return false;
     const size_t partsBytes = size_t(h.parts) * sizeof(SDL_Rect), shadesBytes = size_t(h.shades) * sizeof(Shade);
-    if (data.size() != sizeof h + partsBytes + shadesBytes + h.packed) return false;
-    std::vector<SDL_Rect> parts(h.parts);
-    if (partsBytes) std::memcpy(parts.data(), data.data() + sizeof h, partsBytes);
-    std::vector<Shade> shades(h.shades);
-    if (shadesBytes) std::memcpy(shades.data(), data.data() + sizeof h + partsBytes, shadesBytes);
+    const size_t solidBytes = size_t(h.solid) * sizeof(SDL_Rect);
+    const size_t pixelsAt = sizeof h + partsBytes + shadesBytes + solidBytes;
+    if (data.size() != pixelsAt + h.packed) return false;
+    Raster r;
+    r.parts.resize(h.parts);
+    if (partsBytes) std::memcpy(r.parts.data(), data.data() + sizeof h, partsBytes);
+    r.shades.resize(h.shades);
+    if (shadesBytes) std::memcpy(r.shades.data(), data.data() + sizeof h + partsBytes, shadesBytes);
+    r.solid.resize(h.solid);
+    if (solidBytes) std::memcpy(r.solid.data(), data.data() + sizeof h + partsBytes + shadesBytes, solidBytes);
+    if (!Inside(r.parts, h.w, h.h) || !Inside(r.solid, h.w, h.h)) return false;
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, trim ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     uLongf size = uLongf(size_t(h.w) * size_t(h.h) * 4);
     bool ok = s->pitch == h.w * 4 &&
               uncompress(static_cast<Bytef*>(s->pixels), &size,
-                         reinterpret_cast<const Bytef*>(data.data() + sizeof h + partsBytes + shadesBytes),
-                         uLong(h.packed)) == Z_OK &&
+                         reinterpret_cast<const Bytef*>(data.data() + pixelsAt), uLong(h.packed)) == Z_OK &&
               size == uLongf(size_t(h.w) * size_t(h.h) * 4) &&
-              Crc(parts, shades, static_cast<const uint8_t*>(s->pixels), size) == h.crc;
+              Crc(r, static_cast<const uint8_t*>(s->pixels), size) == h.crc;
     if (!ok) {
         SDL_FreeSurface(s);
         return false;
@@ -101,8 +118,9 @@ bool Load(uint64_t key, bool trim, Raster& out) {
     out.x = h.x;
     out.y = h.y;
     out.opaque = h.opaque != 0;
-    out.parts = std::move(parts);
-    out.shades = std::move(shades);
+    out.parts = std::move(r.parts);
+    out.shades = std::move(r.shades);
+    out.solid = std::move(r.solid);
     return true;
 }
 
@@ -114,8 +132,8 @@ void Store(uint64_t key, const Raster& r) {
     uLongf packedSize = uLongf(packed.size());
     if (compress2(packed.data(), &packedSize, static_cast<const Bytef*>(s->pixels), uLong(n), kLevel) != Z_OK) return;
     Header h{kMagic, kVersion, key, r.fullW, r.fullH, r.x, r.y, s->w, s->h, r.opaque ? 1u : 0u,
-             uint32_t(r.parts.size()), uint32_t(r.shades.size()), uint32_t(packedSize),
-             Crc(r.parts, r.shades, static_cast<const uint8_t*>(s->pixels), n)};
+             uint32_t(r.parts.size()), uint32_t(r.shades.size()), uint32_t(r.solid.size()), uint32_t(packedSize),
+             Crc(r, static_cast<const uint8_t*>(s->pixels), n)};
     // Written under a name of its own, then renamed: a reader never meets half an entry.
     static std::atomic<unsigned> serial{0};
     std::ostringstream tmpName;
@@ -129,6 +147,8 @@ void Store(uint64_t key, const Raster& r) {
             out.write(reinterpret_cast<const char*>(r.parts.data()), std::streamsize(r.parts.size() * sizeof(SDL_Rect)));
         if (!r.shades.empty())
             out.write(reinterpret_cast<const char*>(r.shades.data()), std::streamsize(r.shades.size() * sizeof(Shade)));
+        if (!r.solid.empty())
+            out.write(reinterpret_cast<const char*>(r.solid.data()), std::streamsize(r.solid.size() * sizeof(SDL_Rect)));
         out.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packedSize));
         if (!out) {
             out.close();

@@ -75,6 +75,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
     SDL_RendererInfo info{};
     bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     trim_ = drawLess_ && !software;
+    list_.SetHoldingBack(trim_);
     if (software) kept_ = std::make_unique<KeptStretch>(r_);
 }
 
@@ -162,6 +163,7 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
     t.opaque = r.opaque;
     t.parts = std::move(r.parts);
     t.shades = std::move(r.shades);
+    t.solid = std::move(r.solid);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
 }
@@ -352,6 +354,7 @@ void SdlRenderer::BeginFrame() {
 
 void SdlRenderer::EndFrame() {
     PaintClear();
+    list_.Flush(r_);
     // Forget text that has not been drawn for a while.
     textCache_.Expire(frameNo_, kTextKeptFrames);
     if (kept_) kept_->Expire(frameNo_);
@@ -361,6 +364,7 @@ void SdlRenderer::Clear(Color c) {
     // The whole output goes dark, then the picture is placed in it with the
     // screen's shape; the viewport keeps every draw inside the picture (SDL
     // keeps it for the output while a canvas is drawn into).
+    list_.Flush(r_);
     SDL_RenderSetViewport(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
@@ -381,9 +385,7 @@ void SdlRenderer::PaintClear() {
     if (!clearPending_) return;
     clearPending_ = false;
     // Into the target and viewport of the Clear: whatever changes them paints first.
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
-    SDL_RenderFillRect(r_, nullptr);
+    list_.Fill(r_, SDL_BLENDMODE_NONE, {clearColor_.r, clearColor_.g, clearColor_.b, 255}, nullptr);
 }
 
 bool SdlRenderer::CoversPicture(const SDL_FRect& r) const {
@@ -428,17 +430,6 @@ SDL_FRect SdlRenderer::PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRe
     return {l, tp, r - l, b - tp};
 }
 
-// One quad of the frame's batch: `top` along its upper edge, `bottom` along
-// its lower one, texture corners `uv0` (upper left) to `uv1` (lower right).
-void SdlRenderer::PushQuad(const SDL_FRect& d, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1) {
-    const int k = int(verts_.size());
-    verts_.push_back({{d.x, d.y}, top, uv0});
-    verts_.push_back({{d.x + d.w, d.y}, top, {uv1.x, uv0.y}});
-    verts_.push_back({{d.x, d.y + d.h}, bottom, {uv0.x, uv1.y}});
-    verts_.push_back({{d.x + d.w, d.y + d.h}, bottom, uv1});
-    idx_.insert(idx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-}
-
 void SdlRenderer::DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode) {
     Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
     SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
@@ -448,18 +439,24 @@ void SdlRenderer::DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& wh
         auto mul = [](Uint8 a, Uint8 b) { return Uint8((a * b + 127) / 255); };
         return SDL_Color{mul(c.r, mr), mul(c.g, mg), mul(c.b, mb), mul(c.a, ma)};
     };
-    verts_.clear();
-    idx_.clear();
+    list_.BeginQuads(nullptr, mode);
     for (const Shade& sh : t.shades) {
         const SDL_FRect d = PlaceOf(t, sh.r, whole, flip);
         if (OffPicture(d, 0, nullptr)) continue;
         SDL_Color top = tinted(sh.top), bottom = tinted(sh.bottom);
         if (flip & SDL_FLIP_VERTICAL) std::swap(top, bottom);
-        PushQuad(d, top, bottom, {0, 0}, {0, 0});
+        list_.Quad(d, top, bottom, {0, 0}, {0, 0});
     }
-    if (idx_.empty()) return;
-    SDL_SetRenderDrawBlendMode(r_, mode);
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+    list_.EndQuads(r_);
+}
+
+void SdlRenderer::Covering(size_t first, const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip,
+                           SDL_BlendMode mode, bool fullOpacity) {
+    // Opaque pixels at full opacity hide what is under them, blended or
+    // not, whatever their tint; added or multiplied they do not.
+    if (!list_.HoldsBack() || !fullOpacity || tex != t.tex) return;
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND) return;
+    for (const SDL_Rect& r : t.solid) list_.Covers(first, PlaceOf(t, r, whole, flip));
 }
 
 void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle,
@@ -473,20 +470,20 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // A frame in bands of colour is drawn that way only with its own colours
     // (a silhouette is drawn whole).
     const bool shaded = !t.shades.empty() && tex == t.tex;
-    if (angle == 0 && (shaded || (!t.parts.empty() && t.shades.empty()))) {
+    // Multiplied, a clear pixel still darkens by its colour: such a copy is whole.
+    if (angle == 0 && mode != SDL_BLENDMODE_MOD && (shaded || (!t.parts.empty() && t.shades.empty()))) {
         // The parts that show, as one batch of quads: one draw for the driver
         // instead of one per part, each quad where its copy would have been.
         // The bands and the parts together make the whole frame.
         if (shaded && clearPending_ && mode == SDL_BLENDMODE_NONE && !target_ && CoversPicture(whole))
             clearPending_ = false;
         PaintClear();
+        const size_t first = list_.Held();
         if (shaded) DrawShades(t, tex, whole, flip, mode);
-        SDL_SetTextureBlendMode(tex, mode);
         SDL_Color col{255, 255, 255, 255};
         SDL_GetTextureColorMod(tex, &col.r, &col.g, &col.b);
         SDL_GetTextureAlphaMod(tex, &col.a);
-        verts_.clear();
-        idx_.clear();
+        list_.BeginQuads(tex, mode);
         for (const SDL_Rect& part : t.parts) {
             const SDL_FRect dst = PlaceOf(t, part, whole, flip);
             if (OffPicture(dst, 0, nullptr)) continue;
@@ -494,10 +491,10 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
             float v0 = float(part.y) / float(t.h), v1 = float(part.y + part.h) / float(t.h);
             if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
             if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
-            PushQuad(dst, col, col, {u0, v0}, {u1, v1});
+            list_.Quad(dst, col, col, {u0, v0}, {u1, v1});
         }
-        if (!idx_.empty())
-            SDL_RenderGeometry(r_, tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+        list_.EndQuads(r_);
+        Covering(first, t, tex, whole, flip, mode, fullOpacity);
         return;
     }
     double px = (flip & SDL_FLIP_HORIZONTAL) ? t.fullW - t.x - t.w : t.x;
@@ -509,9 +506,16 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // The same copy over every pixel of the picture hides the clear's colour.
     if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
     PaintClear();
-    SDL_SetTextureBlendMode(tex, mode);
-    if (kept_ && angle == 0 && flip == 0 && !target_ && kept_->Copy(tex, dst, outW_, outH_, frameNo_)) return;
-    SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, centre ? &c : nullptr, SDL_RendererFlip(flip));
+    if (kept_) {
+        SDL_SetTextureBlendMode(tex, mode);
+        if (angle == 0 && flip == 0 && !target_ && kept_->Copy(tex, dst, outW_, outH_, frameNo_)) return;
+    }
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
+    SDL_GetTextureAlphaMod(tex, &mod.a);
+    const size_t first = list_.Held();
+    list_.Copy(r_, tex, mode, mod, dst, angle, centre ? &c : nullptr, SDL_RendererFlip(flip));
+    if (angle == 0) Covering(first, t, tex, whole, flip, mode, fullOpacity);
 }
 
 void SdlRenderer::Sprite(int sprite, int frame, double x, double y, const DrawParams& p) {
@@ -553,20 +557,18 @@ void SdlRenderer::SpriteStretched(int sprite, int frame, double x, double y, dou
 void SdlRenderer::Rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     PaintClear();
     if (alpha <= 0) return;
-    SDL_SetRenderDrawBlendMode(r_, Mode());
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255)));
+    const SDL_Color col{c.r, c.g, c.b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255))};
     double a = Ox(x1), b = Oy(y1), cc = Ox(x2), d = Oy(y2);
     SDL_FRect rect{float(std::min(a, cc)), float(std::min(b, d)), float(std::fabs(cc - a)),
                    float(std::fabs(d - b))};
-    SDL_RenderFillRectF(r_, &rect);
+    const size_t first = list_.Held();
+    list_.Fill(r_, Mode(), col, &rect);
+    if (col.a == 255 && blend_ == Blend::Normal) list_.Covers(first, rect);
 }
 
 void SdlRenderer::Geometry() {
     PaintClear();
-    // Geometry is drawn with the blend mode of the texture slot; with no
-    // texture the renderer's draw blend mode applies.
-    SDL_SetRenderDrawBlendMode(r_, Mode());
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+    list_.Mesh(r_, Mode(), verts_, idx_);
 }
 
 void SdlRenderer::Fan(const std::vector<Point>& pts, Color c, double alpha) {
@@ -624,6 +626,9 @@ TTF_Font* SdlRenderer::FontAt(Font f, int px) {
 
 const TextLineCache::Entry& SdlRenderer::LineTexture(Font f, int px, std::string_view line) {
     bool fresh = false;
+    // A new line takes the place of the one drawn longest ago, whose
+    // texture a held draw may still use.
+    if (!list_.Empty() && textCache_.Size() == TextLineCache::kEntries) list_.Flush(r_);
     TextLineCache::Entry& tt = textCache_.Find(int(f), px, line, frameNo_, fresh);
     if (tt.tex || line.empty()) return tt;
     TTF_Font* font = FontAt(f, px);
@@ -715,23 +720,16 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
         if (p.halign == HAlign::Center) lx -= tt.w / 2.0;
         if (p.halign == HAlign::Right) lx -= tt.w;
         SDL_FRect dst{float(std::round(lx)), float(std::round(top + lh * double(i))), float(tt.w), float(tt.h)};
-        SDL_SetTextureBlendMode(tt.tex, Mode());
         // The line's copies in order: its shadow, its rim at eight places around
         // it, the line itself. On the GL renderer they go to the driver as one
         // batch of quads, each where its copy would have been; the software
         // renderer would fill quads otherwise than it copies, so it copies.
         auto alphaOf = [](double a) { return uint8_t(std::lround(mathx::Clamp(a, 0, 1) * 255)); };
-        verts_.clear();
-        idx_.clear();
+        if (trim_) list_.BeginQuads(tt.tex, Mode());
         auto copy = [&](const SDL_FRect& at, Color c, uint8_t a) {
-            if (!trim_) {
-                SDL_SetTextureColorMod(tt.tex, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(tt.tex, a);
-                SDL_RenderCopyF(r_, tt.tex, nullptr, &at);
-                return;
-            }
             const SDL_Color col{c.r, c.g, c.b, a};
-            PushQuad(at, col, col, {0, 0}, {1, 1});
+            if (!trim_) list_.PlainCopy(r_, tt.tex, Mode(), col, at);
+            else list_.Quad(at, col, col, {0, 0}, {1, 1});
         };
         if (p.shadow) {
             const float off = float(std::max(1.0, std::round(2 * k)));
@@ -746,8 +744,7 @@ void SdlRenderer::Text(double x, double y, std::string_view text, const TextPara
                         copy({dst.x + o * float(dx), dst.y + o * float(dy), dst.w, dst.h}, p.outlineColor, rimAlpha);
         }
         copy(dst, p.color, alphaOf(p.alpha));
-        if (!idx_.empty())
-            SDL_RenderGeometry(r_, tt.tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+        if (trim_) list_.EndQuads(r_);
     }
 }
 
@@ -762,6 +759,7 @@ void SdlRenderer::MultiplyInverse(int sprite, int frame, double x, double y, dou
     if (it != nightCache_.end()) {
         t = it->second;
     } else {
+        list_.Flush(r_);  // a held draw may use a texture about to go
         for (auto jt = nightCache_.begin(); jt != nightCache_.end();) {
             if (std::get<0>(jt->first) == sprite) { SDL_DestroyTexture(jt->second); jt = nightCache_.erase(jt); }
             else ++jt;
@@ -787,15 +785,13 @@ void SdlRenderer::MultiplyInverse(int sprite, int frame, double x, double y, dou
         nightCache_[key] = t;
     }
     if (!t) return;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_MOD);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
     SDL_FRect dst{float(Ox(x)), float(Oy(y)), float(w * Sx()), float(h * Sy())};
-    SDL_RenderCopyF(r_, t, nullptr, &dst);
+    list_.PlainCopy(r_, t, SDL_BLENDMODE_MOD, {255, 255, 255, 255}, dst);
 }
 
 int SdlRenderer::CanvasCreate(int w, int h) {
     PaintClear();
+    list_.Flush(r_);
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return -1;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -812,6 +808,7 @@ int SdlRenderer::CanvasCreate(int w, int h) {
 
 void SdlRenderer::CanvasTarget(int canvas) {
     PaintClear();
+    list_.Flush(r_);
     auto it = canvases_.find(canvas);
     target_ = it == canvases_.end() ? nullptr : it->second;
     SDL_SetRenderTarget(r_, target_);
@@ -824,14 +821,18 @@ void SdlRenderer::CanvasDraw(int canvas, double x, double y, double alpha) {
     int w = 0, h = 0;
     SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
     SDL_FRect dst{float(Ox(x)), float(Oy(y)), float(w * Sx()), float(h * Sy())};
-    SDL_SetTextureAlphaMod(it->second, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255)));
-    SDL_RenderCopyF(r_, it->second, nullptr, &dst);
+    Uint8 r = 255, g = 255, b = 255;
+    SDL_GetTextureColorMod(it->second, &r, &g, &b);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(it->second, &mode);
+    list_.PlainCopy(r_, it->second, mode, {r, g, b, uint8_t(std::lround(mathx::Clamp(alpha, 0, 1) * 255))}, dst);
 }
 
 void SdlRenderer::CanvasFree(int canvas) {
     PaintClear();
     auto it = canvases_.find(canvas);
     if (it == canvases_.end()) return;
+    list_.Flush(r_);
     if (target_ == it->second) CanvasTarget(-1);
     SDL_DestroyTexture(it->second);
     canvases_.erase(it);
@@ -839,6 +840,7 @@ void SdlRenderer::CanvasFree(int canvas) {
 
 bool SdlRenderer::SavePng(const std::string& path) {
     PaintClear();
+    list_.Flush(r_);
     // The whole output, bars and all: a screenshot always has the output's size.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);

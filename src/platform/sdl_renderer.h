@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/gfx.h"
+#include "platform/draw_list.h"
 #include "platform/kept_stretch.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
@@ -96,6 +97,9 @@ public:
     // Hands screenshots to a writer thread instead of writing them at once:
     // SavePng then reports only what is known at once (the picture was read).
     void SetPngWriter(PngWriter* w) { pngWriter_ = w; }
+    // Off, draws that later opaque ones cover are still drawn (GL renderer;
+    // to measure and test what leaving them out saves).
+    void SetLeavingOut(bool on) { list_.SetLeavingOut(on); }
 
     // The fatal error met while loading an image on first use, if any.
     const std::string& LoadError() const { return loadError_; }
@@ -114,6 +118,7 @@ private:
         bool opaque = false;
         std::vector<SDL_Rect> parts;  // the parts that hold anything; empty: the whole
         std::vector<Shade> shades;    // bands drawn as coloured quads, `parts` the rest
+        std::vector<SDL_Rect> solid;  // where it is opaque, as smooth scaling reads it
     };
     struct Frames {
         std::vector<Tex> tex;
@@ -136,8 +141,11 @@ private:
     void Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, double angle, const SDL_FPoint* centre,
               int flip, bool fullOpacity);
     // Draws the frame's bands of colour as one batch of quads.
-    void PushQuad(const SDL_FRect& d, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1);
     void DrawShades(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode);
+    // Tells the draw list where a frame just drawn (its draws from the
+    // `first`-th held) hid everything under it.
+    void Covering(size_t first, const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, int flip, SDL_BlendMode mode,
+                  bool fullOpacity);
     // Where a rectangle of the frame's texture lands inside the whole frame's rectangle.
     SDL_FRect PlaceOf(const Tex& t, const SDL_Rect& part, const SDL_FRect& whole, int flip) const;
     bool OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const;
@@ -165,6 +173,7 @@ private:
     std::unique_ptr<RasterPool> pool_;
     std::vector<int> uploadOrder_;  // sprites in the order their frames were queued
     size_t uploadNext_ = 0;
+    DrawList list_;  // held back on the GL renderer, to leave out what is covered
     // Kept from call to call, so that drawing shapes and text allocates nothing.
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
