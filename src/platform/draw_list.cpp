@@ -120,6 +120,7 @@ void DrawList::Covers(size_t first, const SDL_FRect& r) {
 void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
     ++drawn_;
     if (c.cut) {
+        ++cut_;
         // What is left of it, as quads of its texture in its colours.
         if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
         else SDL_SetRenderDrawBlendMode(r, c.mode);
@@ -266,6 +267,16 @@ void DrawList::PushPieces(const SDL_FRect& whole, SDL_Color top, SDL_Color botto
     }
 }
 
+void DrawList::CutInto(Cmd& c, const SDL_FRect& whole, SDL_FPoint uv0, SDL_FPoint uv1) {
+    c.cut = true;
+    cutFrom_ = outVerts_.size();
+    c.o0 = uint32_t(outVerts_.size());
+    c.oi0 = uint32_t(outIdx_.size());
+    PushPieces(whole, c.color, c.color, uv0, uv1);
+    c.o1 = uint32_t(outVerts_.size());
+    c.oi1 = uint32_t(outIdx_.size());
+}
+
 // Sets what of a draw is still seen: nothing (gone), all of it, or pieces
 // (cut: its quads, or its copy as quads, without what is covered).
 void DrawList::Cull(Cmd& c) {
@@ -306,23 +317,22 @@ void DrawList::Cull(Cmd& c) {
             const Seen seen = Uncovered(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h);
             c.gone = seen == Seen::None;
             if (seen != Seen::Part) return;
-            c.cut = true;
-            cutFrom_ = outVerts_.size();
-            c.o0 = uint32_t(outVerts_.size());
-            c.oi0 = uint32_t(outIdx_.size());
             SDL_FPoint uv0{0, 0}, uv1{1, 1};
             if (c.flip & SDL_FLIP_HORIZONTAL) std::swap(uv0.x, uv1.x);
             if (c.flip & SDL_FLIP_VERTICAL) std::swap(uv0.y, uv1.y);
-            PushPieces(c.dst, c.color, c.color, uv0, uv1);
-            c.o1 = uint32_t(outVerts_.size());
-            c.oi1 = uint32_t(outIdx_.size());
+            CutInto(c, c.dst, uv0, uv1);
             return;
         }
-        case Kind::FillAll:
-            c.gone = Uncovered(0, 0, float(picW_), float(picH_)) == Seen::None;
-            return;
-        case Kind::Mesh:
         case Kind::Fill:
+        case Kind::FillAll: {
+            const SDL_FRect whole = c.kind == Kind::Fill ? c.dst : SDL_FRect{0, 0, float(picW_), float(picH_)};
+            const Seen seen = Uncovered(whole.x, whole.y, whole.x + whole.w, whole.y + whole.h);
+            c.gone = seen == Seen::None;
+            if (seen != Seen::Part) return;
+            CutInto(c, whole, {0, 0}, {0, 0});
+            return;
+        }
+        case Kind::Mesh:
             c.gone = Uncovered(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h) == Seen::None;
             return;
     }

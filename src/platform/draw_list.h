@@ -52,6 +52,8 @@ public:
     // Draws handed to SDL and left out since the list was made.
     uint64_t Drawn() const { return drawn_; }
     uint64_t LeftOut() const { return leftOut_; }
+    // Draws handed over in pieces, what covers them cut away.
+    uint64_t Cut() const { return cut_; }
 
 private:
     enum class Kind : uint8_t { Copy, Quads, Mesh, Fill, FillAll };
@@ -84,6 +86,8 @@ private:
     Seen Uncovered(float l, float t, float r, float b);
     // The quads of `pieces_`, cut from a quad over `whole`.
     void PushPieces(const SDL_FRect& whole, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1);
+    // Makes a copy or fill over `whole` the pieces of it still seen.
+    void CutInto(Cmd& c, const SDL_FRect& whole, SDL_FPoint uv0, SDL_FPoint uv1);
     void Cull(Cmd& c);
 
     bool holdBack_ = false;
@@ -99,5 +103,5 @@ private:
     int picW_ = 0, picH_ = 0;  // the picture's pixels
     int cellsW_ = 0, cellsH_ = 0, words_ = 0;
     std::vector<uint64_t> covered_;
-    uint64_t drawn_ = 0, leftOut_ = 0;
+    uint64_t drawn_ = 0, leftOut_ = 0, cut_ = 0;
 };

@@ -87,17 +87,18 @@ TEST(Raster, UnreadableFontIsNotCalledMissing) {
 }
 
 namespace {
-// One frame rasterised for the GL renderer from an SVG body of 640 x 640.
+// One frame rasterised for the GL renderer from an SVG body of 640 x 640 (or `side` a side).
 struct GlFrame {
     Raster r;
-    explicit GlFrame(const std::string& body) {
+    explicit GlFrame(const std::string& body, int side = 640) {
         fs::path d = Scratch("cells");
-        std::ofstream(d / "f.svg") << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640" viewBox="0 0 640 640">)svg"
-                                   << body << "</svg>\n";
+        const std::string n = std::to_string(side);
+        std::ofstream(d / "f.svg") << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width=")svg" << n << R"svg(" height=")svg"
+                                   << n << R"svg(" viewBox="0 0 )svg" << n << " " << n << R"svg(">)svg" << body << "</svg>\n";
         SpriteInfo s;
         s.name = "sTest";
         s.files = {(d / "f.svg").string()};
-        s.w = s.h = 640;
+        s.w = s.h = side;
         std::string error;
         r = RasterFrame(s, 0, 1.0, true, error);
         EXPECT_TRUE(r.surface) << error;
@@ -141,6 +142,14 @@ TEST(Raster, LargeFramesSplitIntoBandsTextureAndNothing) {
          true, 160, 150},
         {"cloud", R"svg(<rect x="100" y="300" width="400" height="200" rx="60" fill="#dcb8dc" fill-opacity="0.8"/>)svg", false,
          100, 400},
+        // A glow fading to nothing, with a brighter patch: where it is faint
+        // the rasteriser's colours are rough, but what they add is not.
+        {"faint glow",
+         R"svg(<defs><linearGradient id="f" x1="0" y1="640" x2="0" y2="0" gradientUnits="userSpaceOnUse">)svg"
+         R"svg(<stop offset="0" stop-color="#ff9a38" stop-opacity="0.5"/><stop offset="1" stop-color="#ff5a3c" stop-opacity="0.02"/>)svg"
+         R"svg(</linearGradient></defs><rect width="640" height="640" fill="url(#f)"/>)svg"
+         R"svg(<circle cx="320" cy="600" r="30" fill="#ffb042" fill-opacity="0.3"/>)svg",
+         false, 290, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,19 +171,71 @@ TEST(Raster, LargeFramesSplitIntoBandsTextureAndNothing) {
         const SDL_Point detail{c.edgeX, c.edgeY};
         for (const SDL_Rect& q : f.r.parts) detailTextured = detailTextured || SDL_PointInRect(&detail, &q);
         EXPECT_TRUE(detailTextured);
-        // Every row of a band is the colour drawn there, and so are the
+        // Every row of a band adds to the picture what the frame's pixels
+        // there add (colour times opacity, and opacity), and so do the
         // pixels just beyond it, which smooth scaling reads at its edges.
         for (const Shade& s : f.r.shades) {
             for (int y = std::max(0, s.r.y - 1); y <= std::min(639, s.r.y + s.r.h); ++y) {
                 const double k = (y + 0.5 - s.r.y) / s.r.h;
                 const int top[4] = {s.top.r, s.top.g, s.top.b, s.top.a};
                 const int bottom[4] = {s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a};
-                for (int x : {std::max(0, s.r.x - 1), s.r.x + s.r.w / 2, std::min(639, s.r.x + s.r.w)})
-                    for (int ch = 0; ch < 4; ++ch)
-                        ASSERT_NEAR(f.At(x, y, ch), top[ch] + (bottom[ch] - top[ch]) * k, 2.5)
-                            << "band at " << s.r.x << "," << s.r.y << " pixel " << x << "," << y << " channel " << ch;
+                const double alpha = top[3] + (bottom[3] - top[3]) * k;
+                for (int x : {std::max(0, s.r.x - 1), s.r.x + s.r.w / 2, std::min(639, s.r.x + s.r.w)}) {
+                    const std::string at = "band at " + std::to_string(s.r.x) + "," + std::to_string(s.r.y) + " pixel " +
+                                           std::to_string(x) + "," + std::to_string(y);
+                    ASSERT_NEAR(f.At(x, y, 3), alpha, 2.5) << at;
+                    for (int ch = 0; ch < 3; ++ch)
+                        ASSERT_NEAR(f.At(x, y, ch) * f.At(x, y, 3) / 255.0,
+                                    (top[ch] + (bottom[ch] - top[ch]) * k) * alpha / 255, 2.5)
+                            << at << " channel " << ch;
+                }
             }
         }
+    }
+}
+
+// Where a frame is opaque, what is under it is not drawn: every pixel of a
+// solid rectangle, and the pixels beside it that smooth scaling reads, must
+// be opaque, and the rectangles must find most of an opaque shape. A frame
+// cut to its visible part keeps them in the part's pixels.
+TEST(Raster, SolidRectanglesAreOpaqueAsDrawn) {
+    struct Case {
+        const char* what;
+        std::string body;
+        SDL_Rect inner;  // wholly opaque, well inside the shape: mostly solid
+        int side;
+        bool cut;  // kept as the part that shows
+    } cases[] = {
+        {"an opaque block with soft, faint and clear surroundings",
+         R"svg(<rect width="640" height="640" fill="#204060" fill-opacity="0.5"/>)svg"
+         R"svg(<rect x="95.5" y="63.5" width="400" height="300" rx="40" fill="#a08040"/>)svg",
+         {140, 110, 300, 200}, 640, false},
+        {"a shape on clear ground, cut to its part",
+         R"svg(<circle cx="260" cy="230" r="90" fill="#80a040"/><circle cx="260" cy="230" r="30" fill="#fff" fill-opacity="0.5"/>)svg",
+         {200, 170, 40, 30}, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlFrame f(c.body, c.side);
+        ASSERT_TRUE(f.r.surface);
+        ASSERT_FALSE(f.r.solid.empty());
+        EXPECT_EQ(f.r.x > 0 && f.r.y > 0, c.cut);
+        const int w = f.r.surface->w, h = f.r.surface->h;
+        auto alphaAt = [&](int x, int y) {  // in the whole frame's pixels, clamped as sampling is
+            x = std::clamp(x - f.r.x, 0, w - 1);
+            y = std::clamp(y - f.r.y, 0, h - 1);
+            return static_cast<const uint8_t*>(f.r.surface->pixels)[y * f.r.surface->pitch + x * 4 + 3];
+        };
+        long inner = 0;
+        for (const SDL_Rect& q : f.r.solid) {
+            ASSERT_TRUE(q.x >= 0 && q.y >= 0 && q.x + q.w <= w && q.y + q.h <= h);
+            for (int y = q.y - 1; y <= q.y + q.h; ++y)
+                for (int x = q.x - 1; x <= q.x + q.w; ++x)
+                    ASSERT_EQ(alphaAt(x + f.r.x, y + f.r.y), 255) << "solid " << q.x << "," << q.y << " pixel " << x << "," << y;
+            SDL_Rect whole{q.x + f.r.x, q.y + f.r.y, q.w, q.h}, both;
+            if (SDL_IntersectRect(&whole, &c.inner, &both)) inner += long(both.w) * both.h;
+        }
+        EXPECT_GT(inner, long(c.inner.w) * c.inner.h * 9 / 10);
     }
 }
 
