@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Room made at once for a busy frame's draws, so that steady frames
+// allocate nothing: a frame of the final fight holds about 200 draws and
+// 6,000 vertices.
+constexpr size_t kDrawsRoom = 2048, kVertsRoom = 32768, kCoversRoom = 4096, kPiecesRoom = 1024;
+}  // namespace
+
+DrawList::DrawList() {
+    cmds_.reserve(kDrawsRoom);
+    verts_.reserve(kVertsRoom);
+    idx_.reserve(kVertsRoom * 3 / 2);
+    outVerts_.reserve(kVertsRoom);
+    outIdx_.reserve(kVertsRoom * 3 / 2);
+    covers_.reserve(kCoversRoom);
+    pieces_.reserve(kPiecesRoom);
+}
+
 void DrawList::Added(SDL_Renderer* r) {
     if (holdBack_) return;
     Issue(r, cmds_.back());
@@ -124,8 +141,9 @@ void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
         // What is left of it, as quads of its texture in its colours.
         if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
         else SDL_SetRenderDrawBlendMode(r, c.mode);
-        SDL_RenderGeometry(r, c.tex, outVerts_.data() + c.o0, int(c.o1 - c.o0), outIdx_.data() + c.oi0,
-                           int(c.oi1 - c.oi0));
+        if (SDL_RenderGeometry(r, c.tex, outVerts_.data() + c.o0, int(c.o1 - c.o0), outIdx_.data() + c.oi0,
+                               int(c.oi1 - c.oi0)) != 0)
+            ++failed_;
         return;
     }
     switch (c.kind) {
@@ -133,8 +151,9 @@ void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
             SDL_SetTextureBlendMode(c.tex, c.mode);
             SDL_SetTextureColorMod(c.tex, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.tex, c.color.a);
-            if (c.ex) SDL_RenderCopyExF(r, c.tex, nullptr, &c.dst, c.angle, c.centred ? &c.centre : nullptr, c.flip);
-            else SDL_RenderCopyF(r, c.tex, nullptr, &c.dst);
+            if ((c.ex ? SDL_RenderCopyExF(r, c.tex, nullptr, &c.dst, c.angle, c.centred ? &c.centre : nullptr, c.flip)
+                      : SDL_RenderCopyF(r, c.tex, nullptr, &c.dst)) != 0)
+                ++failed_;
             return;
         case Kind::Quads:
         case Kind::Mesh:
@@ -142,14 +161,15 @@ void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
             // texture the renderer's draw blend mode applies.
             if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
             else SDL_SetRenderDrawBlendMode(r, c.mode);
-            SDL_RenderGeometry(r, c.tex, verts_.data() + c.v0, int(c.v1 - c.v0), idx_.data() + c.i0, int(c.i1 - c.i0));
+            if (SDL_RenderGeometry(r, c.tex, verts_.data() + c.v0, int(c.v1 - c.v0), idx_.data() + c.i0,
+                                   int(c.i1 - c.i0)) != 0)
+                ++failed_;
             return;
         case Kind::Fill:
         case Kind::FillAll:
             SDL_SetRenderDrawBlendMode(r, c.mode);
             SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-            if (c.kind == Kind::Fill) SDL_RenderFillRectF(r, &c.dst);
-            else SDL_RenderFillRect(r, nullptr);
+            if ((c.kind == Kind::Fill ? SDL_RenderFillRectF(r, &c.dst) : SDL_RenderFillRect(r, nullptr)) != 0) ++failed_;
             return;
     }
 }
@@ -191,7 +211,8 @@ uint64_t BitsAt(const uint64_t* row, int words, int from) {
     if (b && w + 1 < words) v |= row[w + 1] << (64 - b);
     return v;
 }
-constexpr int kMaxWords = 8;  // cells a row of a draw may span: 512, far wider than any picture's 8-px cells
+constexpr int kMaxWords = 8;
+constexpr double kPiecePixels = 400;  // the cost of one more quad, as pixels filled (Mesa's software GL)  // cells a row of a draw may span: 512, far wider than any picture's 8-px cells
 }  // namespace
 
 DrawList::Seen DrawList::Uncovered(float l, float t, float r, float b) {
@@ -241,12 +262,20 @@ DrawList::Seen DrawList::Uncovered(float l, float t, float r, float b) {
     if (!anyOpen) return Seen::None;
     if (!anyCovered) return Seen::All;
     emit(prev, stretchFrom, cy1);
+    // Each piece more costs the driver about as much as filling a few
+    // hundred pixels: a cut that saves less is not made.
+    double seen = 0;
+    for (const SDL_FRect& p : pieces_) seen += double(p.w) * p.h;
+    if (double(r - l) * (b - t) - seen < double(pieces_.size() - 1) * kPiecePixels) return Seen::All;
     return Seen::Part;
 }
 
 void DrawList::PushPieces(const SDL_FRect& whole, SDL_Color top, SDL_Color bottom, SDL_FPoint uv0, SDL_FPoint uv1) {
-    // Each piece keeps the texture and colour the whole has there.
+    // Each piece keeps the texture and colour the whole has there. SDL
+    // refuses texture coordinates outside the texture, and at a far edge
+    // the sum may come out a hair past it.
     auto lerp = [](float a, float b, float k) { return a + (b - a) * k; };
+    auto uvAt = [&](float a, float b, float k) { return std::clamp(lerp(a, b, k), 0.0f, 1.0f); };
     auto colourAt = [&](float k) {
         auto ch = [&](Uint8 a, Uint8 b) { return Uint8(std::lround(lerp(float(a), float(b), k))); };
         return SDL_Color{ch(top.r, bottom.r), ch(top.g, bottom.g), ch(top.b, bottom.b), ch(top.a, bottom.a)};
@@ -255,8 +284,8 @@ void DrawList::PushPieces(const SDL_FRect& whole, SDL_Color top, SDL_Color botto
     for (const SDL_FRect& p : pieces_) {
         const float kl = (p.x - whole.x) / whole.w, kr = (p.x + p.w - whole.x) / whole.w;
         const float kt = (p.y - whole.y) / whole.h, kb = (p.y + p.h - whole.y) / whole.h;
-        const SDL_FPoint a{lerp(uv0.x, uv1.x, kl), lerp(uv0.y, uv1.y, kt)};
-        const SDL_FPoint z{lerp(uv0.x, uv1.x, kr), lerp(uv0.y, uv1.y, kb)};
+        const SDL_FPoint a{uvAt(uv0.x, uv1.x, kl), uvAt(uv0.y, uv1.y, kt)};
+        const SDL_FPoint z{uvAt(uv0.x, uv1.x, kr), uvAt(uv0.y, uv1.y, kb)};
         const SDL_Color ct = even ? top : colourAt(kt), cb = even ? bottom : colourAt(kb);
         const int k = int(outVerts_.size() - cutFrom_);
         outVerts_.push_back({{p.x, p.y}, ct, a});

@@ -17,6 +17,7 @@ public:
     // left out when every cell it touches is covered.
     static constexpr int kCell = 8;
 
+    DrawList();
     // Held back, draws wait for Flush; otherwise each goes to SDL at once.
     void SetHoldingBack(bool on) { holdBack_ = on; }
     bool HoldsBack() const { return holdBack_; }
@@ -54,6 +55,8 @@ public:
     uint64_t LeftOut() const { return leftOut_; }
     // Draws handed over in pieces, what covers them cut away.
     uint64_t Cut() const { return cut_; }
+    // Draws SDL refused (drawn as nothing).
+    uint64_t Failed() const { return failed_; }
 
 private:
     enum class Kind : uint8_t { Copy, Quads, Mesh, Fill, FillAll };
@@ -103,5 +106,5 @@ private:
     int picW_ = 0, picH_ = 0;  // the picture's pixels
     int cellsW_ = 0, cellsH_ = 0, words_ = 0;
     std::vector<uint64_t> covered_;
-    uint64_t drawn_ = 0, leftOut_ = 0, cut_ = 0;
+    uint64_t drawn_ = 0, leftOut_ = 0, cut_ = 0, failed_ = 0;
 };

@@ -151,6 +151,13 @@ TEST_F(GlPicture, LeavingCoveredDrawsOutChangesNothing) {
                     SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
              cover(l, {0, 0, 96, 64}, {10, 200, 60, 255});
              cover(l, {120, 40, 50, 70}, {10, 60, 200, 255});
+             // Cut at many places near its far edges, at fractions of a pixel.
+             for (int i = 0; i < 6; ++i) {
+                 const float x = 3.37f + 29.3f * float(i);
+                 l.Copy(r, opaque, SDL_BLENDMODE_BLEND, tint, {x, 70.61f, 27.9f, 33.3f}, 0, nullptr,
+                        SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+                 cover(l, {x + 0.1f * float(i), 70.0f + 0.13f * float(i), 16.0f + float(i), 17.0f + float(i)}, white);
+             }
          },
          0, true},
         {"bands of colour cut around a cover",
@@ -231,6 +238,7 @@ TEST_F(GlPicture, LeavingCoveredDrawsOutChangesNothing) {
             }
         }
         EXPECT_LE(worst, c.tolerance) << "worst at " << x << "," << y;
+        EXPECT_EQ(all.Failed() + less.Failed(), 0u) << "SDL refused a draw";
         EXPECT_EQ(all.LeftOut() + all.Cut(), 0u);
         if (c.leavesSomeOut) {
             EXPECT_GT(less.LeftOut() + less.Cut(), 0u) << "nothing was left out";
