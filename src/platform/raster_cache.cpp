@@ -27,7 +27,7 @@ struct Header {
     uint64_t key;
     int32_t fullW, fullH, x, y, w, h;
     uint32_t opaque, parts, shades, solid, packed;  // packed: compressed pixel bytes
-    uint32_t crc;                                   // of the rectangles, the bands and the pixels
+    uint32_t crc;                                   // of the rest of the header and everything after it
 };
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ULL) {
@@ -59,8 +59,10 @@ std::string EntryPath(uint64_t key) {
     return RasterCache::Folder() + "/" + name;
 }
 
-uint32_t Crc(const Raster& r, const uint8_t* px, size_t n) {
-    uLong c = crc32(0L, Z_NULL, 0);
+uint32_t Crc(Header h, const Raster& r, const uint8_t* px, size_t n) {
+    // A damaged size or place would be believed as surely as damaged pixels.
+    h.crc = 0;
+    uLong c = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(&h), uInt(sizeof h));
     auto add = [&](const auto& v) {
         if (!v.empty()) c = crc32(c, reinterpret_cast<const Bytef*>(v.data()), uInt(v.size() * sizeof v[0]));
     };
@@ -107,7 +109,7 @@ bool Load(uint64_t key, bool trim, Raster& out) {
               uncompress(static_cast<Bytef*>(s->pixels), &size,
                          reinterpret_cast<const Bytef*>(data.data() + pixelsAt), uLong(h.packed)) == Z_OK &&
               size == uLongf(size_t(h.w) * size_t(h.h) * 4) &&
-              Crc(r, static_cast<const uint8_t*>(s->pixels), size) == h.crc;
+              Crc(h, r, static_cast<const uint8_t*>(s->pixels), size) == h.crc;
     if (!ok) {
         SDL_FreeSurface(s);
         return false;
@@ -132,8 +134,8 @@ void Store(uint64_t key, const Raster& r) {
     uLongf packedSize = uLongf(packed.size());
     if (compress2(packed.data(), &packedSize, static_cast<const Bytef*>(s->pixels), uLong(n), kLevel) != Z_OK) return;
     Header h{kMagic, kVersion, key, r.fullW, r.fullH, r.x, r.y, s->w, s->h, r.opaque ? 1u : 0u,
-             uint32_t(r.parts.size()), uint32_t(r.shades.size()), uint32_t(r.solid.size()), uint32_t(packedSize),
-             Crc(r, static_cast<const uint8_t*>(s->pixels), n)};
+             uint32_t(r.parts.size()), uint32_t(r.shades.size()), uint32_t(r.solid.size()), uint32_t(packedSize), 0};
+    h.crc = Crc(h, r, static_cast<const uint8_t*>(s->pixels), n);
     // Written under a name of its own, then renamed: a reader never meets half an entry.
     static std::atomic<unsigned> serial{0};
     std::ostringstream tmpName;

@@ -1,0 +1,104 @@
+// The disk cache of rasterised frames: an entry gives back exactly the frame
+// that was stored (its pixels, its cut, its bands and where it is opaque),
+// and a damaged entry is never believed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/raster_cache.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void ExpectSame(const Raster& a, const Raster& b) {
+    ASSERT_TRUE(a.surface && b.surface);
+    EXPECT_EQ(a.fullW, b.fullW);
+    EXPECT_EQ(a.fullH, b.fullH);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.opaque, b.opaque);
+    ASSERT_EQ(a.surface->w, b.surface->w);
+    ASSERT_EQ(a.surface->h, b.surface->h);
+    for (int y = 0; y < a.surface->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(a.surface->pixels) + y * a.surface->pitch,
+                              static_cast<const uint8_t*>(b.surface->pixels) + y * b.surface->pitch,
+                              size_t(a.surface->w) * 4),
+                  0)
+            << "row " << y;
+    auto same = [](const SDL_Rect& p, const SDL_Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
+    ASSERT_EQ(a.parts.size(), b.parts.size());
+    for (size_t i = 0; i < a.parts.size(); ++i) EXPECT_TRUE(same(a.parts[i], b.parts[i]));
+    ASSERT_EQ(a.solid.size(), b.solid.size());
+    for (size_t i = 0; i < a.solid.size(); ++i) EXPECT_TRUE(same(a.solid[i], b.solid[i]));
+    ASSERT_EQ(a.shades.size(), b.shades.size());
+    for (size_t i = 0; i < a.shades.size(); ++i) {
+        EXPECT_TRUE(same(a.shades[i].r, b.shades[i].r));
+        EXPECT_EQ(std::memcmp(&a.shades[i].top, &b.shades[i].top, sizeof(SDL_Color)), 0);
+        EXPECT_EQ(std::memcmp(&a.shades[i].bottom, &b.shades[i].bottom, sizeof(SDL_Color)), 0);
+    }
+}
+}  // namespace
+
+TEST(RasterCache, EntryGivesBackTheFrameAndADamagedOneIsRasterisedAgain) {
+    const fs::path d = fs::temp_directory_path() / ("tiltfeather_raster_cache_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    ::setenv("XDG_CACHE_HOME", d.c_str(), 1);  // before the cache first looks for its folder
+    ::unsetenv("TF_NO_CACHE");
+    ASSERT_EQ(RasterCache::Folder(), (d / "tiltfeather/frames").string());
+    // A sky with a moon over an opaque hill and a faint cloud: bands, parts and solid cells.
+    std::ofstream(d / "f.svg")
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640" viewBox="0 0 640 640">)svg"
+        << R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="640" gradientUnits="userSpaceOnUse">)svg"
+        << R"svg(<stop offset="0" stop-color="#35295a"/><stop offset="1" stop-color="#f8c07a"/></linearGradient></defs>)svg"
+        << R"svg(<rect width="640" height="640" fill="url(#g)"/><circle cx="200" cy="150" r="40" fill="#fff1e6"/>)svg"
+        << R"svg(<ellipse cx="320" cy="640" rx="400" ry="200" fill="#40305a"/>)svg"
+        << R"svg(<rect x="100" y="300" width="300" height="80" rx="30" fill="#dcb8dc" fill-opacity="0.5"/></svg>)svg";
+    SpriteInfo s;
+    s.name = "sTest";
+    s.files = {(d / "f.svg").string()};
+    s.w = s.h = 640;
+    std::string error;
+    Raster made = RasterCache::Frame(s, 0, 1.0, true, error);
+    ASSERT_TRUE(made.surface) << error;
+    ASSERT_FALSE(made.parts.empty());
+    ASSERT_FALSE(made.shades.empty());
+    ASSERT_FALSE(made.solid.empty());
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(d / "tiltfeather/frames")) entries.push_back(e.path());
+    ASSERT_EQ(entries.size(), 1u) << "one entry, no temporary left";
+    const fs::path entry = entries[0];
+
+    Raster read = RasterCache::Frame(s, 0, 1.0, true, error);
+    ExpectSame(made, read);
+
+    // A byte changed anywhere (a rectangle, a band, the pixels), or the entry
+    // cut short: the frame is rasterised again, the same.
+    const std::string good = [&] {
+        std::ifstream in(entry, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    // After the header: the parts, the bands, the solid cells, then the pixels.
+    const size_t header = 64, solidAt = header + made.parts.size() * sizeof(SDL_Rect) + made.shades.size() * sizeof(Shade);
+    for (size_t at : {size_t(20), header + 4, solidAt - 10, solidAt + 6, good.size() / 2, good.size() - 5, good.size()}) {
+        SCOPED_TRACE("damaged at byte " + std::to_string(at));
+        std::string bad = good;
+        if (at < bad.size()) bad[at] = char(bad[at] ^ 0x5a);
+        else bad.resize(bad.size() - 3);
+        std::ofstream(entry, std::ios::binary | std::ios::trunc) << bad;
+        Raster again = RasterCache::Frame(s, 0, 1.0, true, error);
+        ExpectSame(made, again);
+        SDL_FreeSurface(again.surface);
+    }
+    SDL_FreeSurface(made.surface);
+    SDL_FreeSurface(read.surface);
+    fs::remove_all(d);
+}
