@@ -211,8 +211,8 @@ uint64_t BitsAt(const uint64_t* row, int words, int from) {
     if (b && w + 1 < words) v |= row[w + 1] << (64 - b);
     return v;
 }
-constexpr int kMaxWords = 8;
-constexpr double kPiecePixels = 400;  // the cost of one more quad, as pixels filled (Mesa's software GL)  // cells a row of a draw may span: 512, far wider than any picture's 8-px cells
+constexpr int kMaxWords = 8;  // words of cells a row of a draw may span: 512 cells, wider than any picture
+constexpr double kPiecePixels = 400;  // the cost of one more quad, as pixels filled (Mesa's software GL)
 }  // namespace
 
 DrawList::Seen DrawList::Uncovered(float l, float t, float r, float b) {
@@ -320,8 +320,14 @@ void DrawList::Cull(Cmd& c) {
             for (uint32_t v = c.v0; v < c.v1; v += 4) {
                 const SDL_FPoint a = verts_[v].position, z = verts_[v + 3].position;
                 const Seen seen = Uncovered(a.x, a.y, z.x, z.y);
-                if (seen == Seen::All) pieces_.assign(1, SDL_FRect{a.x, a.y, z.x - a.x, z.y - a.y});
-                cut = cut || seen != Seen::All;
+                if (seen == Seen::All) {
+                    // Kept as it came.
+                    const int k = int(outVerts_.size() - cutFrom_);
+                    outVerts_.insert(outVerts_.end(), verts_.begin() + v, verts_.begin() + v + 4);
+                    outIdx_.insert(outIdx_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+                    continue;
+                }
+                cut = true;
                 PushPieces({a.x, a.y, z.x - a.x, z.y - a.y}, verts_[v].color, verts_[v + 2].color, verts_[v].tex_coord,
                            verts_[v + 3].tex_coord);
             }
