@@ -48,7 +48,10 @@ protected:
                                      (dir_ / "xvfb.txt").string());
         std::string text;
         ASSERT_TRUE(x_->WaitFor([&] { return (text = Slurp(dir_ / "display.txt")).find('\n') != std::string::npos; }, 30));
+        if (const char* was = std::getenv("DISPLAY")) oldDisplay_ = was;
+        hadDisplay_ = std::getenv("DISPLAY") != nullptr;
         ::setenv("DISPLAY", (":" + text.substr(0, text.find('\n'))).c_str(), 1);
+        displaySet_ = true;
         ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
         video_ = true;
         win_ = SDL_CreateWindow("draw list", 0, 0, kW, kH, 0);
@@ -67,7 +70,17 @@ protected:
             if (t) SDL_DestroyTexture(t);
         if (r_) SDL_DestroyRenderer(r_);
         if (win_) SDL_DestroyWindow(win_);
-        if (video_) SDL_VideoQuit();
+        if (video_) {
+            SDL_VideoQuit();
+            // SDL keeps the X display's keymap after it quits; starting the
+            // dummy driver puts back its own, which the other tests here read.
+            if (SDL_VideoInit("dummy") == 0) SDL_VideoQuit();
+        }
+        // The other tests in this process meet the display they would have.
+        if (displaySet_) {
+            if (hadDisplay_) ::setenv("DISPLAY", oldDisplay_.c_str(), 1);
+            else ::unsetenv("DISPLAY");
+        }
         if (x_) {
             x_->Signal(SIGTERM);
             x_->Wait(10);
@@ -105,6 +118,8 @@ protected:
     fs::path dir_;
     std::unique_ptr<Child> x_;
     bool video_ = false;
+    bool displaySet_ = false, hadDisplay_ = false;
+    std::string oldDisplay_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* opaque_ = nullptr;
