@@ -136,14 +136,18 @@ void DrawList::Covers(size_t first, const SDL_FRect& r) {
 
 void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
     ++drawn_;
+    // Geometry is drawn with the blend mode of the texture slot; with no
+    // texture the renderer's draw blend mode applies.
+    auto geometry = [&](const std::vector<SDL_Vertex>& v, uint32_t v0, uint32_t v1, const std::vector<int>& idx,
+                        uint32_t i0, uint32_t i1) {
+        if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
+        else SDL_SetRenderDrawBlendMode(r, c.mode);
+        if (SDL_RenderGeometry(r, c.tex, v.data() + v0, int(v1 - v0), idx.data() + i0, int(i1 - i0)) != 0) ++failed_;
+    };
     if (c.cut) {
         ++cut_;
         // What is left of it, as quads of its texture in its colours.
-        if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
-        else SDL_SetRenderDrawBlendMode(r, c.mode);
-        if (SDL_RenderGeometry(r, c.tex, outVerts_.data() + c.o0, int(c.o1 - c.o0), outIdx_.data() + c.oi0,
-                               int(c.oi1 - c.oi0)) != 0)
-            ++failed_;
+        geometry(outVerts_, c.o0, c.o1, outIdx_, c.oi0, c.oi1);
         return;
     }
     switch (c.kind) {
@@ -157,13 +161,7 @@ void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
             return;
         case Kind::Quads:
         case Kind::Mesh:
-            // Geometry is drawn with the blend mode of the texture slot; with no
-            // texture the renderer's draw blend mode applies.
-            if (c.tex) SDL_SetTextureBlendMode(c.tex, c.mode);
-            else SDL_SetRenderDrawBlendMode(r, c.mode);
-            if (SDL_RenderGeometry(r, c.tex, verts_.data() + c.v0, int(c.v1 - c.v0), idx_.data() + c.i0,
-                                   int(c.i1 - c.i0)) != 0)
-                ++failed_;
+            geometry(verts_, c.v0, c.v1, idx_, c.i0, c.i1);
             return;
         case Kind::Fill:
         case Kind::FillAll:

@@ -70,17 +70,18 @@ void Coverage(const SDL_Surface* s, SDL_Rect& box, bool& opaque) {
     box = r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
 }
 
-// The rectangles of cells `use` marks, joined along each row of cells.
-std::vector<SDL_Rect> JoinCells(const std::vector<char>& use, int cols, int rows, int w, int h) {
+// The rectangles of cells (`cell` pixels a side) that `use` marks, joined
+// along each row of cells.
+std::vector<SDL_Rect> JoinCells(const std::vector<char>& use, int cols, int rows, int w, int h, int cell = kCell) {
     std::vector<SDL_Rect> out;
     for (int cy = 0; cy < rows; ++cy) {
         for (int cx = 0; cx < cols;) {
             if (!use[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
             int end = cx;
             while (end < cols && use[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
-            SDL_Rect r{cx * kCell, cy * kCell, 0, 0};
-            r.w = std::min(w, end * kCell) - r.x;
-            r.h = std::min(h, (cy + 1) * kCell) - r.y;
+            SDL_Rect r{cx * cell, cy * cell, 0, 0};
+            r.w = std::min(w, end * cell) - r.x;
+            r.h = std::min(h, (cy + 1) * cell) - r.y;
             out.push_back(r);
             cx = end;
         }
@@ -203,25 +204,18 @@ std::vector<SDL_Rect> SolidCells(const SDL_Surface* s) {
         }
         std::copy(rowSolid.begin(), rowSolid.end(), solid.begin() + std::ptrdiff_t(size_t(cy) * size_t(cols)));
     }
+    // Rows of cells joined, then each joined to the one below where they match.
     std::vector<SDL_Rect> out;
-    for (int cy = 0; cy < rows; ++cy) {
-        for (int cx = 0; cx < cols;) {
-            if (!solid[size_t(cy) * size_t(cols) + size_t(cx)]) { ++cx; continue; }
-            int end = cx;
-            while (end < cols && solid[size_t(cy) * size_t(cols) + size_t(end)]) ++end;
-            const int x0 = cx * kSolidCell, x1 = std::min(w, end * kSolidCell);
-            const int y0 = cy * kSolidCell, y1 = std::min(h, (cy + 1) * kSolidCell);
-            bool joined = false;
-            for (SDL_Rect& above : out) {
-                if (above.x == x0 && above.w == x1 - x0 && above.y + above.h == y0) {
-                    above.h = y1 - above.y;
-                    joined = true;
-                    break;
-                }
+    for (const SDL_Rect& r : JoinCells(solid, cols, rows, w, h, kSolidCell)) {
+        bool joined = false;
+        for (SDL_Rect& above : out) {
+            if (above.x == r.x && above.w == r.w && above.y + above.h == r.y) {
+                above.h += r.h;
+                joined = true;
+                break;
             }
-            if (!joined) out.push_back({x0, y0, x1 - x0, y1 - y0});
-            cx = end;
         }
+        if (!joined) out.push_back(r);
     }
     return out;
 }
