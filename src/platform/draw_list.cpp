@@ -135,7 +135,6 @@ void DrawList::Covers(size_t first, const SDL_FRect& r) {
 }
 
 void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
-    ++drawn_;
     // Geometry is drawn with the blend mode of the texture slot; with no
     // texture the renderer's draw blend mode applies.
     auto geometry = [&](const std::vector<SDL_Vertex>& v, uint32_t v0, uint32_t v1, const std::vector<int>& idx,

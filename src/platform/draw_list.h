@@ -6,7 +6,7 @@
 
 // The draws of a picture on their way to SDL. Held back (on the GL
 // renderer), they are handed over in order when the picture is needed,
-// leaving out whatever opaque draws made later cover entirely: on a software
+// leaving out whatever opaque draws made later cover, wholly or in part: on a software
 // GL driver every pixel filled costs, and the sky and the clouds behind the
 // stands, the ground and the banners would be filled for nothing. Not held
 // back (the software renderer, whose screenshots stay as they always were),
@@ -50,8 +50,7 @@ public:
     bool Empty() const { return cmds_.empty(); }
     // Hands everything held back to SDL, in order, and empties the list.
     void Flush(SDL_Renderer* r);
-    // Draws handed to SDL and left out since the list was made.
-    uint64_t Drawn() const { return drawn_; }
+    // Draws left out since the list was made.
     uint64_t LeftOut() const { return leftOut_; }
     // Draws handed over in pieces, what covers them cut away.
     uint64_t Cut() const { return cut_; }
@@ -106,5 +105,5 @@ private:
     int picW_ = 0, picH_ = 0;  // the picture's pixels
     int cellsW_ = 0, cellsH_ = 0, words_ = 0;
     std::vector<uint64_t> covered_;
-    uint64_t drawn_ = 0, leftOut_ = 0, cut_ = 0, failed_ = 0;
+    uint64_t leftOut_ = 0, cut_ = 0, failed_ = 0;
 };

@@ -19,9 +19,10 @@ constexpr double kTrimMaxShare = 0.8;
 constexpr long kPartsMinPixels = 512 * 512;
 constexpr int kCell = 32;
 constexpr double kPartsMaxShare = 0.95;
-// A cell is a band of colour when every pixel it reads is within this many
-// levels (of 255) of the colour drawn there: the rasteriser paints gradients
-// in steps of a level or two, which the band draws smoothly instead.
+// A cell is a band of colour when what every pixel it reads adds to the
+// picture is within this many levels (of 255) of what the band adds there:
+// the rasteriser paints gradients in steps of a level or two, which the band
+// draws smoothly instead.
 constexpr double kShadeLevels = 2.5;
 // Where GL frames of this many pixels or more are opaque is found in cells
 // of this size (texture pixels): what they hide under them is not drawn.
@@ -192,17 +193,17 @@ std::vector<SDL_Rect> SolidCells(const SDL_Surface* s) {
     std::vector<int> nextSeeThrough(size_t(w) + 1);
     for (int cy = 0; cy < rows; ++cy) {
         const int ya = std::max(0, cy * kSolidCell - 1), yb = std::min(h - 1, (cy + 1) * kSolidCell);
-        std::vector<char> rowSolid(size_t(cols), 1);
+        char* rowSolid = solid.data() + size_t(cy) * size_t(cols);
+        std::fill(rowSolid, rowSolid + cols, char(1));
         for (int y = ya; y <= yb; ++y) {
             const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
             nextSeeThrough[size_t(w)] = w;
             for (int x = w - 1; x >= 0; --x) nextSeeThrough[size_t(x)] = row[x * 4 + 3] == 255 ? nextSeeThrough[size_t(x) + 1] : x;
             for (int cx = 0; cx < cols; ++cx) {
                 const int xa = std::max(0, cx * kSolidCell - 1), xb = std::min(w - 1, (cx + 1) * kSolidCell);
-                if (nextSeeThrough[size_t(xa)] <= xb) rowSolid[size_t(cx)] = 0;
+                if (nextSeeThrough[size_t(xa)] <= xb) rowSolid[cx] = 0;
             }
         }
-        std::copy(rowSolid.begin(), rowSolid.end(), solid.begin() + std::ptrdiff_t(size_t(cy) * size_t(cols)));
     }
     // Rows of cells joined, then each joined to the one below where they match.
     std::vector<SDL_Rect> out;

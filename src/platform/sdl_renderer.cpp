@@ -628,7 +628,7 @@ const TextLineCache::Entry& SdlRenderer::LineTexture(Font f, int px, std::string
     bool fresh = false;
     // A new line takes the place of the one drawn longest ago, whose
     // texture a held draw may still use.
-    if (!list_.Empty() && textCache_.Size() == TextLineCache::kEntries) list_.Flush(r_);
+    if (!list_.Empty() && textCache_.Full()) list_.Flush(r_);
     TextLineCache::Entry& tt = textCache_.Find(int(f), px, line, frameNo_, fresh);
     if (tt.tex || line.empty()) return tt;
     TTF_Font* font = FontAt(f, px);

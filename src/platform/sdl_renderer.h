@@ -97,9 +97,6 @@ public:
     // Hands screenshots to a writer thread instead of writing them at once:
     // SavePng then reports only what is known at once (the picture was read).
     void SetPngWriter(PngWriter* w) { pngWriter_ = w; }
-    // Off, draws that later opaque ones cover are still drawn (GL renderer;
-    // to measure and test what leaving them out saves).
-    void SetLeavingOut(bool on) { list_.SetLeavingOut(on); }
 
     // The fatal error met while loading an image on first use, if any.
     const std::string& LoadError() const { return loadError_; }

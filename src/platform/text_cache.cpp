@@ -21,6 +21,7 @@ uint64_t TextLineCache::Hash(int font, int px, std::string_view line) {
 
 void TextLineCache::Empty(size_t i) {
     Slot& s = slots_[i];
+    if (hashes_[i] != 0) --held_;
     if (s.e.tex && release_) release_(s.e.tex);
     s.e = Entry{};
     s.line.clear();  // keeps its room
@@ -51,6 +52,7 @@ TextLineCache::Entry& TextLineCache::Find(int font, int px, std::string_view lin
     Empty(take);
     Slot& s = slots_[take];
     hashes_[take] = h;
+    ++held_;
     s.font = font;
     s.px = px;
     s.line.assign(line);
@@ -64,8 +66,4 @@ void TextLineCache::Expire(uint64_t now, uint64_t frames) {
         if (hashes_[i] != 0 && now - slots_[i].lastUsed > frames) Empty(i);
 }
 
-size_t TextLineCache::Size() const {
-    size_t n = 0;
-    for (uint64_t h : hashes_) n += h != 0;
-    return n;
-}
+size_t TextLineCache::Size() const { return held_; }

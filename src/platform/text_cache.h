@@ -34,6 +34,8 @@ public:
     void Expire(uint64_t now, uint64_t frames);
     // Lines held.
     size_t Size() const;
+    // Every entry holds a line: the next new one takes the place of another.
+    bool Full() const { return held_ == slots_.size(); }
 
 private:
     struct Slot {
@@ -49,4 +51,5 @@ private:
     Release release_;
     std::vector<uint64_t> hashes_;  // apart from the entries: a lookup reads only these
     std::vector<Slot> slots_;
+    size_t held_ = 0;  // entries holding a line
 };

@@ -43,7 +43,9 @@ TEST_F(TextCache, AFullCacheGivesUpTheLineDrawnLongestAgo) {
     bool fresh = false;
     c.Find(0, 20, "a", 1, fresh).tex = Fake(1);
     c.Find(0, 20, "b", 2, fresh).tex = Fake(2);
+    EXPECT_FALSE(c.Full());
     c.Find(0, 20, "c", 3, fresh).tex = Fake(3);
+    EXPECT_TRUE(c.Full());
     c.Find(0, 20, "a", 4, fresh);  // drawn again: "b" is now the oldest
     TextLineCache::Entry& d = c.Find(0, 20, "d", 5, fresh);
     EXPECT_TRUE(fresh);
@@ -68,6 +70,7 @@ TEST_F(TextCache, LinesNotDrawnForAWhileLetTheirTexturesGo) {
         c.Expire(311, 300);
         EXPECT_EQ(released, std::multiset<SDL_Texture*>{Fake(1)});
         EXPECT_EQ(c.Size(), 1u);
+        EXPECT_FALSE(c.Full());
         c.Find(0, 20, "old", 312, fresh);
         EXPECT_TRUE(fresh);
         // A line longer than an entry's room is kept whole.
