@@ -17,6 +17,7 @@
 #include "core/sprites.h"
 #include "display.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window.h"
 #include "report.h"
 #include "scenes.h"
 #include "sections.h"
@@ -152,6 +153,7 @@ void DrawingBench() {
         Skipped("GL renderer in a window", SDL_GetError());
         return;
     }
+    AskForFlatGlWindow();  // as the game's window
     SDL_Window* win = SDL_CreateWindow("Tiltfeather bench", 0, 0, kW, kH, 0);
     SDL_Renderer* sdl = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     SDL_RendererInfo info{};

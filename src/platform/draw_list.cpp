@@ -134,7 +134,60 @@ void DrawList::Covers(size_t first, const SDL_FRect& r) {
     c.c1 = uint32_t(covers_.size());
 }
 
+namespace {
+// Within this much of a whole pixel or texel, a place counts as whole: far
+// below what 8-bit sampling weights can tell.
+constexpr float kWhole = 1.0f / 1024;
+bool Whole(float v) { return std::fabs(v - std::round(v)) <= kWhole; }
+}  // namespace
+
+bool DrawList::OneToOne(const Cmd& c) const {
+    int tw = 0, th = 0;
+    if (!c.tex || SDL_QueryTexture(c.tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    // Quads as Quad and the pieces make them: the first corner is the top
+    // left, the fourth the bottom right, the texture mapped straight between.
+    auto quads = [&](const std::vector<SDL_Vertex>& v, uint32_t v0, uint32_t v1) {
+        if (v1 == v0 || (v1 - v0) % 4) return false;
+        for (uint32_t k = v0; k < v1; k += 4) {
+            const SDL_Vertex &a = v[k], &z = v[k + 3];
+            const float u0 = a.tex_coord.x * float(tw), u1 = z.tex_coord.x * float(tw);
+            const float t0 = a.tex_coord.y * float(th), t1 = z.tex_coord.y * float(th);
+            if (!Whole(a.position.x) || !Whole(a.position.y) || !Whole(u0) || !Whole(t0)) return false;
+            if (std::fabs(std::fabs(u1 - u0) - (z.position.x - a.position.x)) > kWhole ||
+                std::fabs(std::fabs(t1 - t0) - (z.position.y - a.position.y)) > kWhole)
+                return false;
+        }
+        return true;
+    };
+    if (c.cut) return quads(outVerts_, c.o0, c.o1);
+    switch (c.kind) {
+        case Kind::Quads: return quads(verts_, c.v0, c.v1);
+        case Kind::Copy:
+            return c.angle == 0 && Whole(c.dst.x) && Whole(c.dst.y) && std::fabs(c.dst.w - float(tw)) <= kWhole &&
+                   std::fabs(c.dst.h - float(th)) <= kWhole;
+        default: return false;
+    }
+}
+
+void DrawList::ChooseSampling(SDL_Renderer* r, const Cmd& c) {
+    if (!holdBack_ || !c.tex) return;
+    const bool exact = exact_ && OneToOne(c);
+    const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(c.tex, &now);
+    if (now != want) {
+        // SDL sets a texture's sampling at once, not in its queue: what is
+        // queued keeps the sampling it was made with only if it goes first.
+        // (The texture is bound on the way, and SDL's next draw, this one, is
+        // of it: SDL's idea of what is bound stays true.)
+        SDL_RenderFlush(r);
+        SDL_SetTextureScaleMode(c.tex, want);
+    }
+    if (exact) ++exactDrawn_;
+}
+
 void DrawList::Issue(SDL_Renderer* r, const Cmd& c) {
+    ChooseSampling(r, c);
     // Geometry is drawn with the blend mode of the texture slot; with no
     // texture the renderer's draw blend mode applies.
     auto geometry = [&](const std::vector<SDL_Vertex>& v, uint32_t v0, uint32_t v1, const std::vector<int>& idx,

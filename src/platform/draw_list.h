@@ -23,6 +23,12 @@ public:
     bool HoldsBack() const { return holdBack_; }
     // Off, everything held back is still drawn (to measure what it saves).
     void SetLeavingOut(bool on) { leaveOut_ = on; }
+    // Held back, a textured draw whose texels land one to one on whole
+    // pixels is sampled nearest: smooth scaling would read each texel's
+    // centre and give the same colours, but on a software GL driver it costs
+    // a third more a pixel (the banners, the bars, the text).
+    // Every texture here is otherwise smooth-scaled. Off, all stay smooth.
+    void SetSamplingExact(bool on) { exact_ = on; }
 
     // A copy as SDL_RenderCopyExF makes it, in the texture's colour `mod`.
     void Copy(SDL_Renderer* r, SDL_Texture* tex, SDL_BlendMode mode, SDL_Color mod, const SDL_FRect& dst,
@@ -56,6 +62,8 @@ public:
     uint64_t Cut() const { return cut_; }
     // Draws SDL refused (drawn as nothing).
     uint64_t Failed() const { return failed_; }
+    // Draws sampled nearest, their texels one to one on pixels.
+    uint64_t Exact() const { return exactDrawn_; }
 
 private:
     enum class Kind : uint8_t { Copy, Quads, Mesh, Fill, FillAll };
@@ -79,6 +87,10 @@ private:
     void AddCopy(SDL_Renderer* r, SDL_Texture* tex, SDL_BlendMode mode, SDL_Color mod, const SDL_FRect& dst,
                  double angle, const SDL_FPoint* centre, SDL_RendererFlip flip, bool ex);
     void Issue(SDL_Renderer* r, const Cmd& c);
+    // Whether every texel of the draw lands on the centre of a pixel.
+    bool OneToOne(const Cmd& c) const;
+    // Samples the draw's texture nearest or smooth, as it lands.
+    void ChooseSampling(SDL_Renderer* r, const Cmd& c);
     // The covered cells, a row of bits per row of cells.
     void ClearCover(int w, int h);
     void MarkCovered(const SDL_FRect& r);
@@ -94,6 +106,7 @@ private:
 
     bool holdBack_ = false;
     bool leaveOut_ = true;
+    bool exact_ = true;
     std::vector<Cmd> cmds_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
@@ -105,5 +118,5 @@ private:
     int picW_ = 0, picH_ = 0;  // the picture's pixels
     int cellsW_ = 0, cellsH_ = 0, words_ = 0;
     std::vector<uint64_t> covered_;
-    uint64_t leftOut_ = 0, cut_ = 0, failed_ = 0;
+    uint64_t leftOut_ = 0, cut_ = 0, failed_ = 0, exactDrawn_ = 0;
 };

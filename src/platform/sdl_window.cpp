@@ -58,3 +58,8 @@ SDL_Surface* RasteriseIcon(const std::string& path, std::string& error) {
     if (!icon) error = "cannot read the window icon " + path + ": " + SDL_GetError();
     return icon;
 }
+
+void AskForFlatGlWindow() {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}

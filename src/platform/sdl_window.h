@@ -28,5 +28,11 @@ private:
     int vsync_ = -1;  // as last set: 0 off, 1 on, -1 not yet
 };
 
+// Asks SDL for a window whose GL drawing has no depth or stencil buffer:
+// the game draws in 2D and needs neither (SDL asks for a depth buffer by
+// default), and without one Mesa's software GL fills opaque copies about a
+// sixth faster. Call before the window and its renderer are made.
+void AskForFlatGlWindow();
+
 // The window's icon rasterised from an SVG file (any thread); null with a message.
 SDL_Surface* RasteriseIcon(const std::string& path, std::string& error);

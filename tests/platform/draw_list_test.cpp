@@ -18,6 +18,7 @@
 
 #include "../process.h"
 #include "platform/draw_list.h"
+#include "platform/sdl_window.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,7 @@ protected:
         displaySet_ = true;
         ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
         video_ = true;
+        AskForFlatGlWindow();  // as the game's window: Mesa takes other paths without a depth buffer
         win_ = SDL_CreateWindow("draw list", 0, 0, kW, kH, 0);
         ASSERT_TRUE(win_) << SDL_GetError();
         r_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED);
@@ -101,9 +103,11 @@ protected:
         return t;
     }
     // The picture one way of drawing `draw` gives.
-    std::vector<uint8_t> Picture(const std::function<void(DrawList&)>& draw, bool leaveOut, DrawList& list) {
+    std::vector<uint8_t> Picture(const std::function<void(DrawList&)>& draw, bool leaveOut, DrawList& list,
+                                 bool exact = false) {
         list.SetHoldingBack(true);
         list.SetLeavingOut(leaveOut);
+        list.SetSamplingExact(exact);
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r_, 20, 30, 40, 255);
         SDL_RenderClear(r_);
@@ -113,6 +117,21 @@ protected:
         EXPECT_EQ(SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4), 0) << SDL_GetError();
         SDL_RenderPresent(r_);
         return px;
+    }
+
+    // Every level of two pictures within `tolerance`; says where the worst is.
+    static void ExpectAlike(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got, int tolerance) {
+        ASSERT_EQ(want.size(), got.size());
+        int worst = 0, x = -1, y = -1;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const int d = std::abs(int(want[i]) - int(got[i]));
+            if (d > worst) {
+                worst = d;
+                x = int(i / 4) % kW;
+                y = int(i / 4) / kW;
+            }
+        }
+        EXPECT_LE(worst, tolerance) << "worst at " << x << "," << y;
     }
 
     fs::path dir_;
@@ -243,16 +262,7 @@ TEST_F(GlPicture, LeavingCoveredDrawsOutChangesNothing) {
         DrawList all, less;
         const std::vector<uint8_t> want = Picture(c.draw, false, all);
         const std::vector<uint8_t> got = Picture(c.draw, true, less);
-        int worst = 0, x = -1, y = -1;
-        for (size_t i = 0; i < want.size(); ++i) {
-            const int d = std::abs(int(want[i]) - int(got[i]));
-            if (d > worst) {
-                worst = d;
-                x = int(i / 4) % kW;
-                y = int(i / 4) / kW;
-            }
-        }
-        EXPECT_LE(worst, c.tolerance) << "worst at " << x << "," << y;
+        ExpectAlike(want, got, c.tolerance);
         EXPECT_EQ(all.Failed() + less.Failed(), 0u) << "SDL refused a draw";
         EXPECT_EQ(all.LeftOut() + all.Cut(), 0u);
         if (c.leavesSomeOut) {
@@ -261,4 +271,81 @@ TEST_F(GlPicture, LeavingCoveredDrawsOutChangesNothing) {
             EXPECT_EQ(less.LeftOut() + less.Cut(), 0u);
         }
     }
+}
+
+// Sampling nearest where texels land one to one on whole pixels gives the
+// picture smooth scaling gives; anything short of that stays smooth.
+TEST_F(GlPicture, ExactCopiesSampledNearestChangeNothing) {
+    SDL_Renderer* r = r_;
+    SDL_Texture* opaque = opaque_;
+    SDL_Texture* seeThrough = seeThrough_;
+    const SDL_Color white{255, 255, 255, 255}, tint{230, 180, 120, 170};
+    const auto flipBoth = SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    // A part of a texture as the renderer draws a frame's parts: texels
+    // [u, u + w) x [v, v + h) of a 48 x 32 texture, at (x, y).
+    auto part = [&](DrawList& l, SDL_Texture* t, float x, float y, float u, float v, float w, float h) {
+        l.BeginQuads(t, SDL_BLENDMODE_BLEND);
+        l.Quad({x, y, w, h}, white, white, {u / 48, v / 32}, {(u + w) / 48, (v + h) / 32});
+        l.EndQuads(r);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> draw;
+        bool exact;  // every textured draw lands one to one
+    } cases[] = {
+        {"copies at whole pixels: opaque, see-through, tinted, mirrored, added",
+         [&](DrawList& l) {
+             l.Copy(r, opaque, SDL_BLENDMODE_NONE, white, {3, 4, 48, 32}, 0, nullptr, SDL_FLIP_NONE);
+             l.Copy(r, seeThrough, SDL_BLENDMODE_BLEND, tint, {30, 20, 48, 32}, 0, nullptr, flipBoth);
+             l.PlainCopy(r, seeThrough, SDL_BLENDMODE_ADD, white, {150, 90, 48, 32});
+             l.Copy(r, opaque, SDL_BLENDMODE_BLEND, tint, {-20, 100, 48, 32}, 0, nullptr, SDL_FLIP_HORIZONTAL);
+         },
+         true},
+        {"parts of a texture at whole pixels, and a copy cut around a cover",
+         [&](DrawList& l) {
+             part(l, seeThrough, 100, 10, 16, 8, 24, 16);
+             part(l, opaque, 120, 40, 0, 0, 48, 32);
+             l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {10, 60, 48, 32}, 0, nullptr, SDL_FLIP_VERTICAL);
+             const size_t first = l.Held();
+             const SDL_FRect at{16, 64, 24, 16};
+             l.Fill(r, SDL_BLENDMODE_NONE, {200, 40, 60, 255}, &at);
+             l.Covers(first, at);
+         },
+         true},
+        {"a third of a pixel off, a texel too wide, turned, half a texel in",
+         [&](DrawList& l) {
+             l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {3.33f, 4, 48, 32}, 0, nullptr, SDL_FLIP_NONE);
+             l.Copy(r, seeThrough, SDL_BLENDMODE_BLEND, white, {60, 10, 49, 32}, 0, nullptr, SDL_FLIP_NONE);
+             l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {120, 50, 48, 32}, 90, nullptr, SDL_FLIP_NONE);
+             part(l, seeThrough, 20, 70, 8.5f, 4, 24, 16);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList smooth, exact;
+        const std::vector<uint8_t> want = Picture(c.draw, true, smooth, false);
+        const std::vector<uint8_t> got = Picture(c.draw, true, exact, true);
+        ExpectAlike(want, got, 0);
+        EXPECT_EQ(smooth.Exact(), 0u);
+        EXPECT_EQ(smooth.Failed() + exact.Failed(), 0u) << "SDL refused a draw";
+        if (c.exact) {
+            EXPECT_GT(exact.Exact(), 0u) << "nothing was sampled nearest";
+        } else {
+            EXPECT_EQ(exact.Exact(), 0u);
+        }
+    }
+    // One texture drawn one to one between smooth draws of it, in one
+    // picture: each keeps its own sampling, and the next picture starts smooth.
+    auto mixed = [&](DrawList& l) {
+        l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {0.4f, 0, 60, 40}, 0, nullptr, SDL_FLIP_NONE);
+        l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {70, 10, 48, 32}, 0, nullptr, SDL_FLIP_NONE);
+        l.Copy(r, seeThrough, SDL_BLENDMODE_BLEND, white, {20, 50, 48, 32}, 0, nullptr, SDL_FLIP_NONE);
+        l.Copy(r, opaque, SDL_BLENDMODE_BLEND, white, {120, 60, 70, 50}, 0, nullptr, SDL_FLIP_NONE);
+    };
+    DrawList smooth, exact;
+    const std::vector<uint8_t> want = Picture(mixed, true, smooth, false);
+    ExpectAlike(want, Picture(mixed, true, exact, true), 0);
+    EXPECT_EQ(exact.Exact(), 2u);
+    ExpectAlike(want, Picture(mixed, true, smooth, false), 0);
 }
