@@ -200,10 +200,10 @@ int RunWindowed(const Options& o) {
     std::unique_ptr<QueuedArt> art =
         QueueArt(std::clamp(desktopH / double(kDesignHeight), 1.0, kMaxRasterScale), o.room);
     StartupMark("queued");
+    AskForFlatGlWindow();
     // Hidden until the first room's images have been checked: a broken one
     // stops the game with a message before any window shows (a later room's
     // stops it when met; the arena's are all checked before it starts).
-    AskForFlatGlWindow();
     WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
                                    kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
