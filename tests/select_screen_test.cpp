@@ -57,8 +57,8 @@ TEST(SelectScreen, ThePortraitChangesNothingOfTheGame) {
     rec.SetSpace(Space::Screen);
     const Rig before = s.Player()->rig;
     Rng drawBefore = s.rt.drawRng, gameBefore = s.rt.rng;
-    DrawSelectPortrait(rec, s.Player()->parts, true, 1);
-    DrawSelectPortrait(rec, s.Player()->parts, false, 0.5);
+    DrawSelectPortrait(rec, s.Player()->parts, true, 1, 683);
+    DrawSelectPortrait(rec, s.Player()->parts, false, 0.5, 683);
     EXPECT_EQ(s.rt.drawRng.Next(), drawBefore.Next()) << "no draw-time random number taken";
     EXPECT_EQ(s.rt.rng.Next(), gameBefore.Next());
     EXPECT_EQ(s.Player()->rig.drawbodyx, before.drawbodyx);
@@ -67,6 +67,6 @@ TEST(SelectScreen, ThePortraitChangesNothingOfTheGame) {
     std::vector<double> first;
     for (auto& c : rec.calls) first.push_back(c.x + c.y);
     rec.BeginFrame();
-    DrawSelectPortrait(rec, s.Player()->parts, true, 1);
+    DrawSelectPortrait(rec, s.Player()->parts, true, 1, 683);
     for (size_t i = 0; i < rec.calls.size(); ++i) EXPECT_EQ(rec.calls[i].x + rec.calls[i].y, first[i]);
 }

@@ -216,8 +216,9 @@ TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
         std::vector<std::string> quit;  // what reaches QUIT once the menu is up
     } cases[] = {
         {"keys", nullptr, {"key --window %1 Down", "key --window %1 Down", "key --window %1 Return"}},
-        // A square window: the 1366 x 768 picture is 1000 x 562 from y 219; QUIT
-        // (930..1290 x 540..600 in the picture) is near (800, 636) in the window.
+        // A square window: the title's 1366 x 768 layout stands in the middle of
+        // a 1366 x 1366 screen drawn 1000 x 1000; QUIT (930..1290 x 540..600 in
+        // the layout) is near (800, 636) in the window.
         {"pointer", "1000 1000", {"mousemove --window %1 800 636", "click 1"}},
     };
     for (const Case& c : cases) {

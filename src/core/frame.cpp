@@ -1,5 +1,6 @@
 #include "core/frame.h"
 
+#include "core/picture_fit.h"
 #include "core/runtime.h"
 
 void RunFrame(Runtime& rt, FrameReport& report) {
@@ -7,6 +8,8 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     rt.audio->SetVolumes(rt.settings.volume);
     rt.window->SetVsync(rt.settings.vsync);
     rt.input.SetVirtualKeysLive(TouchKeysShown(rt.settings, rt.input.TouchSeen()));
+    // The screen space follows the picture's shape (a resized window, a switch to full screen).
+    FitScreenToPicture(rt);
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
     rt.gfx->BeginFrame();

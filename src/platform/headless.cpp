@@ -65,6 +65,7 @@ int RunHeadless(const Options& o) {
     std::map<long, std::vector<std::string>> shots;
     for (auto& [f, path] : o.screenshots) shots[f].push_back(path);
     // Made for the first screenshot: only then are SDL and its libraries loaded.
+    // It has the display's size: a screenshot is what a player with that display sees.
     std::unique_ptr<ShotRenderer> off;
 
     Bot bot;
@@ -84,7 +85,7 @@ int RunHeadless(const Options& o) {
         if (shot != shots.end()) {
             if (!off) {
                 const SdlModule* sdl = LoadSdlModule(error);
-                if (sdl) off = sdl->openShots(error);
+                if (sdl) off = sdl->openShots(o.displayW, o.displayH, error);
                 if (!off) {
                     std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
                     return 1;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "core/design_size.h"
 #include "platform/png_writer.h"
 #include "platform/sdl_renderer.h"
 #include "platform/windowed.h"
@@ -11,8 +10,8 @@ namespace {
 // SDL's software renderer on a surface, which needs no display.
 class Offscreen final : public ShotRenderer {
 public:
-    bool Open(std::string& error) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool Open(int w, int h, std::string& error) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
         if (!sdl_) {
             error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
@@ -39,9 +38,9 @@ private:
     PngWriter writer_;
 };
 
-std::unique_ptr<ShotRenderer> OpenShots(std::string& error) {
+std::unique_ptr<ShotRenderer> OpenShots(int w, int h, std::string& error) {
     auto off = std::make_unique<Offscreen>();
-    if (!off->Open(error)) return nullptr;
+    if (!off->Open(w, h, error)) return nullptr;
     return off;
 }
 }  // namespace

@@ -8,7 +8,7 @@
 class Renderer;
 
 // The pictures of a headless run: a software renderer drawing off screen
-// at the design size, its screenshots written on a thread of their own.
+// at the display's size, its screenshots written on a thread of their own.
 class ShotRenderer {
 public:
     virtual ~ShotRenderer() = default;
@@ -25,7 +25,7 @@ public:
 // screenshots never does, and starts without linking any of them.
 struct SdlModule {
     int (*runWindowed)(const Options& o);
-    std::unique_ptr<ShotRenderer> (*openShots)(std::string& error);
+    std::unique_ptr<ShotRenderer> (*openShots)(int w, int h, std::string& error);
 };
 
 // The module, loaded on the first call; null with a one-line message when

@@ -319,14 +319,15 @@ int SdlRenderer::OutputHeight() const {
     return h;
 }
 
+// Both spaces fill the picture, not the whole output (which may have bars).
 double SdlRenderer::Sx() const {
     if (target_) return 1.0;
-    double ow = outW_;
+    double ow = picture_.w > 0 ? picture_.w : outW_;
     return space_ == Space::World ? ow / viewW_ : ow / screenW_;
 }
 double SdlRenderer::Sy() const {
     if (target_) return 1.0;
-    double oh = outH_;
+    double oh = picture_.h > 0 ? picture_.h : outH_;
     return space_ == Space::World ? oh / viewH_ : oh / screenH_;
 }
 double SdlRenderer::Ox(double x) const {
@@ -399,7 +400,7 @@ bool SdlRenderer::CoversPicture(const SDL_FRect& r) const {
 }
 
 bool SdlRenderer::OffPicture(const SDL_FRect& r, double angle, const SDL_FPoint* centre) const {
-    double w = outW_, h = outH_;
+    double w = picture_.w > 0 ? picture_.w : outW_, h = picture_.h > 0 ? picture_.h : outH_;
     if (target_) {
         int tw = 0, th = 0;
         SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);

@@ -5,6 +5,7 @@
 
 #include "core/design_size.h"
 #include "core/mathx.h"
+#include "core/picture_fit.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
 #include "core/vk.h"
@@ -12,42 +13,22 @@
 #include "player/player.h"
 
 void DisplayFittedView(Runtime& rt, double& vw, double& vh) {
-    int dw = kDesignWidth, dh = kDesignHeight;
-    rt.window->DisplaySize(dw, dh);
-    if (dw <= 0 || dh <= 0) { dw = kDesignWidth; dh = kDesignHeight; }
-    double a = double(dw) / dh;
-    if (dw < dh) {
-        vw = std::min(double(kDesignWidth), double(dw));
-        vh = vw / a;
-    } else {
-        vh = std::min(double(kDesignHeight), double(dh));
-        vw = vh * a;
-    }
+    // The design height, whatever the picture's size in pixels (a small
+    // window shows the same arena, smaller); the width takes its shape.
+    vh = kDesignHeight;
+    vw = vh * PictureAspect(rt);
 }
 
-namespace {
-void FullSizing(Runtime& rt) {
-    double vw, vh;
-    DisplayFittedView(rt, vw, vh);
-    rt.world.view.w = std::floor(vw);
-    rt.world.view.h = std::floor(vh);
-    rt.world.screenW = rt.world.view.w;
-    rt.world.screenH = rt.world.view.h;
+void FitView(Runtime& rt) {
+    FitScreenToPicture(rt);
+    rt.world.view.w = rt.world.screenW;
+    rt.world.view.h = rt.world.screenH;
+    // The design's own rectangle in the middle (the arena's camera moves it on).
+    rt.world.view.l = (kDesignWidth - rt.world.view.w) / 2;
+    rt.world.view.t = (kDesignHeight - rt.world.view.h) / 2;
 }
-void WindowSizing(Runtime& rt, bool resizeScreen) {
-    rt.world.view.w = kDesignWidth;
-    rt.world.view.h = kDesignHeight;
-    if (resizeScreen) {
-        rt.world.screenW = kDesignWidth;
-        rt.world.screenH = kDesignHeight;
-    }
-}
-}  // namespace
 
-void FullscreenCheck(Runtime& rt) {
-    if (rt.window->Fullscreen()) FullSizing(rt);
-    else WindowSizing(rt, false);
-}
+void FullscreenCheck(Runtime& rt) { FitView(rt); }
 
 void FullscreenCheckChange(Runtime& rt) {
     if (!rt.input.Pressed(vk::Letter('F'))) return;
@@ -58,9 +39,7 @@ void FullscreenCheckChange(Runtime& rt) {
 void SetFullscreenNow(Runtime& rt, bool on) {
     if (on != rt.window->Fullscreen()) {
         rt.window->SetFullscreen(on);
-        if (on) FullSizing(rt);
-        else WindowSizing(rt, true);
-        rt.world.view.l = -(rt.world.view.w - kDesignWidth) / 2;
+        FitView(rt);
     }
     // The choice is the player's setting from now on.
     rt.settings.fullscreen = rt.window->Fullscreen();
@@ -78,6 +57,23 @@ void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool 
     }
     rt.window->SetSize(w, h);
     if (center) rt.window->Center();
+}
+
+void ViewTargets(double W, double vw, double vh, double m, double& wTo, double& hTo) {
+    const double shape = vw / vh, designShape = double(kDesignWidth) / kDesignHeight;
+    const double designW = vh * designShape;
+    if (shape <= designShape) {
+        // As on the design's shape, the height set by the spread (no more than
+        // the arena's width on the design's shape allows); a narrower picture
+        // shows less of the width, as far as its shape takes it.
+        wTo = std::min(W * shape / designShape, vw * m * 1.3);
+        hTo = std::min(W * vh / designW, vh * m * 1.3);
+        return;
+    }
+    // Wider: the same height, and more of the width; once the whole width
+    // shows, the height shrinks no further than to the plain view's.
+    hTo = std::min({W * vh / designW, vh * m * 1.3, std::max(W / shape, vh * 1.3)});
+    wTo = hTo * shape;
 }
 
 void oCamara::Create() {
@@ -124,8 +120,10 @@ void oCamara::Update() {
             if (dist == 0) dist = 500;
         }
         double m = std::max(500.0, dist) / 500;
-        v.w += (std::min(W, vw * m * 1.3) - v.w) * 0.05;
-        v.h += (std::min(W * vh / vw, vh * m * 1.3) - v.h) * 0.05;
+        double wTo = 0, hTo = 0;
+        ViewTargets(W, vw, vh, m, wTo, hTo);
+        v.w += (wTo - v.w) * 0.05;
+        v.h += (hTo - v.h) * 0.05;
         xTo = (leastx + furthestx) / 2;
         yTo = (leasty + furthesty) / 2;
         x += (xTo - x) / 10;
@@ -133,7 +131,8 @@ void oCamara::Update() {
         v.l = x - v.w / 2;
         v.t = y - v.h / 2;
     }
-    v.l = mathx::Clamp(v.l, 0, W - v.w);
+    // A view wider than the arena (a very wide picture) shows it in the middle.
+    v.l = v.w > W ? (W - v.w) / 2 : mathx::Clamp(v.l, 0, W - v.w);
     if (insidebounds) {
         v.t = std::min(std::max(v.t, 0.0), H - v.h);
     } else if (v.t > 0) {
@@ -141,4 +140,15 @@ void oCamara::Update() {
     }
     v.l = std::floor(v.l + r.drawRng.Range(-rumblevalue, rumblevalue));
     v.t = std::floor(v.t + r.drawRng.Range(-rumblevalue, rumblevalue));
+}
+
+void oCamara::Draw() {
+    const View& v = rt->world.view;
+    const double W = rt->world.RoomWidth();
+    // Nothing of the arena stands out there (the knights come in from it).
+    if (v.w <= W || !rt->gfx->Active()) return;
+    constexpr Color kBeyond{0, 0, 0};
+    const double top = v.t - 10, bottom = v.t + v.h + 10;
+    rt->gfx->Rect(v.l - 10, top, 0, bottom, kBeyond, 1);
+    rt->gfx->Rect(W, top, v.l + v.w + 10, bottom, kBeyond, 1);
 }

@@ -15,11 +15,21 @@ struct oCamara : Object {
     bool insidebounds = false;
     void Create() override;
     void Update() override;
-    void Draw() override {}
+    // Dark bars beside the arena when the picture is wider than all of it.
+    void Draw() override;
 };
 
-// The view size fitted to the display's aspect ratio, the design height on a landscape display.
+// The plain view's size: the design height, at the picture's shape.
 void DisplayFittedView(Runtime& rt, double& vw, double& vh);
+// What the view's width and height ease toward for the zoom m (the spread
+// over its reference) in an arena W wide: the height as on the design's
+// shape, the width at the picture's shape (vw : vh).
+void ViewTargets(double W, double vw, double vh, double m, double& wTo, double& hTo);
+// The view the sizing routines start a room's picture with: the design
+// space fitted to the picture, as the screen space is, with the design's own
+// rectangle in its middle (the title, a room laid out in the design space,
+// keeps it every frame; the arena's camera moves it on).
+void FitView(Runtime& rt);
 void FullscreenCheck(Runtime& rt);
 void FullscreenCheckChange(Runtime& rt);
 // Switches full screen on or off with the view sizing that goes with it and

@@ -21,6 +21,20 @@ constexpr double kMiddleFollow = 1.0 / 120, kMiddleCircle = 3;
 constexpr double kBackFollow = 1.0 / 180, kBackCircle = 1;
 
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
+void DrawBeyondTheRoom(Runtime& r) {
+    // The title is one picture of the design's size: a picture of another
+    // shape shows it whole in its middle, with dark bars where it ends.
+    const View& v = r.world.view;
+    const double W = r.world.RoomWidth(), H = r.world.RoomHeight();
+    constexpr Color kBeyond{0, 0, 0};
+    Renderer& g = *r.gfx;
+    const double l = v.l - 10, t = v.t - 10, rr = v.l + v.w + 10, b = v.t + v.h + 10;
+    if (v.l < 0) g.Rect(l, t, 0, b, kBeyond, 1);
+    if (v.l + v.w > W) g.Rect(W, t, rr, b, kBeyond, 1);
+    if (v.t < 0) g.Rect(0, t, W, 0, kBeyond, 1);
+    if (v.t + v.h > H) g.Rect(0, H, W, b, kBeyond, 1);
+}
+
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
     return i && i->animdone && !i->settings.IsOpen();
@@ -41,13 +55,15 @@ void oIntro::Create() {
     FullscreenCheck(r);
     SetSprite(SPR(sTitleArt));
     x = -2500;
-    lerptarg = (r.world.view.w - r.world.RoomWidth()) / 2;
+    lerptarg = 0;  // the art's place in the room, which the view keeps in its middle
 }
 
 void oIntro::Update() {
     Runtime& r = *rt;
     // F switches full screen, unless the settings screen waits for a key.
     if (settings.Waiting() == SettingRow::Count) FullscreenCheckChange(r);
+    // The picture keeps the window's shape as it is resized.
+    FitView(r);
     const int last = FrameCount() - 1;
     // The maker's logo: in over 50 frames, held 120, out over 25.
     if (state == 0) {
@@ -149,11 +165,11 @@ void oIntro::Draw() {
         Point back = shaken(xxx, yyy), middle = shaken(xx, yy);
         g.Sprite(SPR(sParallax), 0, back.x, back.y, DrawParams{});
         g.Sprite(SPR(sParallax), 1, middle.x, middle.y, DrawParams{});
-        g.Sprite(SPR(sMenuBg), 0, v.l + v.w, r.world.RoomHeight(), DrawParams{});
+        g.Sprite(SPR(sMenuBg), 0, r.world.RoomWidth(), r.world.RoomHeight(), DrawParams{});
         Point front = shaken(x, y);
         g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
-        g.Sprite(SPR(sTitle), 0, v.l + 40, v.t + 30, DrawParams{});
-        g.Sprite(SPR(sLinks), 0, v.l, v.t + v.h, DrawParams{});
+        g.Sprite(SPR(sTitle), 0, 40, 30, DrawParams{});
+        g.Sprite(SPR(sLinks), 0, 0, r.world.RoomHeight(), DrawParams{});
     } else if (state == 1) {
         // The picture behind the sliding title stands where the menu will show
         // it (x is the slide's own here), so nothing jumps when the menu comes.
@@ -171,8 +187,11 @@ void oIntro::Draw() {
         DrawParams p;
         p.alpha = opacity;
         g.Sprite(SPR(sVexbramble), 0, v.l + v.w / 2, v.t + v.h / 2, p);
+    } else {
+        DrawBeyondTheRoom(r);
     }
 }
+
 
 void oIntro::DrawGui() {
     if (settings.IsOpen()) settings.Draw(*rt);
@@ -187,7 +206,6 @@ void oMenuButton::Create() {
 }
 
 void oMenuButton::Update() {
-    x = xstart + rt->world.view.l;
     // Widened under the pointer or with the keyboard and pad focus.
     if (const oIntro* i = Intro(*rt); i && visible)
         image_xscale = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1.1 : 1;
@@ -243,7 +261,6 @@ void oLink::Create() {
 }
 
 void oLink::Update() {
-    x = xstart + rt->world.view.l;
     if (const oIntro* i = Intro(*rt); i && MenuUp(*rt))
         visible = pointerInside || TitleFocusShows(*i, focusId.c_str());
 }

@@ -18,7 +18,6 @@ void oSettingsCog::Create() {
 }
 
 void oSettingsCog::Update() {
-    x = xstart + rt->world.view.l;
     // Lit under the pointer or with the keyboard and pad focus.
     if (const oIntro* i = rt->world.First<oIntro>(); i && visible)
         image_index = pointerInside || TitleFocusShows(*i, option.c_str()) ? 1 : 0;

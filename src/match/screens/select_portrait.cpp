@@ -5,8 +5,10 @@
 #include "fx/rig.h"
 
 namespace {
-// Where the window stands on the screen: its origin is the knight's feet.
-constexpr double kPortraitX = 800, kPortraitY = 440;
+// Where the window stands on the screen: its origin is the knight's feet,
+// right of the screen's middle by kPortraitFromMiddle.
+constexpr double kPortraitFromMiddle = 117, kPortraitY = 440;
+constexpr double kPortraitX = 683 + kPortraitFromMiddle;  // the rig is settled here, then moved
 constexpr Color kLockedShade{42, 22, 34};
 constexpr Color kPlate{250, 238, 218}, kPlateEdge{120, 30, 66};
 constexpr double kPlatePad = 8;
@@ -24,14 +26,25 @@ const Rig& RestingRig() {
     }();
     return rig;
 }
+
+// The settled rig moved across by dx.
+Rig Shifted(const Rig& r, double dx) {
+    Rig s = r;
+    for (double* x : {&s.drawbodyx, &s.drawfeet1x, &s.drawfeet2x, &s.drawneckx, &s.drawheadx, &s.drawlancex,
+                      &s.drawtailx, &s.drawknightlegsx, &s.drawknightbodyx, &s.drawknightheadx, &s.drawknighthairx})
+        *x += dx;
+    return s;
+}
 }  // namespace
 
-void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha) {
+void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha, double middle) {
     DrawParams d;
     d.alpha = alpha;
-    g.Sprite(SPR(sGUIPortrait), unlocked ? 0 : 1, kPortraitX, kPortraitY, d);
+    const double x = middle + kPortraitFromMiddle;
+    g.Sprite(SPR(sGUIPortrait), unlocked ? 0 : 1, x, kPortraitY, d);
     // The lance pokes out of the window on purpose.
-    DrawKnightRig(g, RestingRig(), parts, 1, true, !unlocked, kLockedShade, alpha);
+    if (x == kPortraitX) DrawKnightRig(g, RestingRig(), parts, 1, true, !unlocked, kLockedShade, alpha);
+    else DrawKnightRig(g, Shifted(RestingRig(), x - kPortraitX), parts, 1, true, !unlocked, kLockedShade, alpha);
 }
 
 void DrawBiographyPlate(Renderer& g, double x, double y, double width, int lines, double lineHeight,

@@ -4,8 +4,8 @@
 
 // The select panel's right half: an arched window with the character standing
 // in it, a dusk sky for one that is unlocked, night and a silhouette for one
-// that is locked. Fades with the panel (`alpha`).
-void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha);
+// that is locked, right of the screen's `middle`. Fades with the panel (`alpha`).
+void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha, double middle);
 
 // A light plate behind the biography, whose crimson would not read on the
 // panel's dark window; the text is centred at x, from y down, `width` wide.

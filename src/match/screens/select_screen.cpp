@@ -180,7 +180,7 @@ void DrawSelectScreen(oGame& g) {
         const double xp = Ws / 2 - 155;
         size_t s = size_t(std::max(0, std::min(p->skin, Globals::kRosterSize - 1)));
         if (Globals::Set(r.g.charbeat[s])) gfx.Sprite(SPR(sGUIChooseCharBG), 1, Ws / 2 - 20, 555, d);
-        DrawSelectPortrait(gfx, p->parts, Globals::Set(r.g.skinunlocked[s]), a);
+        DrawSelectPortrait(gfx, p->parts, Globals::Set(r.g.skinunlocked[s]), a, Ws / 2);
         TextParams t;
         t.halign = HAlign::Center;
         t.wrap = 250;
