@@ -158,13 +158,13 @@ TEST(SettingsScreen, ThePointerWorksEveryPart) {
     Screen t;
     const double xc = t.s.rt.world.screenW / 2, top = t.s.rt.world.screenH / 2 + 12 - 300;
     const double master = top + 112;
-    t.Click(xc - 205 + 110 * 0.3, master);  // on the bar, at 30
+    t.Click(xc - 185 + 90 * 0.3, master);  // on the bar, at 30
     EXPECT_EQ(t.s.rt.settings.volume.master, 30);
-    t.Click(xc - 225, master);  // the left arrow
+    t.Click(xc - 205, master);  // the left arrow
     EXPECT_EQ(t.s.rt.settings.volume.master, 20);
     t.Click(xc - 35, master);  // the right arrow
     EXPECT_EQ(t.s.rt.settings.volume.master, 30);
-    t.Click(xc - 225, top + 112 + 52 * 5);  // touch keys: back from auto to off
+    t.Click(xc - 205, top + 112 + 52 * 5);  // touch keys: back from auto to off
     EXPECT_EQ(t.s.rt.settings.touchKeys, TouchKeys::Off);
     t.Click(xc + 330, top + 112 + 52 * 3);  // the flap's key
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);

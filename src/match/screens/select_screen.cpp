@@ -32,6 +32,12 @@ void DimTextRim(TextParams& t, double panelAlpha) {
 }  // namespace
 
 namespace {
+// The instructions' panel opens right of the options' column (its buttons,
+// their labels and focus frames end at kOptionsRight), in the middle when
+// the screen is wide enough.
+constexpr double kOptionsRight = 335;
+constexpr double kInstructionsHalfW = 450, kInstructionsGap = 5;
+
 // A toggle's tick box and label band, the lower part of its image (the
 // images stand closer than they are tall).
 FocusRect ToggleLook(double y) {
@@ -223,7 +229,10 @@ void DrawSelectScreen(oGame& g) {
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }
     }
-    if (g.instructionsimg) gfx.Sprite(SPR(sGUIInstructionsBG), 1, Ws / 2, Hs / 2 - 20, d);
+    if (g.instructionsimg) {
+        const double x = std::max(Ws / 2, kOptionsRight + kInstructionsGap + kInstructionsHalfW);
+        gfx.Sprite(SPR(sGUIInstructionsBG), 1, x, Hs / 2 - 20, d);
+    }
 }
 
 namespace {

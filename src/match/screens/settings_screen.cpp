@@ -19,16 +19,18 @@ constexpr double kTitleY = 42;        // the ribbon's middle
 constexpr double kFirstRowY = 112;    // the middle of the first row
 constexpr double kRowStep = 52;
 constexpr double kRowH = 46;
-constexpr double kColumnW = 450;
-constexpr double kColumnGap = 15;     // from the middle to each column
+// The columns' edges from the screen's centre: inside the parchment with the
+// focus frame, and a gap between them that holds the focus pennant.
+constexpr double kLeftColumnL = -435, kLeftColumnR = -15;
+constexpr double kRightColumnL = 40, kRightColumnR = 435;
 constexpr double kHintY = 525;
-constexpr double kLabelInset = 15;
+constexpr double kLabelInset = 10;
 // Within the left column, from the screen's centre: the arrows, the volume bar and its number.
-constexpr double kLessX = -225, kMoreX = -35;
-constexpr double kBarLeft = -205, kBarRight = -95, kBarH = 14;
-constexpr double kNumberX = -66;
-constexpr double kChoiceX = -130;     // a choice's tab
-constexpr double kChoiceScale = 0.75;
+constexpr double kLessX = -205, kMoreX = -35;
+constexpr double kBarLeft = -185, kBarRight = -95, kBarH = 14;
+constexpr double kNumberX = -71;
+constexpr double kChoiceX = -120;     // a choice's tab
+constexpr double kChoiceScale = 0.7;
 // Within the right column: the key tabs and the wide buttons.
 constexpr double kKeyX = 330;
 constexpr double kButtonX = 240, kButtonScale = 1.5;
@@ -54,8 +56,8 @@ double RowY(const Runtime& rt, SettingRow r) {
 bool LeftColumn(SettingRow r) { return int(r) < kLeftColumnRows; }
 
 FocusRect RowRect(const Runtime& rt, SettingRow r) {
-    double x = LeftColumn(r) ? Middle(rt) - kColumnGap - kColumnW : Middle(rt) + kColumnGap;
-    return {x, RowY(rt, r) - kRowH / 2, kColumnW, kRowH};
+    const double l = LeftColumn(r) ? kLeftColumnL : kRightColumnL, rr = LeftColumn(r) ? kLeftColumnR : kRightColumnR;
+    return {Middle(rt) + l, RowY(rt, r) - kRowH / 2, rr - l, kRowH};
 }
 
 // A small gold arrow with the art's outline, pointing left (dir -1) or right (+1).
@@ -234,8 +236,9 @@ void SettingsScreen::Draw(Runtime& rt) {
     title.valign = VAlign::Middle;
     title.shadow = true;
     g.Text(xc, top + kTitleY, "SETTINGS", title);
-    Label(g, xc + kColumnGap + kColumnW / 2, top + kFirstRowY, "PLAYER 1 KEYS", Font::Normal, kCrimson, HAlign::Center);
-    Label(g, xc + kColumnGap + kColumnW / 2, top + kFirstRowY + kRowStep * 6, "ARROW KEYS AND GAMEPAD WORK TOO",
+    const double rightMiddle = xc + (kRightColumnL + kRightColumnR) / 2;
+    Label(g, rightMiddle, top + kFirstRowY, "PLAYER 1 KEYS", Font::Normal, kCrimson, HAlign::Center);
+    Label(g, rightMiddle, top + kFirstRowY + kRowStep * 6, "ARROW KEYS AND GAMEPAD WORK TOO",
           Font::Small, kCrimson, HAlign::Center);
 
     for (int i = 0; i < kSettingRows; ++i) {
@@ -266,7 +269,13 @@ void SettingsScreen::Draw(Runtime& rt) {
             case RowKind::Button: Tab(g, xc + kButtonX, y, kButtonScale, info.label, false); break;
         }
     }
-    if (waiting_ == SettingRow::Count) focus_.Draw(g, double(rt.world.FrameNumber()));
+    // The pennant stands in the gap between the columns, pointing at the row:
+    // above a row it would cover the column's heading or the panel's border.
+    if (waiting_ == SettingRow::Count) {
+        const SettingRow f = Focused();
+        const PennantSide side = f != SettingRow::Count && !LeftColumn(f) ? PennantSide::Left : PennantSide::Right;
+        focus_.Draw(g, double(rt.world.FrameNumber()), 1, side);
+    }
 
     std::string hint = "UP / DOWN: CHOOSE     LEFT / RIGHT: CHANGE     ENTER: USE     ESC: BACK";
     if (waiting_ != SettingRow::Count)
