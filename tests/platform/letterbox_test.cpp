@@ -85,3 +85,34 @@ TEST(Letterbox, TheRendererDrawsOnlyIntoThePicture) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(out);
 }
+
+TEST(Letterbox, TheWorldAndTheScreenFillThePictureNotTheOutput) {
+    // A 16:9 picture in a taller output: bars above and below. The world's
+    // view and the screen both end at the picture's bottom right, not past it.
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(out);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(sdl);
+    {
+        SdlRenderer gfx(sdl, 1.0);
+        gfx.SetScreenSize(1366, 768);
+        gfx.SetView(100, 200, 1366, 768);
+        gfx.BeginFrame();
+        gfx.Clear(Color{53, 41, 90});
+        gfx.SetSpace(Space::World);
+        gfx.Rect(100 + 1356, 200 + 758, 100 + 1366, 200 + 768, Color{255, 0, 0}, 1);  // the view's corner
+        gfx.SetSpace(Space::Screen);
+        gfx.Rect(0, 748, 10, 768, Color{0, 255, 0}, 1);  // the screen's bottom-left corner
+        gfx.EndFrame();
+        SDL_RenderPresent(sdl);
+        const PictureRect p = gfx.Picture();
+        EXPECT_EQ(p.w, 1000);
+        EXPECT_EQ(p.h, 562);
+        EXPECT_EQ(PixelAt(out, 997, p.y + p.h - 3), 0xff0000u) << "the view ends at the picture's bottom";
+        EXPECT_EQ(PixelAt(out, 997, p.y + p.h + 3), 0u) << "and not in the bar below it";
+        EXPECT_EQ(PixelAt(out, 3, p.y + p.h - 3), 0x00ff00u);
+        EXPECT_EQ(PixelAt(out, 3, p.y + p.h + 3), 0u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
+}

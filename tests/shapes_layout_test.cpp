@@ -1,0 +1,365 @@
+// Every screen on every shape of display and window: what the game draws lies
+// inside the picture, its parts stand apart, and the pointer finds them where
+// they are drawn.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/picture_fit.h"
+#include "core/vk.h"
+#include "fx/effects.h"
+#include "match/screens/overlays.h"
+#include "match/waves.h"
+#include "match/victory.h"
+#include "recording_renderer.h"
+#include "sim.h"
+
+namespace {
+// Every image and line drawn in a frame, as a box in screen space (the
+// world's draws carried through the view they were drawn in).
+struct ShapeRecorder final : NullRenderer {
+    struct Drawn {
+        int sprite = -1;  // -1: a line of text
+        int frame = 0;
+        std::string text;
+        Box box;
+        bool mirrored = false;
+    };
+    std::vector<Drawn> drawn;
+    bool Active() const override { return true; }
+    void BeginFrame() override { drawn.clear(); }
+    Box ToScreen(Box b) const {
+        if (CurrentSpace() == Space::Screen) return b;
+        const double sx = screenW_ / viewW_, sy = screenH_ / viewH_;
+        return {(b.l - viewL_) * sx, (b.t - viewT_) * sy, (b.r - viewL_) * sx, (b.b - viewT_) * sy};
+    }
+    void Sprite(int s, int f, double x, double y, const DrawParams& p) override {
+        RecordingRenderer::Call c{s, f, x, y, p, Blend::Normal};
+        drawn.push_back({s, f, {}, ToScreen(RecordingRenderer::BoxOf(c)), p.xscale < 0});
+    }
+    void SpriteStretched(int s, int f, double x, double y, double w, double h, const DrawParams&) override {
+        drawn.push_back({s, f, {}, ToScreen({x, y, x + w, y + h})});
+    }
+    void Text(double x, double y, std::string_view text, const TextParams& p) override {
+        RecordingRenderer::TextCall c{x, y, std::string(text), p, CurrentSpace(), 0};
+        RecordingRenderer rec;
+        drawn.push_back({-1, 0, std::string(text), ToScreen(rec.BoxOf(c))});
+    }
+    // The union of every box of an image (of one frame, or any with -1).
+    Box Of(int sprite, int frame = -1) const {
+        Box u{};
+        bool any = false;
+        for (const Drawn& d : drawn) {
+            if (d.sprite != sprite || (frame >= 0 && d.frame != frame)) continue;
+            u = any ? Box{std::min(u.l, d.box.l), std::min(u.t, d.box.t), std::max(u.r, d.box.r), std::max(u.b, d.box.b)}
+                    : d.box;
+            any = true;
+        }
+        return u;
+    }
+    std::vector<Box> All(int sprite, int frame = -1) const {
+        std::vector<Box> out;
+        for (const Drawn& d : drawn)
+            if (d.sprite == sprite && (frame < 0 || d.frame == frame)) out.push_back(d.box);
+        return out;
+    }
+    Box OfText(const std::string& text) const {
+        for (const Drawn& d : drawn)
+            if (d.sprite < 0 && d.text == text) return d.box;
+        return {};
+    }
+};
+
+struct Shape {
+    const char* name;
+    int w, h;
+    bool window;  // a window of that size, not a full screen
+};
+const Shape kShapes[] = {
+    {"4:3", 1024, 768, false},  {"5:4", 1280, 1024, false}, {"16:10", 1920, 1200, false},
+    {"16:9", 1366, 768, false}, {"21:9", 2560, 1080, false}, {"32:9", 3840, 1080, false},
+    {"window 900x700", 900, 700, true}, {"window 800x450", 800, 450, true},
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+Box Union(const Box& a, const Box& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.l, b.l), std::min(a.t, b.t), std::max(a.r, b.r), std::max(a.b, b.b)};
+}
+
+std::string Show(const Box& b) {
+    return "[" + std::to_string(int(b.l)) + ", " + std::to_string(int(b.t)) + " .. " + std::to_string(int(b.r)) +
+           ", " + std::to_string(int(b.b)) + "]";
+}
+
+// A game on one shape: full screen on a display of that size, or a window of it.
+struct ShapeGame {
+    Sim s;
+    ShapeRecorder rec;
+    const Shape& shape;
+    ShapeGame(const Shape& sh, bool chooseCharacter) : s(chooseCharacter), shape(sh) {
+        s.window.displayW = sh.w;
+        s.window.displayH = sh.h;
+        s.rt.keepWindowed = sh.window;
+        s.rt.settings.fullscreen = !sh.window;
+        s.rt.gfx = &rec;
+    }
+    // The window's size the player gave it (the title sizes its window first).
+    void Size() {
+        if (!shape.window) return;
+        s.window.SetFullscreen(false);
+        s.window.SetSize(shape.w, shape.h);
+    }
+    double W() const { return s.rt.world.screenW; }
+    double H() const { return s.rt.world.screenH; }
+    void Click(double x, double y) {
+        s.rt.input.MoveTo(x / W(), y / H());
+        s.Step();
+        s.rt.input.MouseDown(0);
+        s.Step();
+        s.rt.input.MouseUp(0);
+        s.Step();
+    }
+    void Arena() {
+        Size();
+        s.Enter();
+        Size();
+    }
+    void Joust() {
+        Arena();
+        s.Step(2);
+        StartJoust(*s.GameObj());
+        // The team's banners come and go; the rows and bars stay.
+        for (int i = 0; i < 900 && (s.rt.world.Count<oGenericFadeoutEffect>() > 0 || i < 400); ++i) s.Step();
+    }
+
+    // Checks on the last frame drawn.
+    void Inside(const char* what, const Box& b, double slack = 0) const {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(b.Empty()) << what << " is not drawn";
+        EXPECT_GE(b.l, -slack) << what << " " << Show(b) << " is cut on the left of " << W() << " x " << H();
+        EXPECT_GE(b.t, -slack) << what << " " << Show(b) << " is cut at the top";
+        EXPECT_LE(b.r, W() + slack) << what << " " << Show(b) << " is cut on the right of " << W();
+        EXPECT_LE(b.b, H() + slack) << what << " " << Show(b) << " is cut at the bottom of " << H();
+    }
+    void Apart(const std::map<std::string, Box>& parts) const {
+        for (auto a = parts.begin(); a != parts.end(); ++a)
+            for (auto b = std::next(a); b != parts.end(); ++b)
+                EXPECT_FALSE(Overlap(a->second, b->second))
+                    << a->first << " " << Show(a->second) << " covers " << b->first << " " << Show(b->second);
+    }
+    void AllInside(const std::map<std::string, Box>& parts, double slack = 0) const {
+        // The screen space is drawn over the whole picture: it has the picture's shape.
+        EXPECT_NEAR(W() / H(), double(shape.w) / shape.h, 0.002) << W() << " x " << H();
+        for (auto& [name, box] : parts) {
+            // The versus bar stands on the bottom edge: its cloth's hem runs past it.
+            Box b = box;
+            if (name == "versus bar" && b.b > H() && b.b <= H() + kHemPx) b.b = H();
+            Inside(name.c_str(), b, slack);
+        }
+    }
+    static constexpr double kHemPx = 16;
+};
+
+Point Middle(const Box& b) { return {(b.l + b.r) / 2, (b.t + b.b) / 2}; }
+
+class EveryShape : public ::testing::TestWithParam<Shape> {};
+}  // namespace
+
+TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
+    const Shape& sh = GetParam();
+    const ScreenSize s = ScreenSpaceFor(sh.w, sh.h);
+    EXPECT_NEAR(s.w / s.h, double(sh.w) / sh.h, 0.002);
+    EXPECT_TRUE(s.w == 1366 || s.h == 768) << s.w << " x " << s.h;
+    EXPECT_GE(s.w, 1366);
+    EXPECT_GE(s.h, 768);
+}
+
+TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereTheyAre) {
+    ShapeGame t(GetParam(), false);
+    t.s.window.SetFullscreen(!GetParam().window);
+    oIntro* in = t.s.TitleMenu();
+    ASSERT_NE(in, nullptr);
+    t.Size();
+    t.s.Step(3);
+    ShapeRecorder& r = t.rec;
+    const Box panel = r.Of(SPR(sMenuBg));
+    std::map<std::string, Box> parts = {
+        {"logo", r.Of(SPR(sTitle))}, {"links", r.Of(SPR(sLinks))}, {"menu", panel}, {"cog", r.Of(SPR(sGUIPauseButton))}};
+    t.AllInside(parts);
+    t.Apart(parts);
+    const std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const Box& b : buttons) {
+        EXPECT_GT(b.l, panel.l) << "the buttons stand on the menu's panel";
+        EXPECT_LT(b.r, panel.r);
+    }
+    // QUIT, the lowest, where it is drawn.
+    const Point quit = Middle(buttons[2]);
+    t.Click(quit.x - 60, quit.y - 10);
+    EXPECT_TRUE(t.s.rt.quit) << "QUIT is drawn at " << Show(buttons[2]);
+}
+
+TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
+    ShapeGame t(GetParam(), true);
+    t.Arena();
+    oGame* g = t.s.GameObj();
+    for (int i = 0; i < 900 && g->drawguialpha2 < 1; ++i) t.s.Step();
+    t.s.Step(2);
+    ShapeRecorder& r = t.rec;
+    std::map<std::string, Box> parts = {
+        {"back", r.Of(SPR(sGUIBack))},
+        {"how to play", r.Of(SPR(sGUIInstructions))},
+        {"toggles", r.Of(SPR(sGUIDiffOptions))},
+        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
+        {"joust", r.Of(SPR(sGUIStartJoust2))},
+    };
+    t.AllInside(parts);
+    t.Apart(parts);
+    for (const char* label : {"Handicap", "Heal Every Wave", "Drop Heal Eggs"})
+        t.Inside(label, r.OfText(label));
+    // The portrait stands in the panel's right half.
+    const Box portrait = r.Of(SPR(sGUIPortrait)), cloth = r.Of(SPR(sGUIChooseCharBG));
+    EXPECT_GT(portrait.l, (cloth.l + cloth.r) / 2 - 40) << Show(portrait) << " in " << Show(cloth);
+    EXPECT_LT(portrait.r, cloth.r);
+
+    // The instructions, under the pointer on HOW TO PLAY, leave it and the toggles uncovered.
+    const Point how = Middle(parts["how to play"]);
+    t.s.rt.input.MoveTo(how.x / t.W(), how.y / t.H());
+    t.s.Step(3);
+    const Box instructions = r.Of(SPR(sGUIInstructionsBG), 1);
+    t.Inside("instructions", instructions);
+    EXPECT_FALSE(Overlap(instructions, parts["how to play"])) << Show(instructions);
+    EXPECT_FALSE(Overlap(instructions, parts["toggles"])) << Show(instructions);
+    EXPECT_FALSE(Overlap(instructions, r.OfText("Heal Every Wave")));
+
+    // JOUST! where it is drawn.
+    const Point joust = Middle(parts["joust"]);
+    t.Click(joust.x, joust.y);
+    EXPECT_TRUE(g->started) << "JOUST! is drawn at " << Show(parts["joust"]);
+}
+
+TEST_P(EveryShape, TheJoustsRowsListAndBarsStandInsideAndApart) {
+    ShapeGame t(GetParam(), false);
+    t.Joust();
+    ShapeRecorder& r = t.rec;
+    Box rows{}, list{};
+    for (const auto& d : r.drawn)
+        if (d.sprite == SPR(sGUIBlackbar)) (d.mirrored ? list : rows) = Union(d.mirrored ? list : rows, d.box);
+    rows = Union(rows, r.OfText(t.s.Player()->playername));
+    Box versus = Union(r.Of(SPR(sGUIVersus)), r.Of(SPR(sGUIVersuslogo)));
+    for (const Box& b : r.All(SPR(sGUIShield)))
+        if (b.t > t.H() / 2) versus = Union(versus, b);
+    std::map<std::string, Box> parts = {
+        {"player rows", rows},
+        {"enemy list", list},
+        {"wave bar", r.Of(SPR(sGUIWaves))},
+        {"versus bar", versus},
+    };
+    t.AllInside(parts, 0);
+    t.Apart(parts);
+    // Rows at the left edge, the list at the right, the bars in the middle.
+    EXPECT_LT(rows.l, 60);
+    EXPECT_GT(list.r, t.W() - 60);
+    EXPECT_NEAR((parts["versus bar"].l + parts["versus bar"].r) / 2, t.W() / 2, 2);
+    EXPECT_GT(parts["versus bar"].b, t.H() - 10) << "at the bottom";
+
+    // The whole height of the play, from the top of the ledges to the lava, as on the design's shape.
+    const View& v = t.s.rt.world.view;
+    EXPECT_NEAR(v.h, 998.4, 1) << "the view's height";
+    EXPECT_NEAR(v.w / v.h, double(GetParam().w) / GetParam().h, 0.01) << "the view keeps the picture's shape";
+    EXPECT_GE(v.t + v.h, t.s.rt.world.RoomHeight() - 2) << "the lava shows";
+}
+
+TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
+    ShapeGame t(GetParam(), false);
+    t.Joust();
+    t.s.Press(vk::Escape);
+    t.s.Step(20);
+    ShapeRecorder& r = t.rec;
+    std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
+    for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 4u) << "three buttons and the cog";
+    std::map<std::string, Box> parts;
+    for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
+    t.AllInside(parts);
+    t.Apart(parts);
+    // The cog is the small one; it opens the settings where it is drawn.
+    Box cog = buttons[0];
+    for (const Box& b : buttons)
+        if (b.r - b.l < cog.r - cog.l) cog = b;
+    const Point c = Middle(cog);
+    t.Click(c.x, c.y);
+    oGame* g = t.s.GameObj();
+    ASSERT_TRUE(g->screens.overlays->HoldsKeys(*g)) << "the cog is drawn at " << Show(cog);
+    t.s.Step(3);
+    // The settings: the panel whole, and everything after it on its parchment.
+    const Box panel = r.Of(SPR(sGUISettingsBG));
+    t.Inside("settings panel", panel);
+    const Box parchment{panel.l + 28, panel.t + 48, panel.r - 28, panel.b - 28};
+    bool after = false;
+    for (const auto& d : r.drawn) {
+        if (d.sprite == SPR(sGUISettingsBG)) after = true;
+        if (!after || d.sprite == SPR(sGUISettingsBG) || d.text == "SETTINGS") continue;
+        const Box& b = d.box;
+        EXPECT_TRUE(b.l >= parchment.l && b.r <= parchment.r && b.t >= parchment.t && b.b <= parchment.b)
+            << (d.sprite < 0 ? d.text : Sprites().Get(d.sprite).name) << " " << Show(b) << " off the parchment "
+            << Show(parchment);
+    }
+    t.s.Press(vk::Escape);
+    t.s.Step(3);
+    // RESUME, the right one of the three, where it is drawn.
+    Box resume{};
+    for (const Box& b : buttons)
+        if (b.r - b.l > cog.r - cog.l && b.l > resume.l) resume = b;
+    const Point rp = Middle(resume);
+    t.Click(rp.x, rp.y - 13);
+    EXPECT_FALSE(Globals::Set(t.s.rt.g.pause)) << "RESUME is drawn at " << Show(resume);
+}
+
+TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
+    {
+        ShapeGame t(GetParam(), false);
+        t.Joust();
+        oGame* g = t.s.GameObj();
+        t.s.Down(vk::Letter('A'));
+        for (int i = 0; i < 6000 && !VictoryButtonsUp(*g) && !g->lost; ++i) t.s.Step();
+        t.s.Up(vk::Letter('A'));
+        ASSERT_TRUE(g->lost);
+        t.s.Step(200);
+        ShapeRecorder& r = t.rec;
+        std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
+        for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
+        ASSERT_EQ(buttons.size(), 2u);
+        std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
+                                            {"YOU LOST", r.OfText("YOU LOST")}};
+        t.AllInside(parts);
+        t.Apart(parts);
+    }
+    {
+        ShapeGame t(GetParam(), false);
+        t.Joust();
+        oGame* g = t.s.GameObj();
+        Win(*g);
+        for (int i = 0; i < 3000 && !VictoryButtonsUp(*g); ++i) t.s.Step();
+        t.s.Step(120);
+        ShapeRecorder& r = t.rec;
+        std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
+        for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
+        ASSERT_EQ(buttons.size(), 3u);
+        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}};
+        for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
+        t.AllInside(parts);
+        t.Apart(parts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape, ::testing::ValuesIn(kShapes), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
