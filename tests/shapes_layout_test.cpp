@@ -274,6 +274,49 @@ TEST_P(EveryShape, TheJoustsRowsListAndBarsStandInsideAndApart) {
     EXPECT_GE(v.t + v.h, t.s.rt.world.RoomHeight() - 2) << "the lava shows";
 }
 
+TEST_P(EveryShape, TheOnScreenKeysAndTheDebugReadoutStandClearOfTheRowsAndBars) {
+    ShapeGame t(GetParam(), false);
+    t.s.rt.settings.touchKeys = TouchKeys::On;
+    t.s.rt.g.debug = 1;
+    t.Joust();
+    ShapeRecorder& r = t.rec;
+    Box rows{}, list{};
+    for (const auto& d : r.drawn)
+        if (d.sprite == SPR(sGUIBlackbar)) (d.mirrored ? list : rows) = Union(d.mirrored ? list : rows, d.box);
+    Box versus = Union(r.Of(SPR(sGUIVersus)), r.Of(SPR(sGUIVersuslogo)));
+    std::map<std::string, Box> parts = {
+        {"player rows", rows},
+        {"enemy list", list},
+        {"wave bar", r.Of(SPR(sGUIWaves))},
+        {"versus bar", versus},
+        {"left key", r.Of(SPR(sGUIvkleft))},
+        {"right key", r.Of(SPR(sGUIvkright))},
+        {"flap key", r.Of(SPR(sGUIvkjump))},
+        {"ability key", r.Of(SPR(sGUIvkactive))},
+        {"pause key", r.Of(SPR(sGUIvkpause))},
+        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
+    };
+    t.AllInside(parts);
+    t.Apart(parts);
+    // A touch on the flap key where it is drawn flaps, and still does once
+    // the window has taken another shape.
+    auto touchFlap = [&t, &r](const char* when) {
+        const Point f = Middle(r.Of(SPR(sGUIvkjump)));
+        t.s.rt.input.MoveTo(f.x / t.W(), f.y / t.H());
+        t.s.rt.input.MouseDown(0);
+        t.s.Step();
+        EXPECT_TRUE(t.s.rt.input.Held(vk::Letter('W'))) << when << ": the flap key is drawn at " << f.x << ", " << f.y;
+        t.s.rt.input.MouseUp(0);
+        t.s.Step(2);
+    };
+    touchFlap("as drawn");
+    if (GetParam().window) {
+        t.s.window.SetSize(1000, 1000);
+        t.s.Step(2);
+        touchFlap("in a square window");
+    }
+}
+
 TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     ShapeGame t(GetParam(), false);
     t.Joust();

@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <cmath>
+#include <utility>
 
 #include "arena/blocks.h"
 #include "core/match_state.h"
@@ -97,6 +98,8 @@ void oPlayer::Update() {
     const double W = w.RoomWidth(), H = w.RoomHeight();
 
     EveryFrame();
+    // The on-screen keys of the joust follow the screen as the window's shape changes.
+    if (r.match && r.match->started && !r.input.VirtualKeys().empty()) CreateVirtualKeys(*this);
     // The on-screen keys are lit again by this frame's controls.
     virt_key_a_pressed = virt_key_d_pressed = virt_key_w_pressed = virt_key_s_pressed = 0;
     // Wrap-around; the drawing jumps with the knight.
@@ -309,15 +312,40 @@ void Cluck(oPlayer& p) {
     p.clucksound = r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
 }
 
+namespace {
+// The walking keys at the bottom left, flap and ability at the bottom right,
+// above the versus bar's height so that the inner two stay clear of it at
+// the narrowest screen; the pause key at the left below the players' rows.
+constexpr double kTouchKeysBottom = 77;  // from the screen's bottom to the keys' lower edge
+constexpr double kTouchKeyStep = 245;    // from one key's left edge to the next
+constexpr double kTouchKeyEdge = 15;     // the outer keys from the side edges
+}  // namespace
+
+TouchKeyRect TouchKeyAt(TouchKey k, double W, double H, double s, int knights) {
+    const double y = H - kTouchKeysBottom - s;
+    switch (k) {
+        case TouchKey::Left: return {kTouchKeyEdge, y, s, s};
+        case TouchKey::Right: return {kTouchKeyEdge + kTouchKeyStep, y, s, s};
+        case TouchKey::Flap: return {W - kTouchKeyEdge - s, y, s, s};
+        case TouchKey::Ability: return {W - kTouchKeyEdge - s - kTouchKeyStep, y, s, s};
+        case TouchKey::Pause: break;
+    }
+    return {kTouchKeyEdge, 30 + 50.0 * knights, s / 2.5, s};
+}
+
 void CreateVirtualKeys(oPlayer& p) {
     Runtime& r = *p.rt;
-    double W = r.world.screenW, H = r.world.screenH, s = p.virt_key_size;
+    const double W = r.world.screenW, H = r.world.screenH, s = p.virt_key_size;
     Input& in = r.input;
     in.ClearVirtualKeys();
-    in.AddVirtualKey(15, H - 245, s, s, vk::Letter('A'));
-    in.AddVirtualKey(260, H - 245, s, s, vk::Letter('D'));
-    in.AddVirtualKey(W - 245, H - 245, s, s, vk::Letter('W'));
-    in.AddVirtualKey(W - 490, H - 245, s, s, vk::Letter('S'));
-    int knights = r.world.Count<oPlayer>();
-    in.AddVirtualKey(15, 30 + 15 * knights, s / 2.5, s, vk::Escape);
+    const int knights = r.world.Count<oPlayer>();
+    const std::pair<TouchKey, int> keys[] = {{TouchKey::Left, vk::Letter('A')},
+                                             {TouchKey::Right, vk::Letter('D')},
+                                             {TouchKey::Flap, vk::Letter('W')},
+                                             {TouchKey::Ability, vk::Letter('S')},
+                                             {TouchKey::Pause, vk::Escape}};
+    for (const auto& [k, key] : keys) {
+        const TouchKeyRect t = TouchKeyAt(k, W, H, s, knights);
+        in.AddVirtualKey(t.x, t.y, t.w, t.h, key);
+    }
 }

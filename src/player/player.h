@@ -99,3 +99,10 @@ void ResetPlayerCreate(oPlayer& p);
 void GetPlayerInput(oPlayer& p, int slot);
 // Creates the on-screen touch keys of the player (left, right, flap, ability, pause).
 void CreateVirtualKeys(oPlayer& p);
+// Where an on-screen key is drawn and touched, in the screen space of
+// screenW x screenH, for keys `size` px square and `knights` rows.
+enum class TouchKey { Left, Right, Flap, Ability, Pause };
+struct TouchKeyRect {
+    double x, y, w, h;
+};
+TouchKeyRect TouchKeyAt(TouchKey k, double screenW, double screenH, double size, int knights);

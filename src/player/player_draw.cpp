@@ -49,13 +49,15 @@ void oPlayer::DrawGui() {
         double s = virt_key_size / 300;
         p.xscale = p.yscale = s;
         p.alpha = 0.5 * a;
-        g.Sprite(SPR(sGUIvkleft), virt_key_a_pressed, 15, Hs - 245, p);
-        g.Sprite(SPR(sGUIvkright), virt_key_d_pressed, 260, Hs - 245, p);
-        g.Sprite(SPR(sGUIvkjump), virt_key_w_pressed, Ws - 245, Hs - 245, p);
+        const int knights = r.world.Count<oPlayer>();
+        auto at = [&](TouchKey k) { return TouchKeyAt(k, Ws, Hs, virt_key_size, knights); };
+        g.Sprite(SPR(sGUIvkleft), virt_key_a_pressed, at(TouchKey::Left).x, at(TouchKey::Left).y, p);
+        g.Sprite(SPR(sGUIvkright), virt_key_d_pressed, at(TouchKey::Right).x, at(TouchKey::Right).y, p);
+        g.Sprite(SPR(sGUIvkjump), virt_key_w_pressed, at(TouchKey::Flap).x, at(TouchKey::Flap).y, p);
         p.alpha = (activecooldown <= 0 ? 0.5 : 0.1) * a;
-        g.Sprite(SPR(sGUIvkactive), virt_key_s_pressed, Ws - 490, Hs - 245, p);
+        g.Sprite(SPR(sGUIvkactive), virt_key_s_pressed, at(TouchKey::Ability).x, at(TouchKey::Ability).y, p);
         p.alpha = 0.5 * a;
-        g.Sprite(SPR(sGUIvkpause), 0, 15, 30 + 50.0 * r.world.Count<oPlayer>(), p);
+        g.Sprite(SPR(sGUIvkpause), 0, at(TouchKey::Pause).x, at(TouchKey::Pause).y, p);
     }
     // Slash marks on this row: a flash for a lost life, a shake for both.
     bool slashed = false, healing = false;
