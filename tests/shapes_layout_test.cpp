@@ -25,6 +25,8 @@ struct ShapeRecorder final : NullRenderer {
         std::string text;
         Box box;
         bool mirrored = false;
+        double alpha = 1;
+        bool screen = true;  // drawn in screen space
     };
     std::vector<Drawn> drawn;
     bool Active() const override { return true; }
@@ -44,7 +46,7 @@ struct ShapeRecorder final : NullRenderer {
     void Text(double x, double y, std::string_view text, const TextParams& p) override {
         RecordingRenderer::TextCall c{x, y, std::string(text), p, CurrentSpace(), 0};
         RecordingRenderer rec;
-        drawn.push_back({-1, 0, std::string(text), ToScreen(rec.BoxOf(c))});
+        drawn.push_back({-1, 0, std::string(text), ToScreen(rec.BoxOf(c)), false, p.alpha, CurrentSpace() == Space::Screen});
     }
     // The union of every box of an image (of one frame, or any with -1).
     Box Of(int sprite, int frame = -1) const {
@@ -314,6 +316,39 @@ TEST_P(EveryShape, TheOnScreenKeysAndTheDebugReadoutStandClearOfTheRowsAndBars) 
         t.s.window.SetSize(1000, 1000);
         t.s.Step(2);
         touchFlap("in a square window");
+    }
+}
+
+TEST_P(EveryShape, EveryBannersLinesStandInsideThePicture) {
+    const std::vector<std::pair<const char*, std::function<void(oGenericFadeoutEffect&)>>> kinds = {
+        {"knight beaten", [](oGenericFadeoutEffect& e) { e.enemybeaten = "Clancy Bucketeer"; e.timer = 120; }},
+        {"team beaten", [](oGenericFadeoutEffect& e) { e.teambeaten = "Three Bucketeers"; e.timer = 200; }},
+        {"wave beaten", [](oGenericFadeoutEffect& e) { e.wavedefeated = true; e.timer = 150; }},
+        {"new team", [](oGenericFadeoutEffect& e) { e.newteam = "Three Bucketeers"; e.timer = 150; }},
+        {"unlocked", [](oGenericFadeoutEffect& e) { e.skinunlocked = 3; e.timer = 160; }},
+    };
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        ShapeGame t(GetParam(), false);
+        t.Joust();
+        auto* e = MakeEffect(t.s.rt, 0, 0, -200, -1);
+        e->GUI = true;
+        e->alphafadeout = 0.005;
+        make(*e);
+        int seen = 0;
+        for (int f = 0; f < 240; ++f) {
+            t.s.Step();
+            if (f % 20 != 19) continue;
+            for (const auto& d : t.rec.drawn) {
+                // The knights' name tags belong to the arena, not the banners.
+                if (d.sprite >= 0 || !d.screen || d.alpha < 0.5 || d.text.empty()) continue;
+                ++seen;
+                const Box& b = d.box;
+                EXPECT_TRUE(b.l >= 0 && b.r <= t.W() && b.t >= 0 && b.b <= t.H())
+                    << "frame " << f << ": \"" << d.text << "\" " << Show(b) << " in " << t.W() << " x " << t.H();
+            }
+        }
+        EXPECT_GT(seen, 0);
     }
 }
 
