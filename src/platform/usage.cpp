@@ -21,7 +21,7 @@ std::string UsageText() {
            "  --headless               run with no window, no sound and no waiting; needs --frames\n"
            "  --script FILE            (headless) apply the input events of FILE, lines \"FRAME EVENT ARGS\"\n"
            "  --trace FILE             (headless) write one JSON line per frame to FILE\n"
-           "  --screenshot FRAME:FILE  (headless) save frame FRAME (from 0) as a 1366x768 PNG; repeatable\n"
+           "  --screenshot FRAME:FILE  (headless) save frame FRAME (from 0) as a PNG of the --display size; repeatable\n"
            "  --bot                    (headless) let a simple built-in player fly the knight\n"
            "  --display WxH            (headless) the display size the game sees (default 1366x768)\n"
            "  --report-missing-art     (headless) list at the end the images that have no art yet\n"
