@@ -36,7 +36,7 @@ ReplayFile Sample() {
         {9, {K::KeyDown, vk::F(12)}},    {9, {K::KeyUp, vk::Left}}, {9, {K::Pointer, 0, -2.5, 999}},
         {9, {K::PadAdd}},                {9, {K::PadDown, int(PadButton::DpLeft)}},
         {9, {K::PadAxis, int(PadAxis::RightTrigger), 0, 0, -32768}}, {9, {K::PadUp, int(PadButton::A)}},
-        {9, {K::PadRemove}},
+        {9, {K::PadRemove}},             {9, {K::Window, 0, 900, 700}},
     };
     r.checks = {{5, std::vector<uint32_t>(r.sections.size(), 0xdeadbeef)},
                 {9, std::vector<uint32_t>(r.sections.size(), 7)}};
@@ -173,6 +173,11 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 pad_axis lefty 32768", "line 14: pad_axis: '32768' is not a whole number from -32768 to 32767"},
         {"0 down ENTER", "0 pad_axis lefty 1.5", "line 14: pad_axis: '1.5'"},
         {"0 down ENTER", "0 pad_axis stick 0", "line 14: unknown pad axis 'stick'"},
+        {"0 down ENTER", "0 window 900", "line 14: window needs W H"},
+        {"0 down ENTER", "0 window 0 700", "line 14: window: '0' is not a whole number from 1 to 16384"},
+        {"0 down ENTER", "0 window 900 16385", "line 14: window: '16385'"},
+        {"0 down ENTER", "0 window 900.5 700", "line 14: window: '900.5'"},
+        {"0 down ENTER", "0 window 900 700 1", "line 14: unexpected '1' after window"},
         {"0 down ENTER", "0", "line 14: missing event"},
         {"0 down ENTER", "-1 down ENTER", "line 14: unknown line '-1'"},
         {"0 down ENTER", "2000000000000 down ENTER", "line 14: frame '2000000000000' is not a whole number"},

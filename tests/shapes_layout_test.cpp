@@ -180,6 +180,29 @@ TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
     EXPECT_GE(s.h, 768);
 }
 
+TEST(WindowShape, TheWindowsSizeToldThroughTheInputLaysTheScreenOut) {
+    // The windowed game tells the window's size as an input event (so a
+    // recording keeps it); the screen follows it from that frame on.
+    Sim s;
+    s.rt.keepWindowed = true;
+    s.Enter();
+    s.Step(2);
+    EXPECT_EQ(s.rt.world.screenW, 1366);
+    EXPECT_EQ(s.rt.world.screenH, 768);
+    s.rt.input.WindowSized(900, 700);
+    s.Step();
+    EXPECT_EQ(s.rt.world.screenW, 1366);
+    EXPECT_EQ(s.rt.world.screenH, 1062);
+    ASSERT_FALSE(s.rt.input.FrameEvents().empty());
+    EXPECT_EQ(s.rt.input.FrameEvents().back().kind, InputEvent::Kind::Window);
+    s.rt.input.WindowSized(900, 700);
+    s.Step();
+    EXPECT_TRUE(s.rt.input.FrameEvents().empty()) << "the same size again is no event";
+    s.window.SetFullscreen(true);
+    s.Step();
+    EXPECT_EQ(s.rt.world.screenH, 768) << "full screen: the display's shape";
+}
+
 TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereTheyAre) {
     ShapeGame t(GetParam(), false);
     t.s.window.SetFullscreen(!GetParam().window);

@@ -55,6 +55,11 @@ bool Input::Apply(const InputEvent& e) {
             if (touchSeen_) return false;
             touchSeen_ = true;
             return true;
+        case K::Window:
+            if (!(e.x >= 1 && e.y >= 1) || (int(e.x) == windowW_ && int(e.y) == windowH_)) return false;
+            windowW_ = int(e.x);
+            windowH_ = int(e.y);
+            return true;
         default: return ApplyPad(e);
     }
 }

@@ -12,10 +12,10 @@
 // window, the headless script, the bot, a replay) goes through these, so that
 // a run's events can be recorded and fed again.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch };
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch, Window };
     Kind kind = Kind::KeyDown;
     int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis
-    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way)
+    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way); a window's width and height
     int value = 0;        // a pad axis, kAxisMin .. kAxisMax
 
     bool operator==(const InputEvent&) const = default;
@@ -55,6 +55,17 @@ public:
     // of its own, so that a recording keeps it.
     void NoteTouch() { Feed({InputEvent::Kind::Touch}); }
     bool TouchSeen() const { return touchSeen_; }
+    // The window's size in its own units, when it changed (the windowed game
+    // tells it every frame it differs): the layout follows it, so a recording
+    // keeps it and a replay lays out as the recorded window did.
+    void WindowSized(int w, int h) { Feed({InputEvent::Kind::Window, 0, double(w), double(h)}); }
+    // False until a window size came in (a headless run: the window's own then).
+    bool WindowSize(int& w, int& h) const {
+        if (windowW_ <= 0 || windowH_ <= 0) return false;
+        w = windowW_;
+        h = windowH_;
+        return true;
+    }
     // Whether the on-screen keys act this frame (they are hidden otherwise).
     void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
@@ -129,6 +140,7 @@ private:
     double px_ = 0.5, py_ = 0.5;
     bool focus_ = true;
     bool touchSeen_ = false, vkeysLive_ = true;
+    int windowW_ = 0, windowH_ = 0;
     std::vector<VirtualKey> vkeys_;
     std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;

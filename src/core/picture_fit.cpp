@@ -20,7 +20,7 @@ void PictureSize(const Runtime& rt, int& w, int& h) {
     h = kDesignHeight;
     if (!rt.window) return;
     if (rt.window->Fullscreen()) rt.window->DisplaySize(w, h);
-    else rt.window->Size(w, h);
+    else if (!rt.input.WindowSize(w, h)) rt.window->Size(w, h);
     if (w <= 0 || h <= 0) {
         w = kDesignWidth;
         h = kDesignHeight;

@@ -18,7 +18,8 @@ struct ScreenSize {
 ScreenSize ScreenSpaceFor(double pictureW, double pictureH);
 
 // The size the game's picture has now: the display's when full screen, the
-// window's otherwise (the headless window's is what the game asked for).
+// window's otherwise (as the input last heard of it; a headless window's is
+// what the game asked for).
 void PictureSize(const Runtime& rt, int& w, int& h);
 
 // The picture's width over its height.

@@ -41,6 +41,7 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
         case K::Focus: return s + "focus\n";
         case K::Blur: return s + "blur\n";
         case K::Touch: return s + "touch\n";
+        case K::Window: return s + "window " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)) + "\n";
         case K::MouseDown:
         case K::MouseUp:
             for (const ButtonEvent& b : kButtonEvents)

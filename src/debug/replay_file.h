@@ -29,7 +29,8 @@
 //
 // Events: down KEY, up KEY, tap KEY (down and up in the same frame), lmb_down,
 // lmb_up, rmb_down, rmb_up, mmb_down, mmb_up, pointer FX FY (fractions of the
-// output), focus, blur, touch (a touch screen was touched), and the gamepad's pad_add, pad_remove, pad_down BUTTON,
+// output), focus, blur, touch (a touch screen was touched), window W H (the window's size changed), and the
+// gamepad's pad_add, pad_remove, pad_down BUTTON,
 // pad_up BUTTON, pad_axis AXIS VALUE (SDL's names, as in a script). A file's text and a reason are percent-encoded (any
 // byte outside ! to ~, and % and #, as %XX).
 struct ReplayFile {

@@ -20,6 +20,7 @@ constexpr size_t kMaxFileBytes = FileStore::kMaxFileBytes;
 constexpr int kMaxDisplay = 16384;
 // A pointer fraction beyond this is a mistake, not a position off the window.
 constexpr double kMaxPointer = 1000;
+constexpr long kMaxWindowSide = 16384;  // as a display's side
 
 class Parser {
 public:
@@ -254,6 +255,17 @@ private:
             e.kind = kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Blur;
         } else if (kind == "touch") {
             e.kind = InputEvent::Kind::Touch;
+        } else if (kind == "window") {
+            args = 2;
+            if (w.size() < 4) return Fail("window needs W H");
+            e.kind = InputEvent::Kind::Window;
+            for (int k = 0; k < 2; ++k) {
+                auto v = strict::Whole(w[size_t(2 + k)], 1, kMaxWindowSide);
+                if (!v)
+                    return Fail("window: '" + std::string(w[size_t(2 + k)]) + "' is not a whole number from 1 to " +
+                                std::to_string(kMaxWindowSide));
+                (k == 0 ? e.x : e.y) = double(*v);
+            }
         } else if (kind == "pad_add" || kind == "pad_remove") {
             e.kind = kind == "pad_add" ? InputEvent::Kind::PadAdd : InputEvent::Kind::PadRemove;
         } else if (kind == "pad_down" || kind == "pad_up") {

@@ -294,6 +294,13 @@ int RunWindowed(const Options& o) {
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();
+        // The window's size is the layout's (in a window): told as an event, so a
+        // recording keeps it. A replay lays out as its recorded window did.
+        if (!replaying) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(win.get(), &w, &h);
+            rt.input.WindowSized(w, h);
+        }
         // The events that came in since the last frame are this frame's, and
         // are recorded as this frame's.
         tapes.BeforeFrame(frame, rt);
