@@ -38,7 +38,15 @@ struct ShapeRecorder final : NullRenderer {
     }
     void Sprite(int s, int f, double x, double y, const DrawParams& p) override {
         RecordingRenderer::Call c{s, f, x, y, p, Blend::Normal};
-        drawn.push_back({s, f, {}, ToScreen(RecordingRenderer::BoxOf(c)), p.xscale < 0});
+        Box b = RecordingRenderer::BoxOf(c);
+        // A row's dark cloth fades out toward its far end: what shows of it is
+        // the first four fifths (from there on it is less than half as opaque).
+        if (s == SPR(sGUIBlackbar)) {
+            const double shows = (b.r - b.l) * 0.8;
+            if (p.xscale < 0) b.l = b.r - shows;
+            else b.r = b.l + shows;
+        }
+        drawn.push_back({s, f, {}, ToScreen(b), p.xscale < 0});
     }
     void SpriteStretched(int s, int f, double x, double y, double w, double h, const DrawParams&) override {
         drawn.push_back({s, f, {}, ToScreen({x, y, x + w, y + h})});
@@ -230,6 +238,7 @@ TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereThey
 
 TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
     ShapeGame t(GetParam(), true);
+    t.s.rt.g.debug = 1;
     t.Arena();
     oGame* g = t.s.GameObj();
     for (int i = 0; i < 900 && g->drawguialpha2 < 1; ++i) t.s.Step();
@@ -241,6 +250,7 @@ TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
         {"toggles", r.Of(SPR(sGUIDiffOptions))},
         {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
         {"joust", r.Of(SPR(sGUIStartJoust2))},
+        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
     };
     t.AllInside(parts);
     t.Apart(parts);
@@ -386,6 +396,12 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     ASSERT_EQ(buttons.size(), 4u) << "three buttons and the cog";
     std::map<std::string, Box> parts;
     for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
+    // The players' rows go to the bottom left while paused, clear of the versus bar.
+    Box rows{};
+    for (const auto& d : r.drawn)
+        if (d.sprite == SPR(sGUIBlackbar) && !d.mirrored) rows = Union(rows, d.box);
+    parts["player rows"] = rows;
+    parts["versus bar"] = Union(r.Of(SPR(sGUIVersus)), r.Of(SPR(sGUIVersuslogo)));
     t.AllInside(parts);
     t.Apart(parts);
     // The cog is the small one; it opens the settings where it is drawn.
