@@ -2,6 +2,8 @@
 // pointer is found in it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/letterbox.h"
 #include "platform/sdl_renderer.h"
 
@@ -52,6 +54,34 @@ TEST(Letterbox, ThePointerIsTakenInsideThePicture) {
 }
 
 namespace {
+// An output of w x h pixels that SDL's software renderer draws into.
+// The game's renderer on it, a frame begun with the screen and the view given.
+struct SoftwareOutput {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> gfx;
+    SoftwareOutput(int w, int h, double screenW, double screenH) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) return;
+        gfx = std::make_unique<SdlRenderer>(sdl, 1.0);
+        gfx->SetScreenSize(screenW, screenH);
+    }
+    void Begin() {
+        gfx->BeginFrame();
+        gfx->Clear(Color{53, 41, 90});
+    }
+    void Show() {
+        gfx->EndFrame();
+        SDL_RenderPresent(sdl);
+    }
+    ~SoftwareOutput() {
+        gfx.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
 // The colour of one pixel of a surface the software renderer drew into.
 Uint32 PixelAt(SDL_Surface* s, int x, int y) {
     return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xffffff;
@@ -59,21 +89,17 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
 }  // namespace
 
 TEST(Letterbox, TheRendererDrawsOnlyIntoThePicture) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1366, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(out);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
-    ASSERT_TRUE(sdl);
+    // A square screen in a wide output: the picture is 768 x 768 in the middle.
+    SoftwareOutput o(1366, 768, 768, 768);
+    ASSERT_TRUE(o.gfx);
+    SDL_Surface* out = o.surface;
     {
-        SdlRenderer gfx(sdl, 1.0);
-        // A square screen in a wide output: the picture is 768 x 768 in the middle.
-        gfx.SetScreenSize(768, 768);
-        gfx.BeginFrame();
-        gfx.Clear(Color{53, 41, 90});
+        SdlRenderer& gfx = *o.gfx;
+        o.Begin();
         gfx.SetSpace(Space::Screen);
         gfx.Rect(-10, -10, 778, 778, Color{255, 0, 0}, 1);  // past every edge, as the pause's veil is
         gfx.Rect(0, 0, 10, 10, Color{0, 255, 0}, 1);        // the screen's top-left corner
-        gfx.EndFrame();
-        SDL_RenderPresent(sdl);
+        o.Show();
         EXPECT_EQ(gfx.Picture().x, 299);
         EXPECT_EQ(gfx.Picture().w, 768);
         EXPECT_EQ(PixelAt(out, 100, 384), 0u) << "the bar stays dark";
@@ -82,29 +108,23 @@ TEST(Letterbox, TheRendererDrawsOnlyIntoThePicture) {
         EXPECT_EQ(PixelAt(out, 302, 3), 0x00ff00u) << "the screen's corner is the picture's corner";
         EXPECT_EQ(PixelAt(out, 296, 3), 0u);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(out);
 }
 
 TEST(Letterbox, TheWorldAndTheScreenFillThePictureNotTheOutput) {
     // A 16:9 picture in a taller output: bars above and below. The world's
     // view and the screen both end at the picture's bottom right, not past it.
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(out);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
-    ASSERT_TRUE(sdl);
+    SoftwareOutput o(1000, 1000, 1366, 768);
+    ASSERT_TRUE(o.gfx);
+    SDL_Surface* out = o.surface;
     {
-        SdlRenderer gfx(sdl, 1.0);
-        gfx.SetScreenSize(1366, 768);
+        SdlRenderer& gfx = *o.gfx;
         gfx.SetView(100, 200, 1366, 768);
-        gfx.BeginFrame();
-        gfx.Clear(Color{53, 41, 90});
+        o.Begin();
         gfx.SetSpace(Space::World);
         gfx.Rect(100 + 1356, 200 + 758, 100 + 1366, 200 + 768, Color{255, 0, 0}, 1);  // the view's corner
         gfx.SetSpace(Space::Screen);
         gfx.Rect(0, 748, 10, 768, Color{0, 255, 0}, 1);  // the screen's bottom-left corner
-        gfx.EndFrame();
-        SDL_RenderPresent(sdl);
+        o.Show();
         const PictureRect p = gfx.Picture();
         EXPECT_EQ(p.w, 1000);
         EXPECT_EQ(p.h, 562);
@@ -113,6 +133,4 @@ TEST(Letterbox, TheWorldAndTheScreenFillThePictureNotTheOutput) {
         EXPECT_EQ(PixelAt(out, 3, p.y + p.h - 3), 0x00ff00u);
         EXPECT_EQ(PixelAt(out, 3, p.y + p.h + 3), 0u);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(out);
 }
