@@ -13,6 +13,7 @@
 #include "match/waves.h"
 #include "match/victory.h"
 #include "recording_renderer.h"
+#include "scene/camera.h"
 #include "sim.h"
 
 namespace {
@@ -50,6 +51,11 @@ struct ShapeRecorder final : NullRenderer {
     }
     void SpriteStretched(int s, int f, double x, double y, double w, double h, const DrawParams&) override {
         drawn.push_back({s, f, {}, ToScreen({x, y, x + w, y + h})});
+    }
+    // Dark bars beside the arena: rectangles drawn in the world, beyond its sides.
+    void Rect(double x1, double y1, double x2, double y2, Color c, double alpha) override {
+        if (CurrentSpace() == Space::World && alpha == 1 && c.r == 0 && c.g == 0 && c.b == 0 && (x2 <= 0 || x1 >= 2400))
+            drawn.push_back({-2, 0, {}, ToScreen({x1, y1, x2, y2})});
     }
     void Text(double x, double y, std::string_view text, const TextParams& p) override {
         RecordingRenderer::TextCall c{x, y, std::string(text), p, CurrentSpace(), 0};
@@ -188,6 +194,29 @@ TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
     EXPECT_GE(s.h, 768);
 }
 
+TEST(WindowShape, TheViewIsAsHighAsOnTheDesignsShapeAndWideAsThePicture) {
+    const double W = 2400, vh = 768;
+    struct Case {
+        double shape, m;
+        double w, h;  // what the view eases toward
+    } cases[] = {
+        {1366.0 / 768, 1, 1775.8, 998.4},  // the design's shape: the plain view, 1.3 times the fitted one
+        {1366.0 / 768, 4.8, 2400, 1349.3},  // the whole width shown: the arena's width at the design's shape
+        {4.0 / 3, 1, 1331.2, 998.4},       // narrower: as high, less of the width
+        {4.0 / 3, 4.8, 1799.1, 1349.3},
+        {2560.0 / 1080, 1, 2366.6, 998.4},  // 21:9: as high, more of the width
+        {2560.0 / 1080, 4.8, 2400, 1012.5},  // the whole width: no lower than the plain view's
+        {32.0 / 9, 1, 3549.9, 998.4},        // wider than the arena: as high, beyond its sides
+        {32.0 / 9, 4.8, 3549.9, 998.4},
+    };
+    for (const Case& c : cases) {
+        double w = 0, h = 0;
+        ViewTargets(W, vh * c.shape, vh, c.m, w, h);
+        EXPECT_NEAR(w, c.w, 0.2) << c.shape << " at " << c.m;
+        EXPECT_NEAR(h, c.h, 0.2) << c.shape << " at " << c.m;
+    }
+}
+
 TEST(WindowShape, TheWindowsSizeToldThroughTheInputLaysTheScreenOut) {
     // The windowed game tells the window's size as an input event (so a
     // recording keeps it); the screen follows it from that frame on.
@@ -307,6 +336,14 @@ TEST_P(EveryShape, TheJoustsRowsListAndBarsStandInsideAndApart) {
     EXPECT_NEAR(v.h, 998.4, 1) << "the view's height";
     EXPECT_NEAR(v.w / v.h, double(GetParam().w) / GetParam().h, 0.01) << "the view keeps the picture's shape";
     EXPECT_GE(v.t + v.h, t.s.rt.world.RoomHeight() - 2) << "the lava shows";
+    // Wider than the arena: the arena in the middle, dark bars beside it.
+    const double W = t.s.rt.world.RoomWidth();
+    if (v.w > W) {
+        EXPECT_NEAR(v.l, (W - v.w) / 2, 8);
+        int bars = 0;
+        for (const auto& d : r.drawn) bars += d.sprite == -2;
+        EXPECT_EQ(bars, 2);
+    }
 }
 
 TEST_P(EveryShape, TheOnScreenKeysAndTheDebugReadoutStandClearOfTheRowsAndBars) {
