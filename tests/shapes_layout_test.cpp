@@ -95,7 +95,7 @@ struct Shape {
 const Shape kShapes[] = {
     {"4:3", 1024, 768, false},  {"5:4", 1280, 1024, false}, {"16:10", 1920, 1200, false},
     {"16:9", 1366, 768, false}, {"21:9", 2560, 1080, false}, {"32:9", 3840, 1080, false},
-    {"window 900x700", 900, 700, true}, {"window 800x450", 800, 450, true},
+    {"window 900x700", 900, 700, true}, {"window 800x450", 800, 450, true}, {"window 700x768", 700, 768, true},
 };
 
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
@@ -488,8 +488,11 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
         ASSERT_EQ(buttons.size(), 2u);
+        Box lower{};
+        for (const Box& b : r.All(SPR(sGUINewTeam)))
+            if (b.t > t.H() / 2) lower = b;
         std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
-                                            {"YOU LOST", r.OfText("YOU LOST")}};
+                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower}};
         t.AllInside(parts);
         t.Apart(parts);
     }
