@@ -3,8 +3,13 @@
 // ends with exit code 0, the save file whole and the output flushed.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -247,4 +252,51 @@ TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
         }
         EXPECT_EQ(r.child->Wait(20), 0) << Slurp(r.dir / "err.txt");
     }
+}
+
+namespace {
+// The inside of the game's window on the display: x, y, width, height.
+std::array<int, 4> WindowGeometry(const VirtualDisplay& display) {
+    std::string info = Output("DISPLAY=" + display.name + " xwininfo -id \"$(DISPLAY=" + display.name +
+                              " xdotool search --name '^Tiltfeather$' | head -n 1)\"");
+    std::array<int, 4> g{-1, -1, -1, -1};
+    const char* keys[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (int i = 0; i < 4; ++i)
+        if (size_t at = info.find(keys[i]); at != std::string::npos) g[size_t(i)] = std::atoi(info.c_str() + at + std::strlen(keys[i]));
+    return g;
+}
+}  // namespace
+
+// A remembered window that no longer fits the desktop opens inside it; a
+// window the player moves and sizes is written to settings.json at the end
+// and opens there at the next start.
+TEST(Windowed, TheWindowComesBackWhereItWasInsideTheDesktopUnderX) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo")) GTEST_SKIP() << "needs Xvfb, xdotool and xwininfo";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty());
+    fs::path dir = TempDir("window_place");
+    std::ofstream(dir / "settings.json")
+        << R"({"fullscreen": false, "window": {"x": 1200, "y": 700, "width": 2000, "height": 500, "display": 3}})";
+    const std::vector<std::string> env = {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent};
+    const std::string window = "search --sync --name '^Tiltfeather$'";
+    auto run = [&](const std::function<void()>& whileOpen) {
+        Child c({TF_BINARY, "--data-dir", dir.string()}, env, (dir / "out.txt").string(), (dir / "err.txt").string());
+        ASSERT_TRUE(c.WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds)) << Slurp(dir / "err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        whileOpen();
+        c.Signal(SIGTERM);
+        EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
+    };
+    // Display 3 is not there, and the window was wider than this one: it
+    // comes to the first display, as wide as it is, and whole.
+    run([&] {
+        EXPECT_EQ(WindowGeometry(display), (std::array<int, 4>{0, 268, 1366, 500}));
+        EXPECT_EQ(display.Xdotool(window + " windowsize %1 900 560 windowmove %1 200 100"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    });
+    auto saved = nlohmann::json::parse(Slurp(dir / "settings.json"));
+    EXPECT_EQ(saved["window"], (nlohmann::json{{"x", 200}, {"y", 100}, {"width", 900}, {"height", 560}, {"display", 0}}))
+        << saved.dump();
+    run([&] { EXPECT_EQ(WindowGeometry(display), (std::array<int, 4>{200, 100, 900, 560})); });
+    fs::remove_all(dir);
 }
