@@ -8,6 +8,8 @@
 // game to the same frame): its letters are the lightest (or darkest) of
 // those pixels, what is behind them the same pixels of the frame without it.
 // Outlines and shadows count as neither: a line must read by its letters.
+// TF_CONTRAST_REPORT=1 prints each line's figure; TF_KEEP_SHOTS=1 keeps the
+// screenshots in the temporary folder.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -243,6 +247,25 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
         e->timer = 200;
         e->alphafadeout = 0.005;
     };
+    // A banner made as the match makes it, `frames` after frame 340.
+    auto banner = [](std::function<void(oGenericFadeoutEffect&)> kind, long frames) {
+        Drive d = Joust(341 + frames);
+        d.each = [kind](HeadlessGame& g, long f) {
+            if (f != 340) return;
+            auto* e = MakeEffect(g.rt, 0, 0, -200, -1);
+            e->GUI = true;
+            e->timer = 200;
+            e->alphafadeout = 0.005;
+            kind(*e);
+        };
+        return d;
+    };
+    Drive teamBeaten = banner([](oGenericFadeoutEffect& e) { e.teambeaten = "Three Bucketeers"; }, 30);
+    Drive waveDefeated = banner([](oGenericFadeoutEffect& e) { e.wavedefeated = true; }, 30);
+    Drive toggleHelp = SelectScreen(0);
+    toggleHelp.script = "650 move 200 389\n";
+    Drive settings = Joust(420);
+    settings.script = "360 press ESCAPE\n380 click 1271 205\n";
     Drive defeat = Joust(1750);
     // Into the lava, life after life.
     defeat.script = "300 down A\n";
@@ -253,6 +276,8 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
     victory.each = [](HeadlessGame& g, long f) {
         if (f == 0) g.rt.g.debug = 1;
     };
+    Drive prologue = victory;
+    prologue.frames = 700;
     const Line lines[] = {
         {"the select screen's question", SelectScreen(0), "Who is up to the challenge?"},
         {"the abilities' hint", SelectScreen(0), "TAP FOR INFO"},
@@ -265,6 +290,18 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
         {"a beaten knight's name", beaten, "- Clancy Bucketeer -"},
         {"a beaten knight's line", beaten, "has been beaten!"},
         {"the victory's ending", victory, "Thanks for playing"},
+        {"the victory's prologue", prologue, "PROLOGUE"},
+        {"a beaten team's line", teamBeaten, "have been defeated!"},
+        {"a beaten wave's title", waveDefeated, "Wave defeated!"},
+        {"a beaten wave's line", waveDefeated, "more enemies on the way"},
+        {"the player's row", Joust(400), "Sire Rouge"},
+        {"the versus bar", Joust(400), "The Pyrehearts"},
+        {"a toggle's help", toggleHelp, "Start the game with less"},
+        {"the toggle's name", toggleHelp, "Heal Every Wave"},
+        {"a settings row", settings, "MASTER VOLUME", false},
+        {"the settings' keys heading", settings, "PLAYER 1 KEYS", false},
+        {"the settings' hint", settings, "ARROW KEYS AND GAMEPAD", false},
+        {"the settings' keys help", settings, "LEFT / RIGHT: CHANGE", false},
         {"the pause's resume button", pause, "RESUME"},
         {"the defeat's same-character button", defeat, "SAME CHARACTER"},
         {"the victory's store button", victory, "STORE PAGE"},
@@ -272,6 +309,6 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
     for (const Line& l : lines) {
         const double c = LineContrast(l.drive, l.text, l.light);
         EXPECT_GE(c, kLeastContrast) << l.name << ": \"" << l.text << "\"";
-        std::printf("  %-36s %5.2f : 1\n", l.name, c);
+        if (std::getenv("TF_CONTRAST_REPORT")) std::printf("  %-36s %5.2f : 1\n", l.name, c);
     }
 }
