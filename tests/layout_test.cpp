@@ -1,10 +1,12 @@
 // Where the screens put things: nothing covers anything it should not.
+#include <functional>
 #include <set>
 
 #include "arena/blocks.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/screens/banners.h"
+#include "match/unlocks.h"
 #include "recording_renderer.h"
 #include "roster/skins.h"
 #include "scene/dressing.h"
@@ -55,35 +57,72 @@ TEST(Layout, TheBeatenKnightsLineIsAnOrnamentClearOfTheVersusBar) {
         for (const Box& v : Boxes(b.rec, bar)) EXPECT_FALSE(Overlap(plate, v)) << Sprites().Get(bar).name;
 }
 
-TEST(Layout, TheDefeatsLeaderSitsInsideItsBand) {
-    BannerScene b;
-    b.s.GameObj()->lost = true;
-    auto* e = MakeEffect(b.s.rt, 0, 0, -10, -1);
-    e->GUI = true;
-    e->youlost = true;
-    e->timer = 100000;
-    b.s.Step(60);
-    // The lower band: the band image drawn half as tall.
-    Box band{};
-    for (auto& c : b.rec.calls)
-        if (c.sprite == SPR(sGUINewTeam) && c.p.yscale == 0.5) band = RecordingRenderer::BoxOf(c);
-    ASSERT_GT(band.b, band.t);
-    const PartImages parts = [] {
-        PartImages p = PartImages::Default();
-        SetSkin(p, "bucketeer3");
-        return p;
-    }();
-    int drawn = 0;
-    for (auto& c : b.rec.calls) {
-        // The enemy rows at the top draw the same head (hidden on defeat).
-        if (c.sprite != parts.knightheadsprite || c.space != Space::Screen || c.y < b.s.rt.world.screenH / 2)
-            continue;
-        const Box face = RecordingRenderer::BoxOf(c);
-        EXPECT_GE(face.t, band.t) << "not across the band's top edge";
-        EXPECT_LE(face.b, band.b) << "nor its bottom edge";
-        ++drawn;
+// The lower bands' faces: the defeat's winning leader and the unlock
+// banner's new character stand inside their band, beside its line.
+TEST(Layout, TheFacesOfTheLowerBandsSitInsideTheirBand) {
+    struct Case {
+        const char* name;
+        std::function<void(BannerScene&)> start;
+        std::string key;  // the character whose face is drawn
+        const char* line;
+    };
+    const Case cases[] = {
+        {"defeat",
+         [](BannerScene& b) {
+             b.s.GameObj()->lost = true;
+             auto* e = MakeEffect(b.s.rt, 0, 0, -10, -1);
+             e->GUI = true;
+             e->youlost = true;
+             e->timer = 100000;
+         },
+         "bucketeer3", nullptr},
+        {"unlock", [](BannerScene& b) { UnlockSkin(b.s.rt, nullptr, kSireHelmstadt); }, "", "You unlocked a new character!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BannerScene b;
+        c.start(b);
+        b.rec.calls.clear();
+        b.s.Step(60);
+        // The lower band: the band image drawn half as tall.
+        Box band{};
+        for (auto& call : b.rec.calls)
+            if (call.sprite == SPR(sGUINewTeam) && call.p.yscale == 0.5) band = RecordingRenderer::BoxOf(call);
+        ASSERT_GT(band.b, band.t);
+        const PartImages parts = [&] {
+            PartImages p = PartImages::Default();
+            SetSkin(p, c.key.empty() ? b.s.GameObj()->skin[size_t(kSireHelmstadt)] : c.key);
+            return p;
+        }();
+        int drawn = 0;
+        for (auto& call : b.rec.calls) {
+            // The enemy rows at the top draw the same head (hidden on defeat).
+            if (call.sprite != parts.knightheadsprite || call.space != Space::Screen || call.y < b.s.rt.world.screenH / 2)
+                continue;
+            const Box face = RecordingRenderer::BoxOf(call);
+            EXPECT_GE(face.t, band.t) << "not across the band's top edge";
+            EXPECT_LE(face.b, band.b) << "nor its bottom edge";
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, 1);
+        if (!c.line) continue;
+        // The unlock line sits between two gold ornaments, mirrored, inside the band too.
+        const auto* line = b.rec.FindText(c.line);
+        ASSERT_NE(line, nullptr) << "the line, without dashes";
+        const Box text = b.rec.BoxOf(*line);
+        std::vector<RecordingRenderer::Call> marks;
+        for (auto& call : b.rec.calls)
+            if (call.sprite == SPR(sOrnament)) marks.push_back(call);
+        ASSERT_EQ(marks.size(), 2u);
+        EXPECT_LT(marks[0].x, text.l);
+        EXPECT_GT(marks[1].x, text.r);
+        EXPECT_EQ(marks[0].p.xscale, -marks[1].p.xscale);
+        for (auto& m : marks) {
+            const Box o = RecordingRenderer::BoxOf(m);
+            EXPECT_GE(o.t, band.t);
+            EXPECT_LE(o.b, band.b);
+        }
     }
-    EXPECT_EQ(drawn, 1);
 }
 
 TEST(Layout, TheGoldStatueAndItsPlaqueStandClearOfTheKnightAndEachOther) {

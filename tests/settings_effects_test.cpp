@@ -257,18 +257,25 @@ TEST(SettingsAct, TouchKeysShowAndActOnlyAsSet) {
     }
 }
 
-TEST(SettingsAct, TheMatchOpensFullScreenAsSetAndFIsRemembered) {
+TEST(SettingsAct, TheTitleAndTheMatchOpenFullScreenAsSetAndFIsRemembered) {
     struct Case {
         bool setting, keepWindowed, fullscreen;
     };
-    for (const Case& c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
-        Sim s;
-        s.rt.settings.fullscreen = c.setting;
-        s.rt.keepWindowed = c.keepWindowed;
-        s.Enter();
-        s.Step();
-        EXPECT_EQ(s.window.Fullscreen(), c.fullscreen) << c.setting << c.keepWindowed;
-    }
+    // The title follows the choice as the match does: a player who chose full
+    // screen has it from the start, and one who left it keeps a window.
+    for (const char* room : {"start", "Room1"})
+        for (const Case& c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+            for (bool before : {false, true}) {
+                Sim s;
+                s.rt.settings.fullscreen = c.setting;
+                s.rt.keepWindowed = c.keepWindowed;
+                s.window.SetFullscreen(before);
+                s.Enter(room);
+                s.Step();
+                const bool want = c.keepWindowed ? before : c.fullscreen;
+                EXPECT_EQ(s.window.Fullscreen(), want) << room << " " << c.setting << c.keepWindowed << before;
+            }
+        }
     Sim s;
     s.Enter();
     s.Step(2);

@@ -18,6 +18,7 @@ Settings Unusual() {
     s.fullscreen = false;
     s.vsync = false;
     s.bindings = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
+    s.window = {true, -1280, 24, 900, 560, 1};
     return s;
 }
 }  // namespace
@@ -36,6 +37,11 @@ TEST(SettingsFile, EverySettingRoundTrips) {
     for (int v : {0, 1, 99, 100}) {
         cases.emplace_back();
         cases.back().volume = {v, 100 - v, v};
+    }
+    // A window's place at the ends of what the file takes.
+    for (WindowPlace w : {WindowPlace{true, -32767, -32767, 1, 1, 0}, WindowPlace{true, 32767, 32767, 32767, 32767, 63}}) {
+        cases.emplace_back();
+        cases.back().window = w;
     }
     for (const Settings& s : cases) {
         std::string text = FormatSettings(s);
@@ -57,6 +63,9 @@ TEST(SettingsFile, WrittenWithTheTraceNames) {
     EXPECT_EQ(j["fullscreen"], false);
     EXPECT_EQ(j["vsync"], false);
     EXPECT_EQ(j["bindings"], (nlohmann::json{{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "7"}}));
+    EXPECT_EQ(j["window"], (nlohmann::json{{"x", -1280}, {"y", 24}, {"width", 900}, {"height", 560}, {"display", 1}}));
+    EXPECT_FALSE(nlohmann::json::parse(FormatSettings(Settings{})).contains("window"))
+        << "no place is written before the window has had one";
 }
 
 TEST(SettingsFile, MissingKeysKeepTheirDefaults) {
@@ -71,7 +80,7 @@ TEST(SettingsFile, MissingKeysKeepTheirDefaults) {
 }
 
 TEST(SettingsFile, UnknownKeysAreKeptWhenWrittenAgain) {
-    const char* text = R"({"master_volume": 20, "window": {"x": 10, "y": [1, 2]}, "language": "fr",
+    const char* text = R"({"master_volume": 20, "toolbar": {"x": 10, "y": [1, 2]}, "language": "fr",
                            "bindings": {"left": "Q", "pause": "P"}})";
     SettingsRead r = ParseSettings(text);
     ASSERT_TRUE(r.ok) << r.error;
@@ -80,7 +89,7 @@ TEST(SettingsFile, UnknownKeysAreKeptWhenWrittenAgain) {
     Settings changed = r.settings;
     changed.volume.music = 10;
     auto j = nlohmann::json::parse(FormatSettings(changed, r.kept));
-    EXPECT_EQ(j["window"], (nlohmann::json{{"x", 10}, {"y", {1, 2}}}));
+    EXPECT_EQ(j["toolbar"], (nlohmann::json{{"x", 10}, {"y", {1, 2}}}));
     EXPECT_EQ(j["language"], "fr");
     EXPECT_EQ(j["bindings"]["pause"], "P");
     EXPECT_EQ(j["bindings"]["left"], "Q");
@@ -123,6 +132,16 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"bindings\": {\"ability\": \"ESCAPE\"}}", "bindings.ability: \"ESCAPE\" cannot be bound"},
         {"{\"bindings\": {\"ability\": \"F\"}}", "cannot be bound"},
         {"{\"bindings\": {\"left\": \"D\"}}", "bindings: left and right both use D"},
+        {"{\"window\": [0, 0, 800, 450]}", "window: [0,0,800,450] is not an object"},
+        {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 450}}", "window: display is missing"},
+        {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 0, \"height\": 450, \"display\": 0}}",
+         "window.width: 0 is not a whole number from 1 to 32767"},
+        {"{\"window\": {\"x\": -32768, \"y\": 0, \"width\": 800, \"height\": 450, \"display\": 0}}", "window.x: -32768"},
+        {"{\"window\": {\"x\": 0, \"y\": 1.5, \"width\": 800, \"height\": 450, \"display\": 0}}", "window.y: 1.5"},
+        {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 800, \"height\": \"450\", \"display\": 0}}", "window.height: \"450\""},
+        {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 450, \"display\": 64}}", "window.display: 64"},
+        {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 99999999999999999999, \"display\": 0}}",
+         "window.height"},
         {"{\"x\": \"\xff\"}", "not valid JSON"},
         {"{\"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", "nested deeper"},
     };

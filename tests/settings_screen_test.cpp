@@ -5,6 +5,7 @@
 
 #include "core/settings_file.h"
 #include "core/vk.h"
+#include "match/screens/settings_rows.h"
 #include "match/screens/settings_screen.h"
 #include "ui/title.h"
 #include "sim.h"
@@ -219,4 +220,25 @@ TEST(SettingsScreen, TheCogOnTheTitleOpensItAndTheMenuWaits) {
     ClickAt(s, 1200, 370);
     s.Step();
     EXPECT_EQ(s.rt.world.Room(), "Room1") << "the menu works again";
+}
+
+// The full-screen row says what the window is, not what was remembered: a
+// run kept in a window (--windowed) with full screen chosen shows OFF, and
+// using the row switches the window itself.
+TEST(SettingsScreen, TheFullScreenRowShowsTheWindowAsItIs) {
+    Sim s;
+    s.rt.settings.fullscreen = true;
+    s.rt.keepWindowed = true;
+    s.Enter();
+    s.Step();
+    ASSERT_FALSE(s.window.Fullscreen());
+    EXPECT_EQ(RowValue(s.rt, SettingRow::Fullscreen), "OFF");
+    EXPECT_TRUE(StepRow(s.rt, SettingRow::Fullscreen, 1));
+    EXPECT_TRUE(s.window.Fullscreen());
+    EXPECT_TRUE(s.rt.settings.fullscreen);
+    EXPECT_EQ(RowValue(s.rt, SettingRow::Fullscreen), "ON");
+    EXPECT_TRUE(StepRow(s.rt, SettingRow::Fullscreen, 1));
+    EXPECT_FALSE(s.window.Fullscreen());
+    EXPECT_FALSE(s.rt.settings.fullscreen) << "the choice follows the switch";
+    EXPECT_EQ(RowValue(s.rt, SettingRow::Fullscreen), "OFF");
 }

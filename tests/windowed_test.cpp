@@ -3,8 +3,13 @@
 // ends with exit code 0, the save file whole and the output flushed.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -248,4 +253,101 @@ TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
         }
         EXPECT_EQ(r.child->Wait(20), 0) << Slurp(r.dir / "err.txt");
     }
+}
+
+namespace {
+// The inside of the game's window on the display: x, y, width, height.
+std::array<int, 4> WindowGeometry(const VirtualDisplay& display) {
+    std::string info = Output("DISPLAY=" + display.name + " xwininfo -id \"$(DISPLAY=" + display.name +
+                              " xdotool search --name '^Tiltfeather$' | head -n 1)\"");
+    std::array<int, 4> g{-1, -1, -1, -1};
+    const char* keys[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (int i = 0; i < 4; ++i)
+        if (size_t at = info.find(keys[i]); at != std::string::npos) g[size_t(i)] = std::atoi(info.c_str() + at + std::strlen(keys[i]));
+    return g;
+}
+}  // namespace
+
+// A remembered window that no longer fits the desktop opens inside it; a
+// window the player moves and sizes is written to settings.json at the end
+// and opens there at the next start.
+TEST(Windowed, TheWindowComesBackWhereItWasInsideTheDesktopUnderX) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo")) GTEST_SKIP() << "needs Xvfb, xdotool and xwininfo";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty());
+    fs::path dir = TempDir("window_place");
+    std::ofstream(dir / "settings.json")
+        << R"({"fullscreen": false, "window": {"x": 1200, "y": 700, "width": 2000, "height": 500, "display": 3}})";
+    const std::vector<std::string> env = {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent};
+    const std::string window = "search --sync --name '^Tiltfeather$'";
+    auto run = [&](const std::function<void()>& whileOpen) {
+        Child c({TF_BINARY, "--data-dir", dir.string()}, env, (dir / "out.txt").string(), (dir / "err.txt").string());
+        ASSERT_TRUE(c.WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds)) << Slurp(dir / "err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        whileOpen();
+        c.Signal(SIGTERM);
+        EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
+    };
+    // Display 3 is not there, and the window was wider than this one: it
+    // comes to the first display, as wide as it is, and whole.
+    run([&] {
+        EXPECT_EQ(WindowGeometry(display), (std::array<int, 4>{0, 268, 1366, 500}));
+        EXPECT_EQ(display.Xdotool(window + " windowsize %1 900 560 windowmove %1 200 100"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    });
+    auto saved = nlohmann::json::parse(Slurp(dir / "settings.json"));
+    EXPECT_EQ(saved["window"], (nlohmann::json{{"x", 200}, {"y", 100}, {"width", 900}, {"height", 560}, {"display", 0}}))
+        << saved.dump();
+    run([&] { EXPECT_EQ(WindowGeometry(display), (std::array<int, 4>{200, 100, 900, 560})); });
+    fs::remove_all(dir);
+}
+
+// On a 1366 x 768 desktop with a window manager and a 30 px panel, the first
+// window and its frame fit the free area, all of it on the screen. Needs a
+// window manager to draw the frame (openbox, which its own margins make
+// leave the panel's room); skipped without one.
+TEST(Windowed, TheFirstWindowAndItsFrameFitTheFreeAreaUnderAWindowManager) {
+    const char* rc = "/etc/xdg/openbox/rc.xml";
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("openbox") ||
+        !fs::exists(rc))
+        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo, xprop and openbox";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty());
+    fs::path dir = TempDir("window_manager");
+    // The window manager's own settings, with a panel's room kept at the bottom.
+    std::string config = Slurp(rc);
+    const std::string bottom = "<bottom>0</bottom>";
+    const size_t margins = config.find("<margins>");
+    ASSERT_NE(margins, std::string::npos);
+    config.replace(config.find(bottom, margins), bottom.size(), "<bottom>30</bottom>");
+    std::ofstream(dir / "rc.xml") << config;
+    Child wm({"/usr/bin/env", "openbox", "--config-file", (dir / "rc.xml").string()}, {"DISPLAY=" + display.name},
+             (dir / "wm.txt").string(), (dir / "wm.err").string());
+    const std::string area = "DISPLAY=" + display.name + " xprop -root _NET_WORKAREA";
+    ASSERT_TRUE(wm.WaitFor([&] { return Output(area).find("= 0, 0, 1366, 738") != std::string::npos; }, 30))
+        << Output(area);
+    std::ofstream(dir / "settings.json") << R"({"fullscreen": false})";
+    Child c({TF_BINARY, "--data-dir", dir.string()}, {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent},
+            (dir / "out.txt").string(), (dir / "err.txt").string());
+    const std::string window = "search --sync --name '^Tiltfeather$'";
+    ASSERT_TRUE(c.WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds)) << Slurp(dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::array<int, 4> g = WindowGeometry(display);
+    const std::string frame = Output("DISPLAY=" + display.name + " xprop -id \"$(DISPLAY=" + display.name +
+                                     " xdotool search --name '^Tiltfeather$' | head -n 1)\" _NET_FRAME_EXTENTS");
+    int left = 0, right = 0, top = 0, below = 0;
+    ASSERT_EQ(std::sscanf(frame.c_str() + frame.find('=') + 1, " %d, %d, %d, %d", &left, &right, &top, &below), 4)
+        << frame;
+    EXPECT_GT(top, 0) << "the window manager draws a frame";
+    EXPECT_GE(g[0] - left, 0);
+    EXPECT_GE(g[1] - top, 0);
+    EXPECT_LE(g[0] + g[2] + right, 1366);
+    EXPECT_LE(g[1] + g[3] + below, 738) << "the frame's bottom stays above the panel";
+    EXPECT_NEAR(double(g[2]) / g[3], 1366.0 / 768, 0.01) << "the design's shape";
+    EXPECT_GE(g[3], 738 - top - below - 1) << "as large as the free area lets it be";
+    c.Signal(SIGTERM);
+    EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
+    wm.Signal(SIGTERM);
+    wm.Wait(10);
+    fs::remove_all(dir);
 }

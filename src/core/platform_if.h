@@ -12,6 +12,10 @@ public:
     virtual bool Fullscreen() const = 0;
     virtual void SetFullscreen(bool on) = 0;
     virtual void DisplaySize(int& w, int& h) const = 0;
+    // The largest window that fits the display's free area (without the
+    // desktop's panels and the window's frame); a window without a desktop
+    // around it has the whole display.
+    virtual void UsableSize(int& w, int& h) const { DisplaySize(w, h); }
     virtual void SetSize(int w, int h) = 0;
     virtual void Size(int& w, int& h) const = 0;
     virtual void Center() = 0;

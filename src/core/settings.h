@@ -18,6 +18,17 @@ enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been se
 // (the arrow keys steer and flap as well, and the pad as its table says).
 constexpr int kBoundActions = 4;
 
+// Where the window stood when it was last moved or sized in a window (not
+// full screen): the inside of its frame in the desktop's coordinates, and
+// the display it was on. Restored at the next start, fitted to the desktop
+// there is then.
+struct WindowPlace {
+    bool known = false;  // false until a window has been placed once
+    int x = 0, y = 0, w = 0, h = 0;
+    int display = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 struct Settings {
     Volumes volume;
     ShakeLevel screenShake = ShakeLevel::Full;
@@ -26,6 +37,7 @@ struct Settings {
     bool fullscreen = true;  // the match's switch to full screen applies it
     bool vsync = true;
     KeySlot bindings = DefaultBindings();
+    WindowPlace window;
 
     static KeySlot DefaultBindings();
     bool operator==(const Settings&) const = default;

@@ -95,6 +95,20 @@ bool ParseJson(std::string_view text, json& out, std::string& error) {
     return true;
 }
 
+// A JSON whole number within [lo, hi], or false (50.0 and 1e2 are refused too).
+bool WholeIn(const json& v, long long lo, long long hi, long long& out) {
+    if (v.is_number_unsigned()) {
+        unsigned long long u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) return false;
+        out = static_cast<long long>(u);
+    } else if (v.is_number_integer()) {
+        out = v.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= lo && out <= hi;
+}
+
 bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
     if (!j.is_object()) {
         error = "bindings: " + Quote(j) + " is not an object of action and key name";
@@ -127,6 +141,45 @@ bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
     return true;
 }
 
+// The window's place: five whole numbers, each in the range a desktop can have.
+struct PlaceField {
+    const char* key;
+    int WindowPlace::*field;
+    long long lo, hi;
+};
+const PlaceField kPlaceFields[] = {
+    {"x", &WindowPlace::x, -kMaxDesktopSide, kMaxDesktopSide},
+    {"y", &WindowPlace::y, -kMaxDesktopSide, kMaxDesktopSide},
+    {"width", &WindowPlace::w, 1, kMaxDesktopSide},
+    {"height", &WindowPlace::h, 1, kMaxDesktopSide},
+    {"display", &WindowPlace::display, 0, kMaxDisplays - 1},
+};
+
+bool ReadWindowPlace(const json& j, WindowPlace& place, std::string& error) {
+    if (!j.is_object()) {
+        error = "window: " + Quote(j) + " is not an object of x, y, width, height and display";
+        return false;
+    }
+    WindowPlace p;
+    for (const PlaceField& f : kPlaceFields) {
+        auto it = j.find(f.key);
+        if (it == j.end()) {
+            error = std::string("window: ") + f.key + " is missing";
+            return false;
+        }
+        long long v = 0;
+        if (!WholeIn(*it, f.lo, f.hi, v)) {
+            error = std::string("window.") + f.key + ": " + Quote(*it) + " is not a whole number from " +
+                    std::to_string(f.lo) + " to " + std::to_string(f.hi);
+            return false;
+        }
+        p.*f.field = int(v);
+    }
+    p.known = true;
+    place = p;
+    return true;
+}
+
 bool ReadSettings(const json& j, Settings& s, std::string& error) {
     if (!j.is_object()) {
         error = "not a JSON object";
@@ -139,16 +192,8 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
     for (int i = 0; i < 3; ++i) {
         auto it = j.find(kVolumeKeys[i]);
         if (it == j.end()) continue;
-        // Whole numbers only: 50.0 is a number of another kind and is refused.
         long long v = -1;
-        if (it->is_number_unsigned()) {
-            unsigned long long u = it->get<unsigned long long>();
-            if (u <= unsigned(Volumes::kMax)) v = static_cast<long long>(u);
-        } else if (it->is_number_integer()) {
-            v = it->get<long long>();
-        }
-        if (v < 0 || v > Volumes::kMax)
-            return bad(kVolumeKeys[i], *it, "is not a whole number from 0 to 100");
+        if (!WholeIn(*it, 0, Volumes::kMax, v)) return bad(kVolumeKeys[i], *it, "is not a whole number from 0 to 100");
         *VolumeOf(s.volume, i) = int(v);
     }
     if (auto it = j.find("screen_shake"); it != j.end()) {
@@ -169,6 +214,8 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
     }
     if (auto it = j.find("bindings"); it != j.end())
         if (!ReadBindings(*it, s.bindings, error)) return false;
+    if (auto it = j.find("window"); it != j.end())
+        if (!ReadWindowPlace(*it, s.window, error)) return false;
     return true;
 }
 }  // namespace
@@ -199,5 +246,10 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     json& b = j["bindings"];
     if (!b.is_object()) b = json::object();
     for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));
+    if (s.window.known) {
+        json& w = j["window"];
+        if (!w.is_object()) w = json::object();
+        for (const PlaceField& f : kPlaceFields) w[f.key] = s.window.*f.field;
+    }
     return j.dump(2) + "\n";
 }

@@ -10,9 +10,14 @@
 //   reduced_flashing, fullscreen, vsync           true or false
 //   touch_keys                                    "auto", "on" or "off"
 //   bindings      {"left": KEY, "right": KEY, "flap": KEY, "ability": KEY}
+//   window        {"x": X, "y": Y, "width": W, "height": H, "display": D}
+//                 whole numbers: the window's last place (core/settings.h)
 // KEY is a key name (core/key_names.h). A key left out keeps its default;
 // keys the game does not know are kept as they are and written back.
 constexpr const char* kSettingsFile = "settings.json";
+// The bounds of a remembered window's place: its corner and sides in
+// desktop pixels, and the number of displays it may name.
+constexpr long long kMaxDesktopSide = 32767, kMaxDisplays = 64;
 
 struct SettingsRead {
     bool ok = false;

@@ -43,8 +43,7 @@ void oGame::Create() {
     r.match = this;
     // The match opens in full screen, as the player's setting has it (unless
     // the command line asked for a window).
-    if (!r.keepWindowed) r.window->SetFullscreen(r.settings.fullscreen);
-    FullscreenCheck(r);
+    FollowFullscreenChoice(r);
     // The victory's timers and ending text, for a new match.
     timerwin0 = 90;
     timerwin = 160;

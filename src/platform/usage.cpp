@@ -10,7 +10,7 @@ std::string UsageText() {
     return "usage: tiltfeather [OPTION]...\n"
            "A knight on an armoured chicken jousts by height over a lava arena.\n"
            "\n"
-           "  --windowed               keep the game in a window (a match otherwise goes full screen)\n"
+           "  --windowed               keep the game in a window (otherwise full screen when set so)\n"
            "  --data-dir DIR           keep the save file in DIR\n"
            "  --settings FILE          start from the settings in FILE instead of DIR's settings.json\n"
            "  --assets DIR             read the art and sounds from DIR (default: the installed ones)\n"

@@ -82,8 +82,17 @@ std::unique_ptr<Audio> StartAudio(std::unique_ptr<OpenAlAudio> al) {
 
 // A window event. A replay's run takes its input from the replay: of the
 // player's own events only closing the window counts.
-void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, SDL_Renderer* sdl, Gamepads& pads,
-                 Runtime& rt, bool replaying) {
+// The window's place is kept with the settings (written when the game
+// ends), so that the next start opens it there.
+void RememberPlace(const SdlWindow& window, Runtime& rt) {
+    WindowPlace here;
+    if (!window.Place(here) || here == rt.settings.window) return;
+    rt.settings.window = here;
+    rt.settingsFile.unsaved = true;
+}
+
+void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlWindow& window, const SdlRenderer& gfx,
+                 SDL_Renderer* sdl, Gamepads& pads, Runtime& rt, bool replaying) {
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
         rt.quit = true;
         return;
@@ -94,6 +103,8 @@ void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlRenderer& gfx, S
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.input.SetFocus(true);
             else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.input.SetFocus(false);
+            else if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                RememberPlace(window, rt);
             break;
         // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
@@ -279,6 +290,10 @@ int RunWindowed(const Options& o) {
     rt.audio = audio.get();
     if (SurfacePtr picture = icon.get()) SDL_SetWindowIcon(win.get(), picture.get());
     else std::fprintf(stderr, "tiltfeather: %s\n", iconError.c_str());
+    // Where it was last (or fitted to the desktop's free area), and in full
+    // screen from the start when that is the player's choice.
+    sdlWindow.OpenAt(rt.settings.window);
+    if (!rt.keepWindowed && rt.settings.fullscreen) sdlWindow.SetFullscreen(true);
     SDL_ShowWindow(win.get());
     StartupMark("shown");
 
@@ -290,7 +305,8 @@ int RunWindowed(const Options& o) {
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), gfx, sdl.get(), pads, rt, replaying);
+        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), sdlWindow, gfx, sdl.get(), pads, rt, replaying);
+        sdlWindow.PlaceOnceFramed();
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
         double t0 = clock.Now();
@@ -325,7 +341,9 @@ int RunWindowed(const Options& o) {
             SDL_PushEvent(&quit);
         }
     }
-    // Settings changed on a screen left open when the game was closed.
+    // Settings changed on a screen left open when the game was closed, and
+    // the window's last place (a move the game made itself sends no event).
+    if (!replaying) RememberPlace(sdlWindow, rt);
     SaveSettingsIfChanged(rt);
     if (!tapes.End(frame, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());

@@ -45,6 +45,11 @@ void SetFullscreenNow(Runtime& rt, bool on) {
     rt.settings.fullscreen = rt.window->Fullscreen();
 }
 
+void FollowFullscreenChoice(Runtime& rt) {
+    if (!rt.keepWindowed) rt.window->SetFullscreen(rt.settings.fullscreen);
+    FullscreenCheck(rt);
+}
+
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center) {
     double r = bw / bh;
     int w, h;

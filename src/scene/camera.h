@@ -35,4 +35,7 @@ void FullscreenCheckChange(Runtime& rt);
 // Switches full screen on or off with the view sizing that goes with it and
 // keeps the choice as the player's setting (written with the settings).
 void SetFullscreenNow(Runtime& rt, bool on);
+// Full screen as the player's setting has it (unless the command line asked
+// for a window), with the view sizing of the state the window is then in.
+void FollowFullscreenChoice(Runtime& rt);
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center);

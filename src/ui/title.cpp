@@ -48,11 +48,16 @@ bool TitleSettingsOpen(Runtime& rt) {
 
 void oIntro::Create() {
     Runtime& r = *rt;
-    int dw = kDesignWidth, dh = kDesignHeight;
-    r.window->DisplaySize(dw, dh);
-    scale_canvas(r, kDesignWidth, kDesignHeight, std::min(kDesignWidth, dw), std::min(kDesignHeight, dh), true);
+    // The window the player left somewhere keeps its place; otherwise it is
+    // sized to what the desktop leaves free, at most the design size.
+    if (!r.settings.window.known) {
+        int uw = kDesignWidth, uh = kDesignHeight;
+        r.window->UsableSize(uw, uh);
+        scale_canvas(r, kDesignWidth, kDesignHeight, std::min(kDesignWidth, uw), std::min(kDesignHeight, uh), true);
+    }
     r.audio->StopAll();
-    FullscreenCheck(r);
+    // A player who chose full screen has it from the title on.
+    FollowFullscreenChoice(r);
     SetSprite(SPR(sTitleArt));
     x = -2500;
     lerptarg = 0;  // the art's place in the room, which the view keeps in its middle

@@ -49,6 +49,12 @@ void Band(Renderer& g, double Ws, double top, bool fromLeft, double countdown, d
 // of the versus bar; text on the banners' plates gets a rim this wide.
 constexpr double kBeatenPlateLift = 78;
 constexpr double kRimWidth = 2;
+// The banners' second lines (a team's motto, the defeat's taunt, the unlock
+// line): pale gold at full strength, below the white of the names in weight
+// but never faint on the plum cloth.
+constexpr Color kSecondLine{255, 226, 170};
+// "has been beaten!": a quiet silver that still reads on the plate's plum.
+constexpr Color kBeatenLine{206, 200, 212};
 
 // A name line as an ornament: "- name -" between two flourishes, mirrored, at
 // the scale `s`, all of it moved by the caller's one shake offset.
@@ -102,15 +108,26 @@ void Face(Renderer& g, const PartImages& p, double x, double y, double scale, do
     g.Sprite(p.knightheadsprite, 0, x, y + 30, d);
 }
 
-// The defeat's lower band: the winning team's leader and its parting words,
-// side by side inside the band (the band is 75 px tall from `top`).
-void LossLine(Renderer& g, const PartImages& p, double xc, double top, const std::string& words, TextParams t,
-              double alpha) {
-    constexpr double kMiddle = 37, kFaceGap = 40, kFaceDrop = 34;
-    t.alpha = alpha / 2;
+// A lower band's line (the band is 75 px tall from `top`) with a knight's
+// face at its left, both inside the band: the defeat's parting words of the
+// winning team's leader, or the unlock line with the new character, set
+// between two gold ornaments.
+void BandLine(Renderer& g, const PartImages& p, double xc, double top, const std::string& words, TextParams t,
+              double alpha, bool ornaments) {
+    constexpr double kMiddle = 37, kFaceGap = 40, kFaceDrop = 34, kOrnamentGap = 8, kOrnamentW = 64;
+    t.alpha = alpha;
+    t.color = kSecondLine;
     t.valign = VAlign::Middle;
     g.Text(xc, top + kMiddle, words, t);
-    const double half = g.TextWidth(words, t) / 2;
+    double half = g.TextWidth(words, t) / 2;
+    if (ornaments) {
+        DrawParams d;
+        d.alpha = alpha;
+        g.Sprite(SPR(sOrnament), 0, xc - half - kOrnamentGap, top + kMiddle, d);
+        d.xscale = -1;
+        g.Sprite(SPR(sOrnament), 0, xc + half + kOrnamentGap, top + kMiddle, d);
+        half += kOrnamentGap + kOrnamentW;
+    }
     Face(g, p, xc - half - kFaceGap, top + kFaceDrop, 0.7, alpha);
 }
 }  // namespace
@@ -159,7 +176,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         t.alpha = a;
         NameLine(g, xc + shake(), yPlate - 50, e.enemybeaten, t, 0.9);
         t.font = Font::Small;
-        t.color = Color::FromBgr(8421504);
+        t.color = kBeatenLine;
         t.shadow = false;
         t.outline = kRimWidth;
         static const std::string kBeaten = "has been beaten!";  // a literal this long would be a new string each frame
@@ -236,7 +253,8 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             h.alpha = al;
             g.Text(Ws / 6 - 100 + creep, yE + 35, Upper(gm->waveteam[wv]), h);
             h.font = Font::Normal;
-            h.alpha = al / 2;
+            h.alpha = al;
+            h.color = kSecondLine;
             g.Text(Ws / 6 - 100 + creep, yE + 100, Upper(gm->wavesaying[wv]), h);
         }
     } else if (e.youlost) {
@@ -274,7 +292,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         if (gm) {
             const size_t wv = size_t(gm->wave);
             SetSkin(e.parts, gm->knightskin[size_t(gm->waveknightstart[wv])]);
-            LossLine(g, e.parts, xc, yL, gm->waveloss[wv], t, a);
+            BandLine(g, e.parts, xc, yL, gm->waveloss[wv], t, a, false);
         }
     } else if (e.skinunlocked != 0) {
         const double yB = 3 * Hs / 4;
@@ -288,10 +306,9 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
         Band(g, Ws, yB, false, e.timer2, 0.5, a);
         if (e.timer2 <= 0 && gm && e.skinunlocked < int(gm->skin.size())) {
             SetSkin(e.parts, gm->skin[size_t(e.skinunlocked)]);
-            Face(g, e.parts, xc, yB, 0.8, a);
             t.font = Font::Normal;
-            t.alpha = a / 2;
-            g.Text(xc, yB + 43, "--- You unlocked a new character! ---", t);
+            static const std::string kUnlocked = "You unlocked a new character!";
+            BandLine(g, e.parts, xc, yB, kUnlocked, t, a, true);
         }
     } else {
         w.Destroy(&e);

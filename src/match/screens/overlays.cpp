@@ -114,12 +114,34 @@ void DrawOverlayFocus(oGame& g) {
 
 namespace {
 const char* kButtonLabels[] = {"CHOOSE\nCHARACTERS", "SAME\nCHARACTER", "RESUME", "STORE\nPAGE"};
+// What each button does, in a tab across the foot of its shield.
+const char* kButtonCaptions[] = {"CHOOSE CHARACTERS", "SAME CHARACTER", "RESUME", "STORE PAGE"};
+constexpr double kCaptionDrop = 112;  // from the button's centre to the tab's middle
+constexpr double kCaptionPadX = 10, kCaptionHalfH = 12;
+constexpr Color kCaptionCloth{43, 18, 46}, kCaptionEdge{255, 200, 87}, kCaptionText{255, 243, 214};
+
+// The tab under a button, which moves with it: plum cloth with a gold edge
+// and cream letters, readable on any picture behind.
+void DrawCaption(Renderer& gfx, double cx, double cy, int label, double alpha) {
+    TextParams t;
+    t.font = Font::Small;
+    t.halign = HAlign::Center;
+    t.valign = VAlign::Middle;
+    t.color = kCaptionText;
+    t.alpha = alpha;
+    const std::string text = kButtonCaptions[label];
+    const double half = gfx.TextWidth(text, t) / 2 + kCaptionPadX, y = cy + kCaptionDrop;
+    gfx.Rect(cx - half - 2, y - kCaptionHalfH - 2, cx + half + 2, y + kCaptionHalfH + 2, kCaptionEdge, alpha);
+    gfx.Rect(cx - half, y - kCaptionHalfH, cx + half, y + kCaptionHalfH, kCaptionCloth, alpha);
+    gfx.Text(cx, y, text, t);
+}
 
 void DrawButton(Renderer& gfx, double cx, double cy, int state, int label, double alpha) {
     DrawParams p;
     p.alpha = alpha;
     gfx.Sprite(SPR(sGUIPauseButton), state, cx, cy, p);
     gfx.Sprite(SPR(sGUIPauseButton), 2 + label, cx, cy, p);
+    DrawCaption(gfx, cx, cy, label, alpha);
     if (Sprites().Get(SPR(sGUIPauseButton)).placeholder) {
         TextParams t;
         t.font = Font::Normal;
@@ -179,6 +201,7 @@ void DrawVictory(oGame& g) {
         gfx.Sprite(SPR(sGUIPauseButton), g.pauseimg3, xc + 250, yb, p);
         double jx = g.pauseimg3 ? r.drawRng.Range(-3, 3) : 0, jy = g.pauseimg3 ? r.drawRng.Range(-3, 3) : 0;
         gfx.Sprite(SPR(sGUIPauseButton), 5, xc + 250 + jx, yb + jy, p);
+        DrawCaption(gfx, xc + 250, yb, 3, a);
         if (Sprites().Get(SPR(sGUIPauseButton)).placeholder) {
             TextParams l;
             l.halign = HAlign::Center;

@@ -11,7 +11,9 @@ constexpr double kPortraitFromMiddle = 117, kPortraitY = 440;
 constexpr double kPortraitX = 683 + kPortraitFromMiddle;  // the rig is settled here, then moved
 constexpr Color kLockedShade{42, 22, 34};
 constexpr Color kPlate{250, 238, 218}, kPlateEdge{120, 30, 66};
-constexpr double kPlatePad = 8;
+// The panel's text window around the biography's first line (its top centre):
+// its inside, up to the portrait's frame.
+constexpr double kCardLeft = -133, kCardRight = 181, kCardTop = -8, kCardBottom = 126;
 
 // The knight at rest in the window: a rig of the screen's own, settled once
 // (the player's rig and the draw-time random source stay untouched).
@@ -47,10 +49,8 @@ void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, dou
     else DrawKnightRig(g, Shifted(RestingRig(), x - kPortraitX), parts, 1, true, !unlocked, kLockedShade, alpha);
 }
 
-void DrawBiographyPlate(Renderer& g, double x, double y, double width, int lines, double lineHeight,
-                        double alpha) {
-    const double l = x - width / 2 - kPlatePad, r = x + width / 2 + kPlatePad;
-    const double t = y - kPlatePad, b = y + lines * lineHeight + kPlatePad;
+void DrawBiographyCard(Renderer& g, double x, double y, double alpha) {
+    const double l = x + kCardLeft, r = x + kCardRight, t = y + kCardTop, b = y + kCardBottom;
     g.Rect(l - 2, t - 2, r + 2, b + 2, kPlateEdge, alpha);
     g.Rect(l, t, r, b, kPlate, alpha);
 }

@@ -7,6 +7,8 @@
 // that is locked, right of the screen's `middle`. Fades with the panel (`alpha`).
 void DrawSelectPortrait(Renderer& g, const PartImages& parts, bool unlocked, double alpha, double middle);
 
-// A light plate behind the biography, whose crimson would not read on the
-// panel's dark window; the text is centred at x, from y down, `width` wide.
-void DrawBiographyPlate(Renderer& g, double x, double y, double width, int lines, double lineHeight, double alpha);
+// A light card behind the biography, whose crimson would not read on the
+// panel's dark window: it fills the window (left of the portrait), so that
+// no empty black is left under a short text. The text is centred at x, from
+// y down.
+void DrawBiographyCard(Renderer& g, double x, double y, double alpha);

@@ -4,7 +4,6 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
-#include "core/text_fit.h"
 #include "core/vk.h"
 #include "match/game.h"
 #include "match/menu_focus.h"
@@ -23,9 +22,15 @@ void Hover(oGame& g, int& state, bool over) {
     if (over && state != 1) g.rt->audio->Play("snMenuClick", 10, false, 0.4);
     state = over ? 1 : 0;
 }
-// Dimmed text (drawn at half the panel's opacity) on the panel's crimson and
-// dark cloth: a rim at the panel's full opacity keeps it readable.
-void DimTextRim(TextParams& t, double panelAlpha) {
+// The panel's quieter lines (the question, the hint, a locked character's
+// texts): a soft rose-white rather than a see-through white, which would
+// take on the crimson and dark cloth behind it and no longer read.
+constexpr Color kQuietText{255, 226, 236};
+// The joust button's shade while the character shown is locked.
+constexpr Color kLockedButton{110, 96, 112};
+void QuietText(TextParams& t, double panelAlpha) {
+    t.alpha = panelAlpha;
+    t.color = kQuietText;
     t.outline = 1.5;
     t.outlineAlpha = panelAlpha;
 }
@@ -137,7 +142,8 @@ void DrawSelectScreen(oGame& g) {
     d.alpha = a;
     gfx.Sprite(SPR(sGUIBack), g.backimg, 42, 55, d);
     DrawParams st = d;
-    if (!g.checkplayerunlocks) st.alpha = a / 3;
+    // Locked, the button is dimmed but solid: nothing behind it shows through.
+    if (!g.checkplayerunlocks) st.tint = kLockedButton;
     gfx.Sprite(SPR(sGUIStartJoust2), g.startjoustimg, Ws - 200, Hs / 2, st);
     gfx.Sprite(SPR(sGUIInstructions), g.instructionsimg, 200, Hs / 2 - 100, d);
     TextParams label;
@@ -179,8 +185,7 @@ void DrawSelectScreen(oGame& g) {
     c.font = Font::Big;
     gfx.Text(Ws / 2, 70, "CHOOSE CHARACTER", c);
     c.font = Font::Normal;
-    c.alpha = a / 2;
-    DimTextRim(c, a);
+    QuietText(c, a);
     gfx.Text(Ws / 2, 96, "Who is up to the challenge?", c);
     if (p) {
         const double xp = Ws / 2 - 155;
@@ -198,7 +203,7 @@ void DrawSelectScreen(oGame& g) {
             t.linesep = 20;
             t.font = Font::Small;
             t.color = Color{170, 36, 89};
-            DrawBiographyPlate(gfx, xp, 245, t.wrap, WrappedLines(gfx, p->description, t, t.wrap), t.linesep, a);
+            DrawBiographyCard(gfx, xp, 245, a);
             gfx.Text(xp, 245, p->description, t);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->passive), xp - 40, 430, d);
             gfx.Sprite(SPR(sGuiIcon), GetIcon(p->active), xp + 40, 430, d);
@@ -216,15 +221,13 @@ void DrawSelectScreen(oGame& g) {
                 gfx.Text(xp, 203, GetPassiveDescription(p->passive), w);
                 gfx.Text(xp, 303, GetActiveDescription(p->active), w);
             } else {
-                w.alpha = a / 2;
-                DimTextRim(w, a);
+                QuietText(w, a);
                 gfx.Text(xp, 380, "TAP FOR INFO", w);
             }
         } else {
             t.font = Font::Normal;
             t.linesep = 25;
-            t.alpha = a / 2;
-            DimTextRim(t, a);
+            QuietText(t, a);
             gfx.Text(xp, 190, "Locked!", t);
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }

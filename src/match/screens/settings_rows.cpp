@@ -98,7 +98,8 @@ std::string RowValue(const Runtime& rt, SettingRow r) {
             return s.screenShake == ShakeLevel::Full ? "FULL" : s.screenShake == ShakeLevel::Reduced ? "REDUCED" : "OFF";
         case SettingRow::Flashing: return OnOff(s.reducedFlashing);
         case SettingRow::Touch: return s.touchKeys == TouchKeys::Auto ? "AUTO" : OnOff(s.touchKeys == TouchKeys::On);
-        case SettingRow::Fullscreen: return OnOff(s.fullscreen);
+        // What the window is now (a --windowed run keeps a window whatever is remembered).
+        case SettingRow::Fullscreen: return OnOff(rt.window->Fullscreen());
         case SettingRow::Vsync: return OnOff(s.vsync);
         case SettingRow::KeyLeft:
         case SettingRow::KeyRight:
@@ -127,7 +128,7 @@ bool StepRow(Runtime& rt, SettingRow r, int dir) {
         case SettingRow::Shake: s.screenShake = Cycle(s.screenShake, 3, dir); break;
         case SettingRow::Flashing: s.reducedFlashing = !s.reducedFlashing; break;
         case SettingRow::Touch: s.touchKeys = Cycle(s.touchKeys, 3, dir); break;
-        case SettingRow::Fullscreen: SetFullscreenNow(rt, !s.fullscreen); break;
+        case SettingRow::Fullscreen: SetFullscreenNow(rt, !rt.window->Fullscreen()); break;
         case SettingRow::Vsync: s.vsync = !s.vsync; break;
         default: return false;
     }
