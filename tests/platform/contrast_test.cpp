@@ -12,6 +12,8 @@
 // screenshots in the temporary folder.
 #include <gtest/gtest.h>
 
+#include "core/design_size.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -130,7 +132,7 @@ protected:
         std::string error;
         const SdlModule* sdl = LoadSdlModule(error);
         ASSERT_NE(sdl, nullptr) << error;
-        shots_ = sdl->openShots(error).release();
+        shots_ = sdl->openShots(kDesignWidth, kDesignHeight, error).release();
         ASSERT_NE(shots_, nullptr) << error;
         IMG_Init(IMG_INIT_PNG);
     }
