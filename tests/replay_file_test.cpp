@@ -179,7 +179,7 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"held another", "held", "line 12: held needs 1 value"},
         {"held another", "partners", "line 12: partners needs the number of bot partners"},
         {"held another", "partners 4", "line 12: partners '4' is not a whole number from 0 to 3"},
-        {"held another", "partners 2 4", "line 12: partners 2 takes no characters or 2"},
+        {"held another", "partners 1 4 5", "line 12: partners 1 takes at most 1 characters"},
         {"held another", "partners 1 16", "line 12: partner character '16' is not a roster index from 0 to 15"},
         {"held another", "held a b", "line 12: unexpected 'b' after held"},
         {"0 down ENTER", "0 jump", "line 14: unknown event 'jump'"},

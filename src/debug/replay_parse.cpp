@@ -146,8 +146,8 @@ private:
         if (w.size() < 2) return Fail("partners needs the number of bot partners");
         auto n = Whole(w[1], uint64_t(kMaxPlayers - 1));
         if (!n) return Fail("partners '" + std::string(w[1]) + "' is not a whole number from 0 to " + std::to_string(kMaxPlayers - 1));
-        if (w.size() > 2 && w.size() != 2 + *n)
-            return Fail("partners " + std::to_string(*n) + " takes no characters or " + std::to_string(*n));
+        if (w.size() > 2 + *n)
+            return Fail("partners " + std::to_string(*n) + " takes at most " + std::to_string(*n) + " characters");
         r_.partners = int(*n);
         for (size_t i = 2; i < w.size(); ++i) {
             auto s = Whole(w[i], uint64_t(Globals::kRosterSize - 1));
