@@ -111,7 +111,9 @@ void oPlayer::Update() {
     if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * flight::kSoftCapPull;
     if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
     // The rider it touches; 1 px lower counts, so that standing on a head does.
-    Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
+    // An enemy knight first: a partner alongside never shields one.
+    Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oEnemy);
+    if (!adversary && r.players.count > 1) adversary = w.CollideAt(*this, x, y + 1, Cls::oPlayer);
     // The lava.
     if (y > H + flight::kLavaDepth) {
         if (PlayerDie(*this)) return;
