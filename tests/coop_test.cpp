@@ -6,6 +6,7 @@
 
 #include "debug/bot.h"
 #include "debug/partner_bots.h"
+#include "debug/trace.h"
 #include "enemy/enemy.h"
 #include "match/unlocks.h"
 #include "match/waves.h"
@@ -310,4 +311,20 @@ TEST(Coop, FourBotsFromTheTitleToTheEndOfTheTournament) {
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->win || g->lost);
     EXPECT_EQ(pressed, (std::set<int>{2, 3, 4}));
+}
+
+TEST(Coop, TheTraceNamesEveryKnightsPlayerAndDevice) {
+    Sim s(false);
+    s.rt.players.Join(Device::Pad2);
+    s.rt.players.SetBotPartners(1);
+    s.Enter();
+    s.Step(2);
+    const nlohmann::json j = TraceState(s.rt, FrameReport{});
+    ASSERT_EQ(j["player"].size(), 3u);
+    const char* devices[] = {"keyboard1", "pad2", "bot"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(j["player"][size_t(i)]["player"], i + 1);
+        EXPECT_EQ(j["player"][size_t(i)]["device"], devices[i]);
+    }
+    EXPECT_EQ(j["game"]["players"], 3);
 }
