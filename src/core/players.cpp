@@ -37,9 +37,13 @@ bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, A
     const MoveKeys k = KeysOf(keys, a);
     if (key(k.bound) || (ArrowsFor(ps, player, a) && key(k.arrow))) return true;
     if (player != 1) return false;
-    // Player 1 has every pad that no one else plays with (the one used in the menus).
+    // Player 1 has every pad that no one else plays with (the one used in the
+    // menus): all of them together while no one else has one.
+    bool taken[Input::kPads] = {}, anyTaken = false;
+    for (int id = 1; id <= Input::kPads; ++id) anyTaken |= taken[id - 1] = ps.Uses(Device(int(Device::Pad1) + id - 1), 1);
+    if (!anyTaken) return Pressed ? PadPressed(in, a) : PadHeld(in, a);
     for (int id = 1; id <= Input::kPads; ++id)
-        if (!ps.Uses(Device(int(Device::Pad1) + id - 1), 1) && pad(id)) return true;
+        if (!taken[id - 1] && pad(id)) return true;
     return false;
 }
 }  // namespace
