@@ -74,6 +74,13 @@ void SaveShots(Drawn& all, Drawn& less) {
     std::printf("  (frames saved in %s)\n", dir);
 }
 
+// One block of frames: its wall time and processor time per frame.
+void TimedBlock(Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {
+    double c0 = ProcessCpu();
+    wall.push_back(WallSeconds([&] { for (int i = 0; i < kBlock; ++i) d.Frame(); }) / kBlock);
+    cpu.push_back((ProcessCpu() - c0) / kBlock);
+}
+
 void GlFrameCost(SDL_Renderer* sdl) {
     Drawn all(sdl, false), less(sdl, true);
     for (int i = 0; i < kWarm; ++i) {
@@ -83,14 +90,9 @@ void GlFrameCost(SDL_Renderer* sdl) {
     SaveShots(all, less);
     // Blocks in turn, so that both meet the same load of the machine.
     std::vector<double> tAll, tLess, cAll, cLess;
-    auto block = [&](Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {
-        double c0 = ProcessCpu();
-        wall.push_back(WallSeconds([&] { for (int i = 0; i < kBlock; ++i) d.Frame(); }) / kBlock);
-        cpu.push_back((ProcessCpu() - c0) / kBlock);
-    };
     for (int b = 0; b < kBlocks; ++b) {
-        block(all, tAll, cAll);
-        block(less, tLess, cLess);
+        TimedBlock(all, tAll, cAll);
+        TimedBlock(less, tLess, cLess);
     }
     double a = Median(tAll), l = Median(tLess);
     Figure("final fight, drawing everything: uncapped", 1 / a, "frames/s");
@@ -132,14 +134,9 @@ void CoopFrameCost(SDL_Renderer* sdl) {
         four.Frame();
     }
     std::vector<double> t1, t4, c1, c4;
-    auto block = [&](Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {
-        double c0 = ProcessCpu();
-        wall.push_back(WallSeconds([&] { for (int i = 0; i < kBlock; ++i) d.Frame(); }) / kBlock);
-        cpu.push_back((ProcessCpu() - c0) / kBlock);
-    };
     for (int b = 0; b < kBlocks; ++b) {
-        block(one, t1, c1);
-        block(four, t4, c4);
+        TimedBlock(one, t1, c1);
+        TimedBlock(four, t4, c4);
     }
     Figure("processor time per uncapped frame, one knight", Median(c1) * 1e3, "ms");
     Figure("processor time per uncapped frame, four knights", Median(c4) * 1e3, "ms");

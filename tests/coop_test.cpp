@@ -4,11 +4,13 @@
 // choice of knight and the knights' contacts with each other.
 #include <set>
 
+#include "core/vk.h"
 #include "debug/bot.h"
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
 #include "enemy/enemy.h"
 #include "match/unlocks.h"
+#include "match/ways_out.h"
 #include "match/waves.h"
 #include "player/heal_egg.h"
 #include "player/knights.h"
@@ -327,4 +329,28 @@ TEST(Coop, TheTraceNamesEveryKnightsPlayerAndDevice) {
         EXPECT_EQ(j["player"][size_t(i)]["device"], devices[i]);
     }
     EXPECT_EQ(j["game"]["players"], 3);
+}
+
+TEST(Coop, TheSelectScreenStepsOverACharacterAnotherKnightHas) {
+    Sim s(true);
+    s.rt.players.Join(Device::Keyboard3);
+    s.rt.players.seats[1].skin = kSireSkyler;
+    s.Enter();
+    s.Step(3);
+    oPlayer* p1 = PlayerKnight(s.rt.world, 1);
+    oPlayer* p2 = PlayerKnight(s.rt.world, 2);
+    ASSERT_TRUE(p1 && p2);
+    ASSERT_EQ(p1->skin, kSireRouge);
+    ASSERT_EQ(p2->skin, kSireSkyler);
+    s.Press(vk::Letter('D'));  // player 1's next: Sire Skyler is player 2's
+    EXPECT_EQ(p1->skin, kSireHelmstadt);
+    EXPECT_EQ(s.rt.g.lastskin1, kSireHelmstadt);
+    s.Press(vk::Letter('H'));  // player 2's previous: Sire Rouge, free now
+    EXPECT_EQ(p2->skin, kSireRouge);
+    EXPECT_EQ(s.rt.g.lastskin1, kSireHelmstadt) << "a partner's choice is not player 1's";
+    // The same characters again: each knight keeps its own.
+    SameCharacters(*s.GameObj());
+    s.Step(2);
+    EXPECT_EQ(PlayerKnight(s.rt.world, 1)->skin, kSireHelmstadt);
+    EXPECT_EQ(PlayerKnight(s.rt.world, 2)->skin, kSireRouge);
 }
