@@ -354,3 +354,37 @@ TEST(Coop, TheSelectScreenStepsOverACharacterAnotherKnightHas) {
     EXPECT_EQ(PlayerKnight(s.rt.world, 1)->skin, kSireHelmstadt);
     EXPECT_EQ(PlayerKnight(s.rt.world, 2)->skin, kSireRouge);
 }
+
+TEST(Coop, EachDeviceFliesItsOwnKnightInTheArena) {
+    struct Case {
+        const char* what;
+        void (*press)(Input&);
+        int flaps;  // the player whose knight flaps; 0: none
+    };
+    const Case cases[] = {
+        {"W: player 1", [](Input& in) { in.KeyDown(vk::Letter('W')); }, 1},
+        {"the up arrow: player 1, while no one has slot 2", [](Input& in) { in.KeyDown(vk::Up); }, 1},
+        {"U: slot 3's player 2", [](Input& in) { in.KeyDown(vk::Letter('U')); }, 2},
+        {"pad 2's A: player 3", [](Input& in) { in.PadButtonDown(PadButton::A, 2); }, 3},
+        {"pad 1's A: player 1 (no one else has pad 1)", [](Input& in) { in.PadButtonDown(PadButton::A, 1); }, 1},
+        {"the bot's flap: player 4", [](Input& in) { in.BotDown(4, Action::Flap); }, 4},
+        {"the bot's flap for player 2, who has a keyboard", [](Input& in) { in.BotDown(2, Action::Flap); }, 0},
+    };
+    for (const Case& c : cases) {
+        Sim s(false);
+        s.rt.players.Join(Device::Keyboard3);
+        s.rt.players.Join(Device::Pad2);
+        s.rt.players.Join(Device::Bot);
+        s.rt.input.PadAdd(1);
+        s.rt.input.PadAdd(2);
+        s.Enter();
+        s.Step(30);  // standing on the floor
+        c.press(s.rt.input);
+        s.Step();
+        for (int p = 1; p <= 4; ++p) {
+            oPlayer* k = PlayerKnight(s.rt.world, p);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->yy < 0, p == c.flaps) << c.what << ": player " << p;
+        }
+    }
+}
