@@ -10,14 +10,6 @@
 using namespace rungame;
 
 namespace {
-// The last frame of a run's trace.
-nlohmann::json LastFrame(const fs::path& trace) {
-    std::istringstream in(Slurp(trace));
-    std::string line, last;
-    while (std::getline(in, line)) last = line;
-    return nlohmann::json::parse(last);
-}
-
 std::vector<std::pair<int, std::string>> Seats(const nlohmann::json& frame) {
     std::vector<std::pair<int, std::string>> out;
     for (const auto& p : frame["player"]) out.push_back({p["skin"].get<int>(), p["device"].get<std::string>()});
@@ -49,7 +41,7 @@ TEST(CoopHarness, BotPartnersFromTheCommandLineOrTheSettings) {
         }
         Outcome r = Game(args, d);
         ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
-        const nlohmann::json last = LastFrame(d / "t.jsonl");
+        const nlohmann::json last = nlohmann::json::parse(LastLine(d / "t.jsonl"));
         EXPECT_EQ(Seats(last), c.seats) << c.args;
         EXPECT_EQ(last["game"]["players"], c.seats.size()) << c.args;
     }
