@@ -17,6 +17,7 @@ Settings Unusual() {
     s.touchKeys = TouchKeys::Off;
     s.fullscreen = false;
     s.vsync = false;
+    s.stereo = false;
     s.bindings = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
     return s;
 }
@@ -56,6 +57,7 @@ TEST(SettingsFile, WrittenWithTheTraceNames) {
     EXPECT_EQ(j["touch_keys"], "off");
     EXPECT_EQ(j["fullscreen"], false);
     EXPECT_EQ(j["vsync"], false);
+    EXPECT_EQ(j["sound"], "mono");
     EXPECT_EQ(j["bindings"], (nlohmann::json{{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "7"}}));
 }
 
@@ -116,6 +118,8 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"reduced_flashing\": 1}", "reduced_flashing: 1 is not true or false"},
         {"{\"fullscreen\": \"true\"}", "fullscreen: \"true\""},
         {"{\"vsync\": null}", "vsync: null"},
+        {"{\"sound\": \"Mono\"}", "sound: \"Mono\" is not \"stereo\" or \"mono\""},
+        {"{\"sound\": false}", "sound: false"},
         {"{\"bindings\": [\"A\"]}", "bindings: [\"A\"] is not an object"},
         {"{\"bindings\": {\"flap\": \"space\"}}", "bindings.flap: \"space\" is not a key name"},
         {"{\"bindings\": {\"flap\": 32}}", "bindings.flap: 32 is not a key name"},

@@ -159,6 +159,10 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
         if (!it->is_string() || !TouchKeysFromName(it->get_ref<const std::string&>(), s.touchKeys))
             return bad("touch_keys", *it, "is not \"auto\", \"on\" or \"off\"");
     }
+    if (auto it = j.find("sound"); it != j.end()) {
+        if (!it->is_string() || !SoundOutputFromName(it->get_ref<const std::string&>(), s.stereo))
+            return bad("sound", *it, "is not \"stereo\" or \"mono\"");
+    }
     const std::pair<const char*, bool*> flags[] = {
         {"reduced_flashing", &s.reducedFlashing}, {"fullscreen", &s.fullscreen}, {"vsync", &s.vsync}};
     for (auto [key, dst] : flags) {
@@ -196,6 +200,7 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     j["touch_keys"] = TouchKeysName(s.touchKeys);
     j["fullscreen"] = s.fullscreen;
     j["vsync"] = s.vsync;
+    j["sound"] = SoundOutputName(s.stereo);
     json& b = j["bindings"];
     if (!b.is_object()) b = json::object();
     for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));

@@ -16,12 +16,12 @@ namespace {
 constexpr double kPanelH = 600;
 constexpr double kPanelDown = 12;     // the panel sits a little below the middle
 constexpr double kTitleY = 42;        // the ribbon's middle
-constexpr double kFirstRowY = 112;    // the middle of the first row
-constexpr double kRowStep = 52;
-constexpr double kRowH = 46;
+constexpr double kFirstRowY = 106;    // the middle of the first row
+constexpr double kRowStep = 48;
+constexpr double kRowH = 44;
 constexpr double kColumnW = 450;
 constexpr double kColumnGap = 15;     // from the middle to each column
-constexpr double kHintY = 525;
+constexpr double kHintY = 540;
 constexpr double kLabelInset = 15;
 // Within the left column, from the screen's centre: the arrows, the volume bar and its number.
 constexpr double kLessX = -225, kMoreX = -35;
