@@ -12,6 +12,11 @@
 #include <cstddef>
 #include <vector>
 
+// The ceiling of the game's output, dBFS: under full scale by enough that
+// the peaks a player's converter rebuilds between the samples stay under
+// -1 dBFS too. Each sound is mastered to be heard under it on its own.
+constexpr double kBusCeilingDb = -2.0;
+
 class BusLimiter {
 public:
     // Sample peaks are held at or under `ceilingDb` dBFS.

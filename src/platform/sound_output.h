@@ -15,9 +15,6 @@ class SoundOutput {
 public:
     // The output's rate; the mix is made at it.
     static constexpr int kRate = 48000;
-    // Sample peaks stay under this, leaving room for the peaks between
-    // samples that a player's converter rebuilds (true peak at or under -1 dBFS).
-    static constexpr double kCeilingDb = -1.5;
 
     ~SoundOutput();
     // Starts playing `mix` (a loopback OpenAlAudio at kRate), which must
@@ -25,7 +22,7 @@ public:
     static std::unique_ptr<SoundOutput> Open(OpenAlAudio& mix, std::string& error);
 
 private:
-    SoundOutput(OpenAlAudio& mix) : mix_(mix), limiter_(kRate, kCeilingDb) {}
+    SoundOutput(OpenAlAudio& mix) : mix_(mix), limiter_(kRate, kBusCeilingDb) {}
     static void Fill(void* self, Uint8* stream, int bytes);
     OpenAlAudio& mix_;
     BusLimiter limiter_;

@@ -68,11 +68,12 @@ TEST_F(LoopbackAudio, VolumesScaleWhatIsHeardAtOnce) {
     // The same start of the music loop, at full volume and at half the master volume.
     constexpr int kBlock = 8192;
     constexpr int kSettle = 2048;  // the device takes a change within one of its mixing periods
-    audio.Play("loop", 50, true, 0.5);
+    // At the match's gain: the loop is mastered over full scale for it.
+    audio.Play("loop", 50, true, 0.06);
     double full = rms(kBlock);
     audio.StopAll();
     audio.SetVolumes({50, 100, 100});
-    SoundHandle loop = audio.Play("loop", 50, true, 0.5);
+    SoundHandle loop = audio.Play("loop", 50, true, 0.06);
     double half = rms(kBlock);
     ASSERT_GT(full, 100) << "the loop is heard";
     EXPECT_NEAR(half / full, 0.5, 0.02);
@@ -83,7 +84,7 @@ TEST_F(LoopbackAudio, VolumesScaleWhatIsHeardAtOnce) {
     audio.SetVolumes({50, 0, 100});
     rms(kSettle);
     EXPECT_LT(rms(kBlock), 2);
-    EXPECT_DOUBLE_EQ(audio.Gain(loop), 0.5) << "the game's own gain stays as the game set it";
+    EXPECT_DOUBLE_EQ(audio.Gain(loop), 0.06) << "the game's own gain stays as the game set it";
     EXPECT_TRUE(audio.IsPlaying(loop)) << "a silent loop still plays";
 }
 
