@@ -13,7 +13,7 @@
 
 #include "audio/bus_limiter.h"
 #include "audio/loudness.h"
-#include "audio/play_ledger.h"
+#include "audio/ledger_audio.h"
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
 #include "core/audio.h"
@@ -208,7 +208,7 @@ TEST(SoundMix, EverySoundIsHeardUnderTheOutputsCeilingAtTheLoudestGainItIsPlayed
 // as long as the ledger keeps it, at its pitch, into each speaker by the pan
 // law, and into one channel without its place (the loudness of a sound is the
 // same wherever the pan law puts it).
-class MixingAudio final : public Audio {
+class MixingAudio final : public LedgerAudio {
 public:
     static constexpr int kRate = 44100;
     static constexpr int kPerFrame = kRate / 60;
@@ -220,19 +220,10 @@ public:
         EXPECT_TRUE(bank.Load(std::string(TF_ASSET_DIR) + "/sounds", error)) << error;
         for (const SoundDef& d : bank.All()) {
             synth::Sound s;
-            synth::Info info;
-            EXPECT_TRUE(synth::Render(d.text, s, error) && synth::Inspect(d.text, info, error)) << d.name << error;
+            EXPECT_TRUE(synth::Render(d.text, s, error)) << d.name << error;
             samples_[d.name] = std::move(s.samples);
-            loops_[d.name] = info.loop;
         }
     }
-    bool IsPlaying(SoundHandle h) const override { return ledger_.IsPlaying(h); }
-    bool IsSoundPlaying(const std::string& name) const override { return ledger_.IsSoundPlaying(name); }
-    void Stop(SoundHandle h) override { ledger_.Stop(h); }
-    void StopSound(const std::string& name) override { ledger_.StopSound(name); }
-    void StopAll() override { ledger_.StopAll(); }
-    void FadeGain(SoundHandle h, double gain, int ms) override { ledger_.FadeGain(h, gain, ms); }
-    double Gain(SoundHandle h) const override { return ledger_.Gain(h); }
     void Tick() override {
         const size_t at = mono.size();
         left.resize(at + kPerFrame);
@@ -263,8 +254,9 @@ public:
     }
 
 protected:
-    SoundHandle DoPlay(const std::string& name, int, bool loop, double gain, double pitch, double pan) override {
-        const SoundHandle h = ledger_.Play(name, loop, gain, pitch);
+    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain, double pitch,
+                       double pan) override {
+        const SoundHandle h = LedgerAudio::DoPlay(name, priority, loop, gain, pitch, pan);
         if (h != kNoSound) voices_.push_back({h, name, &samples_[name], 0, pitch, pan, loop});
         return h;
     }
@@ -277,10 +269,8 @@ private:
         double pos, pitch, pan;
         bool loop;
     };
-    PlayLedger ledger_;
     std::vector<Voice> voices_;
     std::map<std::string, std::vector<float>> samples_;
-    std::map<std::string, bool> loops_;
 };
 
 TEST(SoundMix, AMatchSitsAtTheLoudnessOfOrdinaryGamesUnderTheCeiling) {
