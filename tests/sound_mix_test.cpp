@@ -44,7 +44,7 @@ const Row kMix[] = {
     {"snFly1", 0.3, Role::Effect},
     {"snFly2", 0.3, Role::Effect},
     {"snFly3", 0.3, Role::Effect},
-    {"snHorn", 0.8, Role::Effect, 1},  // a new team's banner; a beaten knight's at 1
+    {"snHorn", 0.8, Role::Effect, 1},  // a new team's banner; the wave's last egg at 1
     {"snCelebration", 0.4, Role::Effect},
     {"snCluck1", 1, Role::Effect},
     {"snCluck2", 1, Role::Effect},
