@@ -330,7 +330,7 @@ TEST(Harness, TheSettingsFromTheTitleByKeys) {
     std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n310 press ENTER\n"
                                      "320 press DOWN\n325 press DOWN\n330 press DOWN\n335 press RIGHT\n"
                                      "340 press TAB\n345 press TAB\n350 press TAB\n355 press TAB\n360 press TAB\n"
-                                     "365 press TAB\n366 press TAB\n367 press ENTER\n375 press SPACE\n"
+                                     "365 press TAB\n366 press TAB\n367 press TAB\n368 press ENTER\n375 press SPACE\n"
                                      "385 press ESCAPE\n";
     Outcome r = Game("--headless --frames 400 --script " + (d / "keys.txt").string() + " --trace " +
                          (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),
@@ -340,7 +340,7 @@ TEST(Harness, TheSettingsFromTheTitleByKeys) {
     EXPECT_EQ(t[305]["focus"]["control"], "SETTINGS");
     EXPECT_EQ(t[315]["focus"], (nlohmann::json{{"screen", "settings"}, {"control", "master_volume"}, {"lit", true}}));
     EXPECT_EQ(t[336]["settings"]["screen_shake"], "reduced");
-    EXPECT_EQ(t[368]["focus"]["control"], "key_flap");
+    EXPECT_EQ(t[369]["focus"]["control"], "key_flap");
     EXPECT_EQ(t[380]["settings"]["bindings"]["flap"], "SPACE");
     EXPECT_EQ(t[390]["focus"]["screen"], "title") << "Escape went back to the title";
     EXPECT_EQ(t[390]["focus"]["control"], "SETTINGS") << "with the focus on the cog";

@@ -17,6 +17,7 @@ Settings Unusual() {
     s.touchKeys = TouchKeys::Off;
     s.fullscreen = false;
     s.vsync = false;
+    s.stereo = false;
     s.bindings = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
     s.window = {true, -1280, 24, 900, 560, 1};
     return s;
@@ -67,6 +68,7 @@ TEST(SettingsFile, WrittenWithTheTraceNames) {
     EXPECT_EQ(j["touch_keys"], "off");
     EXPECT_EQ(j["fullscreen"], false);
     EXPECT_EQ(j["vsync"], false);
+    EXPECT_EQ(j["sound"], "mono");
     EXPECT_EQ(j["bindings"], (nlohmann::json{{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "7"}}));
     EXPECT_EQ(j["window"], (nlohmann::json{{"x", -1280}, {"y", 24}, {"width", 900}, {"height", 560}, {"display", 1}}));
     EXPECT_FALSE(nlohmann::json::parse(FormatSettings(Settings{})).contains("window"))
@@ -135,6 +137,8 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"bot_partners\": 1.0}", "bot_partners: 1.0"},
         {"{\"bot_partners\": 18446744073709551615}", "bot_partners"},
         {"{\"joust_each_other\": 1}", "joust_each_other: 1 is not true or false"},
+        {"{\"sound\": \"Mono\"}", "sound: \"Mono\" is not \"stereo\" or \"mono\""},
+        {"{\"sound\": false}", "sound: false"},
         {"{\"bindings\": [\"A\"]}", "bindings: [\"A\"] is not an object"},
         {"{\"bindings\": {\"flap\": \"space\"}}", "bindings.flap: \"space\" is not a key name"},
         {"{\"bindings\": {\"flap\": 32}}", "bindings.flap: 32 is not a key name"},

@@ -84,6 +84,15 @@ TEST(SettingsScreen, KeysGoThroughTheRowsAndChangeTheirValues) {
     t.Key(vk::Right);
     EXPECT_FALSE(t.s.rt.settings.vsync);
     t.Key(vk::Down);
+    EXPECT_EQ(t.Focused(), "sound");
+    EXPECT_TRUE(t.s.rt.settings.stereo) << "stereo unless the player asks for mono";
+    t.Key(vk::Enter);
+    EXPECT_FALSE(t.s.rt.settings.stereo);
+    EXPECT_FALSE(t.s.audio.Stereo()) << "the sound follows at once";
+    t.Key(vk::Left);
+    EXPECT_TRUE(t.s.rt.settings.stereo);
+    EXPECT_TRUE(t.s.audio.Stereo());
+    t.Key(vk::Down);
     EXPECT_EQ(t.Focused(), "key_left") << "down from the last row of the left column goes on to the keys";
     t.Key(vk::Left);
     EXPECT_NE(t.Focused(), "key_left") << "left from a key row goes across to the other column";
@@ -108,7 +117,7 @@ TEST(SettingsScreen, APadWorksItToo) {
 
 TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
     Screen t;
-    t.Down(10);
+    t.Down(11);
     ASSERT_EQ(t.Focused(), "key_flap");
     t.Key(vk::Enter);
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
@@ -158,19 +167,21 @@ TEST(SettingsScreen, GoingBackWritesTheSettingsWhenTheyChanged) {
 TEST(SettingsScreen, ThePointerWorksEveryPart) {
     Screen t;
     const double xc = t.s.rt.world.screenW / 2, top = t.s.rt.world.screenH / 2 + 12 - 300;
-    const double master = top + 112;
+    const double master = top + 106;
     t.Click(xc - 185 + 90 * 0.3, master);  // on the bar, at 30
     EXPECT_EQ(t.s.rt.settings.volume.master, 30);
     t.Click(xc - 205, master);  // the left arrow
     EXPECT_EQ(t.s.rt.settings.volume.master, 20);
     t.Click(xc - 35, master);  // the right arrow
     EXPECT_EQ(t.s.rt.settings.volume.master, 30);
-    t.Click(xc - 205, top + 112 + 52 * 5);  // touch keys: back from auto to off
+    t.Click(xc - 205, top + 106 + 48 * 5);  // touch keys: back from auto to off
     EXPECT_EQ(t.s.rt.settings.touchKeys, TouchKeys::Off);
-    t.Click(xc + 330, top + 112 + 52 * 3);  // the flap's key
+    t.Click(xc - 35, top + 106 + 48 * 8);  // sound: stereo to mono
+    EXPECT_FALSE(t.s.rt.settings.stereo);
+    t.Click(xc + 330, top + 106 + 48 * 3);  // the flap's key
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
     t.Key(vk::Escape);
-    t.Click(xc + 240, top + 112 + 52 * 7);  // BACK
+    t.Click(xc + 240, top + 106 + 48 * 7);  // BACK
     EXPECT_FALSE(t.screen.IsOpen());
 }
 
@@ -195,7 +206,7 @@ TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {
     oGame* g = s.GameObj();
     ASSERT_TRUE(g->screens.overlays->HoldsKeys(*g)) << "the settings are open";
     // Their rows are where the pause's buttons were: a click there changes a setting, not the match.
-    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 112 + 52 * 3);
+    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 106 + 48 * 3);
     EXPECT_EQ(s.rt.settings.screenShake, ShakeLevel::Off);
     EXPECT_TRUE(Globals::Set(s.rt.g.pause));
     s.Press(vk::Escape);

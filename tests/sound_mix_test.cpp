@@ -6,13 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "audio/bus_limiter.h"
 #include "audio/loudness.h"
+#include "audio/ledger_audio.h"
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
+#include "core/audio.h"
+#include "debug/bot.h"
+#include "sim.h"
 
 namespace {
 
@@ -22,10 +28,11 @@ struct Row {
     const char* name;
     double gain;  // at its usual play site
     Role role;
+    double loudest = 0;  // the loudest gain it is played at anywhere, when over `gain`
 };
 
 const Row kMix[] = {
-    {"loop", 0.06, Role::Music},  // the match
+    {"loop", 0.06, Role::Music, 0.3},  // the match; the title at 0.2, and 0.3 once MUSIC is turned on
     {"loop2", 0.1, Role::Music},  // the final fight
     {"beep", 1, Role::Beep},
     {"snJoust", 0.8, Role::Effect},
@@ -37,7 +44,7 @@ const Row kMix[] = {
     {"snFly1", 0.3, Role::Effect},
     {"snFly2", 0.3, Role::Effect},
     {"snFly3", 0.3, Role::Effect},
-    {"snHorn", 0.8, Role::Effect},  // a new team's banner
+    {"snHorn", 0.8, Role::Effect, 1},  // a new team's banner; the wave's last egg at 1
     {"snCelebration", 0.4, Role::Effect},
     {"snCluck1", 1, Role::Effect},
     {"snCluck2", 1, Role::Effect},
@@ -52,7 +59,7 @@ const Row kMix[] = {
     {"snFailfare", 1, Role::Effect},
     {"snWin", 0.6, Role::Effect},
     {"snSkin", 0.5, Role::Effect},
-    {"snMenuClick", 0.4, Role::Effect},
+    {"snMenuClick", 0.4, Role::Effect, 0.5},  // the title's at 0.5
     {"snHeal", 0.15, Role::Effect},
     {"snAbilityReady", 0.5, Role::Effect},
     {"snNoCharge", 0.3, Role::Effect},
@@ -82,6 +89,7 @@ struct Heard {
     double gain;
     loudness::Level level;  // at the gain
     double figure;          // LUFS: integrated for music, the loudest block otherwise
+    double loudestGain;
 };
 
 // Every row rendered once, for all the checks.
@@ -105,7 +113,7 @@ const std::vector<Heard>& Mix() {
             }
             for (float& x : s.samples) x = static_cast<float>(x * r.gain);
             const loudness::Level l = loudness::Measure(s.samples, s.rate, info.loop);
-            out.push_back({r.name, r.role, r.gain, l, loudness::Figure(l, info.loop)});
+            out.push_back({r.name, r.role, r.gain, l, loudness::Figure(l, info.loop), std::max(r.gain, r.loudest)});
         }
         return out;
     }();
@@ -185,6 +193,128 @@ TEST(SoundMix, EffectsSitTogetherAboveTheMusic) {
         EXPECT_GE(h.figure, music->figure - kQuietestUnderMusic) << h.name << " is lost under the music\n" << Table();
         EXPECT_LT(h.level.peakDb, -1.0 + 1e-6) << h.name << " at its gain";
     }
+}
+
+TEST(SoundMix, EverySoundIsHeardUnderTheOutputsCeilingAtTheLoudestGainItIsPlayedAt) {
+    // On its own a sound never reaches the output's limiter, which is there
+    // for sounds that strike together.
+    for (const Heard& h : Mix()) {
+        const double peak = h.level.peakDb + 20 * std::log10(h.loudestGain / h.gain);
+        EXPECT_LE(peak, kBusCeilingDb + 1e-6) << h.name << " at gain " << h.loudestGain << "\n" << Table();
+    }
+}
+
+// A device that hears: every play mixed, frame by frame, at the gain and for
+// as long as the ledger keeps it, at its pitch, into each speaker by the pan
+// law, and into one channel without its place (the loudness of a sound is the
+// same wherever the pan law puts it).
+class MixingAudio final : public LedgerAudio {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kPerFrame = kRate / 60;
+    std::vector<float> left, right, mono;
+
+    MixingAudio() {
+        SoundBank bank;
+        std::string error;
+        EXPECT_TRUE(bank.Load(std::string(TF_ASSET_DIR) + "/sounds", error)) << error;
+        for (const SoundDef& d : bank.All()) {
+            synth::Sound s;
+            EXPECT_TRUE(synth::Render(d.text, s, error)) << d.name << error;
+            samples_[d.name] = std::move(s.samples);
+        }
+    }
+    void Tick() override {
+        const size_t at = mono.size();
+        left.resize(at + kPerFrame);
+        right.resize(at + kPerFrame);
+        mono.resize(at + kPerFrame);
+        for (Voice& v : voices_) {
+            if (!ledger_.IsPlaying(v.handle)) continue;
+            const std::vector<float>& x = *v.samples;
+            const double g = ledger_.Gain(v.handle) * VolumeOf(v.name);
+            const PanGains side = PanLaw(v.pan);
+            for (int i = 0; i < kPerFrame; ++i) {
+                if (v.pos >= double(x.size())) {
+                    if (!v.loop) break;
+                    v.pos -= double(x.size());
+                }
+                const size_t k = size_t(v.pos);
+                const double t = v.pos - double(k);
+                const double next = k + 1 < x.size() ? x[k + 1] : v.loop ? x[0] : 0.0f;
+                const double y = g * (x[k] * (1 - t) + next * t);
+                mono[at + size_t(i)] += float(y);
+                left[at + size_t(i)] += float(y * side.left);
+                right[at + size_t(i)] += float(y * side.right);
+                v.pos += v.pitch;
+            }
+        }
+        ledger_.Tick();
+        std::erase_if(voices_, [&](const Voice& v) { return !ledger_.IsPlaying(v.handle); });
+    }
+
+protected:
+    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain, double pitch,
+                       double pan) override {
+        const SoundHandle h = LedgerAudio::DoPlay(name, priority, loop, gain, pitch, pan);
+        if (h != kNoSound) voices_.push_back({h, name, &samples_[name], 0, pitch, pan, loop});
+        return h;
+    }
+
+private:
+    struct Voice {
+        SoundHandle handle;
+        std::string name;
+        const std::vector<float>* samples;
+        double pos, pitch, pan;
+        bool loop;
+    };
+    std::vector<Voice> voices_;
+    std::map<std::string, std::vector<float>> samples_;
+};
+
+TEST(SoundMix, AMatchSitsAtTheLoudnessOfOrdinaryGamesUnderTheCeiling) {
+    // A minute of the bot's joust, heard at full volume.
+    constexpr int kMatchFrames = 3600;
+    constexpr double kQuietestLufs = -23, kLoudestLufs = -18;
+    Sim s(true, 3);
+    MixingAudio mixer;
+    s.rt.audio = &mixer;
+    s.Enter("start");
+    Bot bot;
+    size_t from = 0;
+    for (int f = 0, match = 0; match < kMatchFrames && f < 2 * kMatchFrames; ++f) {
+        const size_t before = mixer.mono.size();
+        bot.Step(s.rt);
+        RunFrame(s.rt);
+        const oGame* g = s.GameObj();
+        if (!g || !g->started) continue;
+        if (match++ == 0) from = before;
+    }
+    ASSERT_GT(from, 0u) << "the joust started";
+    const std::vector<float> heard(mixer.mono.begin() + std::ptrdiff_t(from), mixer.mono.end());
+    ASSERT_GE(heard.size(), size_t(kMatchFrames) * MixingAudio::kPerFrame);
+    const loudness::Level l = loudness::Measure(heard, MixingAudio::kRate, false);
+    EXPECT_GE(l.integrated, kQuietestLufs);
+    EXPECT_LE(l.integrated, kLoudestLufs);
+    // In stereo the two sides differ (the sounds have their places) and the
+    // output's limiter holds what strikes together under its ceiling.
+    std::vector<float> out(2 * heard.size());
+    double difference = 0, sum = 0;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        out[2 * i] = mixer.left[from + i];
+        out[2 * i + 1] = mixer.right[from + i];
+        difference += std::pow(double(out[2 * i]) - out[2 * i + 1], 2);
+        sum += std::pow(double(out[2 * i]) + out[2 * i + 1], 2);
+    }
+    EXPECT_GT(difference, sum * 0.01) << "left and right are not the same";
+    BusLimiter limiter(MixingAudio::kRate, kBusCeilingDb);
+    limiter.Process(out.data(), int(heard.size()));
+    double peak = 0;
+    for (float x : out) peak = std::max(peak, double(std::fabs(x)));
+    EXPECT_LE(20 * std::log10(peak), kBusCeilingDb + 1e-6);
+    std::printf("a minute of the bot's match: %.1f LUFS integrated, side difference %.1f dB under the sum\n",
+                l.integrated, 10 * std::log10(sum / difference));
 }
 
 }  // namespace

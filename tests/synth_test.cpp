@@ -131,14 +131,16 @@ TEST_P(EverySound, RendersCleanlyAtTheStatedLength) {
     // Duration() is what the headless mode uses instead of rendering.
     EXPECT_NEAR(synth::Duration(it->second), static_cast<double>(s.samples.size()) / s.rate, 1e-9);
 
-    for (size_t i = 0; i < s.samples.size(); ++i) {
-        ASSERT_TRUE(std::isfinite(s.samples[i])) << "sample " << i;
-        ASSERT_LE(std::fabs(s.samples[i]), 1.0f) << "sample " << i;
-    }
-    // Mastered to its loudness with its peaks under the ceiling; the game
+    // Mastered to its loudness with its peaks under the ceiling (over full
+    // scale only for a sound the game plays far under full gain); the game
     // applies its own gain.
     synth::Info info;
     ASSERT_TRUE(synth::Inspect(it->second, info, error)) << error;
+    const float most = std::max(1.0f, static_cast<float>(std::pow(10.0, info.peakDb / 20.0)));
+    for (size_t i = 0; i < s.samples.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(s.samples[i])) << "sample " << i;
+        ASSERT_LE(std::fabs(s.samples[i]), most) << "sample " << i;
+    }
     ASSERT_TRUE(info.mastered) << "the game's sounds are all mastered";
     const loudness::Level level = loudness::Measure(s.samples, s.rate, info.loop);
     EXPECT_NEAR(loudness::Figure(level, info.loop), info.loudness, 0.25)
@@ -309,12 +311,14 @@ TEST(SynthRender, MastersToTheLoudnessUnderTheCeiling) {
         double peak;      // dBFS: the ceiling, or (when the ceiling is not reached) an upper bound
     };
     const Case cases[] = {
-        {"", false, -26.0, -1.0},                        // the house level
+        {"", false, -17.5, -1.0},                        // the house level
         {"loudness -20\n", false, -20.0, -1.0},
         {"loudness -30\npeak -12\n", false, -30.0, -12.0},
         {"loudness -14\nloop\nlength 1\n", true, -14.0, -1.0},
         // a saw this loud needs its peaks held down by the limiter
         {"loudness -18\npeak -6\n", false, -18.0, -6.0},
+        // over full scale, for a sound the game plays far under full gain
+        {"loudness 0\npeak 12\n", false, 0.0, 12.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -363,7 +367,8 @@ TEST(SynthErrors, BadInputFailsWithTheLineNumber) {
         {"global inside a block", "voice\n  len 1\ntempo 120\n", 3},
         {"negative time", "voice\n  at -1\n  len 1\n", 2},
         {"absurd length", "length 1e9\nvoice\n  len 1\n", 1},
-        {"loudness over full scale", "loudness 3\nvoice\n  len 1\n", 1},
+        {"loudness far over full scale", "loudness 13\nvoice\n  len 1\n", 1},
+        {"a ceiling far over full scale", "peak 25\nvoice\n  len 1\n", 1},
         {"loudness without a level", "seed 2\nloudness\nvoice\n  len 1\n", 2},
         {"loudness in a block", "voice\n  len 1\n  loudness -20\n", 3},
         {"binary junk", "voice\n  len 1\n\x01\x02\x03\n", 3},
@@ -437,7 +442,11 @@ TEST(SynthErrors, MangledDefinitionsNeverCrash) {
             if (synth::Render(mangled, s, error)) {
                 ++rendered;
                 EXPECT_NEAR(d, static_cast<double>(s.samples.size()) / s.rate, 1e-9);
-                for (float x : s.samples) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f);
+                // Within full scale, or the definition's own ceiling over it.
+                synth::Info info;
+                ASSERT_TRUE(synth::Inspect(mangled, info, error)) << error;
+                const float most = std::max(1.0f, static_cast<float>(std::pow(10.0, info.peakDb / 20.0)));
+                for (float x : s.samples) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= most);
             } else {
                 ++refused;
                 EXPECT_EQ(error.rfind("line ", 0), 0u) << error;

@@ -576,7 +576,10 @@ bool Render(const std::string& definitionText, Sound& out, std::string& error) {
         RenderProgram(prog, mix);
         out.rate = kRate;
         out.samples.resize(mix.size());
-        for (size_t i = 0; i < mix.size(); ++i) out.samples[i] = static_cast<float>(std::clamp(mix[i], -1.0, 1.0));
+        // Mastering has already held the peaks at the ceiling; this only
+        // keeps a stray value from going past it.
+        const double most = prog.normalise ? std::max(1.0, std::pow(10.0, prog.peakDb / 20.0)) : 1.0;
+        for (size_t i = 0; i < mix.size(); ++i) out.samples[i] = static_cast<float>(std::clamp(mix[i], -most, most));
         error.clear();
         return true;
     } catch (const std::bad_alloc&) {

@@ -10,7 +10,9 @@
 namespace synth {
 
 struct Sound {
-    std::vector<float> samples;  // mono, -1..1
+    // Mono, up to the definition's `peak` ceiling: -1..1 unless the sound is
+    // mastered over full scale (one the game plays far under full gain).
+    std::vector<float> samples;
     int rate = 44100;
 };
 

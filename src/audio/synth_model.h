@@ -124,7 +124,7 @@ struct Track {
 
 // Loudness a one-shot effect is mastered to when its definition names none:
 // the house level the game's playing gains are set against.
-constexpr double kDefaultLoudnessLufs = -26.0;
+constexpr double kDefaultLoudnessLufs = -17.5;
 
 struct Program {
     double loudnessLufs = kDefaultLoudnessLufs;  // mastering target

@@ -326,13 +326,13 @@ private:
             prog_.seed = static_cast<uint32_t>(v);
             return Result::Ok;
         }
-        if (kw == "loudness") return ok(Args(1, 1) && Number(1, prog_.loudnessLufs, "loudness", -60, 0));
+        if (kw == "loudness") return ok(Args(1, 1) && Number(1, prog_.loudnessLufs, "loudness", -60, 12));
         if (kw == "peak") {
             if (t_.size() == 2 && t_[1] == "off") {
                 prog_.normalise = false;  // keep the mixed level (for comparing levels)
                 return Result::Ok;
             }
-            return ok(Args(1, 1) && Number(1, prog_.peakDb, "peak", -60, 0));
+            return ok(Args(1, 1) && Number(1, prog_.peakDb, "peak", -60, 24));
         }
         if (kw == "length") return ok(Args(1, 1) && Time(1, prog_.length, "length"));
         if (kw == "tail") return ok(Args(1, 1) && Time(1, prog_.tail, "tail", 30));

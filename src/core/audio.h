@@ -18,16 +18,31 @@ bool IsMusic(const std::string& name);
 using SoundHandle = int64_t;  // 0: no sound
 constexpr SoundHandle kNoSound = 0;
 
+// Where a sound sits between the speakers: -1 all left, 0 the middle, +1 all
+// right. Menus, banners and music sit in the middle; the arena's sounds where
+// they happen in the view (sound_place.h).
+constexpr double kPanCentre = 0;
+
+// The share of a sound's level each speaker gets at `pan` (clamped to -1..1).
+// Constant power: left² + right² = 1 wherever the sound sits, so a sound
+// moving across keeps its loudness; the middle gives each side 1/sqrt(2).
+struct PanGains {
+    double left = 0, right = 0;
+};
+PanGains PanLaw(double pan);
+
 class Audio {
 public:
     virtual ~Audio() = default;
     // Starts a sound by name; unknown names play nothing and return kNoSound.
     // `gain` is the game's own: it is what Gain() and fades work with, and the
     // volumes scale only what is heard.
+    // `pan` only places what is heard: the game's answers about a play
+    // (playing, its gain) never depend on it, nor on stereo or mono.
     SoundHandle Play(const std::string& name, int priority, bool loop, double gain = 1,
-                     double pitch = 1) {
+                     double pitch = 1, double pan = kPanCentre) {
         started_.push_back(name);
-        return DoPlay(name, priority, loop, gain, pitch);
+        return DoPlay(name, priority, loop, gain, pitch, stereo_ ? pan : kPanCentre);
     }
     virtual bool IsPlaying(SoundHandle h) const = 0;
     virtual bool IsSoundPlaying(const std::string& name) const = 0;
@@ -47,6 +62,10 @@ public:
         VolumesChanged();
     }
     const Volumes& GetVolumes() const { return volumes_; }
+    // The player's choice of stereo or mono (one ear, one speaker): in mono
+    // every sound starts in the middle. Sounds already playing keep their place.
+    void SetStereo(bool on) { stereo_ = on; }
+    bool Stereo() const { return stereo_; }
     // The share of its gain at which a sound is heard.
     double VolumeOf(const std::string& name) const;
 
@@ -64,11 +83,12 @@ public:
 
 protected:
     virtual SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
-                               double pitch) = 0;
+                               double pitch, double pan) = 0;
     // The heard gains of playing sounds follow new volumes.
     virtual void VolumesChanged() {}
 
 private:
     std::vector<std::string> started_;
     Volumes volumes_;
+    bool stereo_ = true;
 };

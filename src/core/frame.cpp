@@ -6,6 +6,7 @@
 void RunFrame(Runtime& rt, FrameReport& report) {
     // The settings as they stand reach the devices before anything plays or is shown.
     rt.audio->SetVolumes(rt.settings.volume);
+    rt.audio->SetStereo(rt.settings.stereo);
     rt.window->SetVsync(rt.settings.vsync);
     rt.input.SetVirtualKeysLive(TouchKeysShown(rt.settings, rt.input.TouchSeen()));
     // The screen space follows the picture's shape (a resized window, a switch to full screen).

@@ -86,3 +86,15 @@ bool TouchKeysFromName(std::string_view name, TouchKeys& out) {
         }
     return false;
 }
+
+const char* SoundOutputName(bool stereo) { return stereo ? "stereo" : "mono"; }
+
+bool SoundOutputFromName(std::string_view name, bool& stereo) {
+    for (bool on : {true, false}) {
+        if (name == SoundOutputName(on)) {
+            stereo = on;
+            return true;
+        }
+    }
+    return false;
+}

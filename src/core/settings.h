@@ -37,6 +37,7 @@ struct Settings {
     TouchKeys touchKeys = TouchKeys::Auto;
     bool fullscreen = true;  // the match's switch to full screen applies it
     bool vsync = true;
+    bool stereo = true;  // false: every sound in the middle (one ear, one speaker)
     KeySlot bindings = DefaultBindings();
     WindowPlace window;
     // Co-op: knights flown by the bot beside player 1 (0..kMaxBotPartners),
@@ -84,3 +85,6 @@ const char* TouchKeysName(TouchKeys t);
 const char* ActionName(Action a);
 bool ShakeFromName(std::string_view name, ShakeLevel& out);
 bool TouchKeysFromName(std::string_view name, TouchKeys& out);
+// "stereo" or "mono", as the settings file keeps it.
+const char* SoundOutputName(bool stereo);
+bool SoundOutputFromName(std::string_view name, bool& stereo);

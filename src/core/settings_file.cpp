@@ -204,6 +204,10 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
         if (!it->is_string() || !TouchKeysFromName(it->get_ref<const std::string&>(), s.touchKeys))
             return bad("touch_keys", *it, "is not \"auto\", \"on\" or \"off\"");
     }
+    if (auto it = j.find("sound"); it != j.end()) {
+        if (!it->is_string() || !SoundOutputFromName(it->get_ref<const std::string&>(), s.stereo))
+            return bad("sound", *it, "is not \"stereo\" or \"mono\"");
+    }
     const std::pair<const char*, bool*> flags[] = {
         {"reduced_flashing", &s.reducedFlashing}, {"fullscreen", &s.fullscreen}, {"vsync", &s.vsync}};
     for (auto [key, dst] : flags) {
@@ -252,6 +256,7 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     j["touch_keys"] = TouchKeysName(s.touchKeys);
     j["fullscreen"] = s.fullscreen;
     j["vsync"] = s.vsync;
+    j["sound"] = SoundOutputName(s.stereo);
     // The co-op choices only once made: a file of one player stays as it was.
     if (s.botPartners != 0 || j.contains("bot_partners")) j["bot_partners"] = s.botPartners;
     if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;

@@ -12,6 +12,7 @@
 #include "player/flight_rules.h"
 #include "player/knights.h"
 #include "player/player.h"
+#include "core/sound_place.h"
 
 using mathx::Sign;
 
@@ -161,7 +162,7 @@ void oEnemy::Update() {
     if (SolidAt(*this, x, y + yy)) {
         StepToBlock(*this, 0, Sign(yy), kBlockApproach);
         if (yy >= 1) {
-            r.audio->Play("snLand", 4, false, 0.6, r.drawRng.Range(0.7, 1.3));
+            r.audio->Play("snLand", 4, false, 0.6, r.drawRng.Range(0.7, 1.3), PanAt(r, x));
             LandDust(*this);
             RigLandingDip(rig, yy, dir);
         }

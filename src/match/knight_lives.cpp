@@ -7,6 +7,7 @@
 #include "match/unlocks.h"
 #include "match/waves.h"
 #include "roster/save.h"
+#include "core/sound_place.h"
 
 void EggStuff(oEgg& e) {
     Runtime& r = *e.rt;
@@ -25,7 +26,7 @@ void EggStuff(oEgg& e) {
     cloud->fadeout = false;
     MakeSlash(r, k - g->waveknightstart[size_t(g->wave)] + 1, false);
     r.audio->StopSound("snSlash");
-    r.audio->Play("snSlash", 10, false, 0.8);
+    r.audio->Play("snSlash", 10, false, 0.8, 1, PanAt(r, e.x));
     if (g->knightlives[size_t(k)] == 0) {
         w.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& b) {
             if (b.enemybeaten != "noone") w.Destroy(&b);

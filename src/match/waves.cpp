@@ -11,13 +11,14 @@
 #include "match/unlocks.h"
 #include "player/player.h"
 #include "roster/save.h"
+#include "core/sound_place.h"
 
 void HealPlayer(Runtime& rt, int n) {
     rt.world.With<oPlayer>([&](oPlayer& p) {
         if (p.egglives >= p.maxegglives) return;
         p.egglives = std::min(p.maxegglives, p.egglives + n);
         MakeSlash(rt, p.player, true, true);
-        rt.audio->Play("snHeal", 10, false, 0.15);
+        rt.audio->Play("snHeal", 10, false, 0.15, 1, PanAt(rt, p.x));
         auto* flash = MakeEffect(rt, p.x, p.y, 200, -1);
         flash->rumble = 20;
         auto* sign = MakeEffect(rt, p.x, p.y - 260, -200, SPR(sPlayerHeal));

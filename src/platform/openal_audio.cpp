@@ -9,6 +9,7 @@
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
 #include "platform/audio_chatter.h"
+#include "platform/sound_output.h"
 
 namespace {
 constexpr int kVoices = 48;
@@ -17,7 +18,7 @@ LPALCISRENDERFORMATSUPPORTEDSOFT pFormatSupported = nullptr;
 LPALCRENDERSAMPLESSOFT pRenderSamples = nullptr;
 }  // namespace
 
-OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback) {
+OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback), loopbackRate_(loopback ? rate : 0) {
     if (loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
             error_ = "the OpenAL library has no loopback device";
@@ -31,8 +32,10 @@ OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback) {
             error_ = "cannot open an OpenAL loopback device";
             return;
         }
-        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                          ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
+        // Float, with the library's own limiter off: the output stage
+        // holds the peaks down under its own ceiling.
+        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                          ALC_FREQUENCY, rate, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
         context_ = alcCreateContext(device_, attrs);
     } else {
         QuietAudioLibraries();
@@ -49,19 +52,26 @@ OpenAlAudio::OpenAlAudio(bool loopback, int rate) : loopback_(loopback) {
     }
     voices_.resize(kVoices);
     for (auto& v : voices_) {
-        alGenSources(1, &v.source);
-        alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alGenSources(2, v.source);
+        for (int side = 0; side < 2; ++side) {
+            // Straight to one side, at the listener's distance: all of it in
+            // that speaker, nothing in the other, no fall-off.
+            alSourcei(v.source[side], AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(v.source[side], AL_POSITION, side == 0 ? -1.0f : 1.0f, 0.0f, 0.0f);
+            alSourcef(v.source[side], AL_ROLLOFF_FACTOR, 0.0f);
+        }
     }
     ok_ = alGetError() == AL_NO_ERROR;
     if (!ok_) error_ = "cannot create OpenAL sources";
 }
 
 OpenAlAudio::~OpenAlAudio() {
+    output_.reset();
     StopLoading();
     if (context_) {
         for (auto& v : voices_) {
-            alSourceStop(v.source);
-            alDeleteSources(1, &v.source);
+            alSourceStopv(2, v.source);
+            alDeleteSources(2, v.source);
         }
         for (auto& [n, b] : buffers_) alDeleteBuffers(1, &b);
         alcMakeContextCurrent(nullptr);
@@ -78,12 +88,9 @@ bool OpenAlAudio::LoadSounds(std::string& error) {
             error = "broken sound file " + d.path + ": " + err;
             return false;
         }
-        std::vector<int16_t> pcm(s.samples.size());
-        for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = int16_t(std::lround(std::clamp(s.samples[i], -1.0f, 1.0f) * 32767.0f));
         ALuint b = 0;
         alGenBuffers(1, &b);
-        alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), s.rate);
+        alBufferData(b, AL_FORMAT_MONO_FLOAT32, s.samples.data(), ALsizei(s.samples.size() * sizeof(float)), s.rate);
         buffers_[d.name] = b;
     }
     return true;
@@ -94,12 +101,6 @@ namespace {
 constexpr double kLongSound = 5;  // seconds
 constexpr int kMaxRenderThreads = 4;
 
-std::vector<int16_t> Pcm(const synth::Sound& s) {
-    std::vector<int16_t> pcm(s.samples.size());
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = int16_t(std::lround(std::clamp(s.samples[i], -1.0f, 1.0f) * 32767.0f));
-    return pcm;
-}
 }  // namespace
 
 void OpenAlAudio::StartLoading() {
@@ -120,7 +121,9 @@ void OpenAlAudio::StartLoading() {
                 std::string err;
                 Rendered r;
                 if (synth::Render(defs[i].text, s, err)) {
-                    r.pcm = Pcm(s);
+                    // Float, as mastered: a sound the game plays far under
+                    // full gain (the music) may be mastered over full scale.
+                    r.pcm = std::move(s.samples);
                     r.rate = s.rate;
                 } else {
                     r.error = "broken sound file " + defs[i].path + ": " + err;
@@ -156,7 +159,7 @@ void OpenAlAudio::HandOver() {
             }
             ALuint b = 0;
             alGenBuffers(1, &b);
-            alBufferData(b, AL_FORMAT_MONO16, r.pcm.data(), ALsizei(r.pcm.size() * 2), r.rate);
+            alBufferData(b, AL_FORMAT_MONO_FLOAT32, r.pcm.data(), ALsizei(r.pcm.size() * sizeof(float)), r.rate);
             buffers_[defs[i].name] = b;
             r.pcm = {};
         }
@@ -177,19 +180,46 @@ void OpenAlAudio::HandOver() {
             v.handle = 0;
             continue;
         }
-        alSourcei(v.source, AL_BUFFER, ALint(it->second));
-        alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
-        SendGain(v);
-        alSourcef(v.source, AL_PITCH, float(v.pitch));
-        alSourcef(v.source, AL_SEC_OFFSET, float(at));
-        alSourcePlay(v.source);
+        Start(v, it->second, at);
     }
 }
 
+void OpenAlAudio::Start(const Voice& v, ALuint buffer, double offset) {
+    for (ALuint src : v.source) {
+        alSourcei(src, AL_BUFFER, ALint(buffer));
+        alSourcei(src, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+        alSourcef(src, AL_PITCH, float(v.pitch));
+        if (offset > 0) alSourcef(src, AL_SEC_OFFSET, float(offset));
+    }
+    SendGain(v);
+    alSourcePlayv(2, v.source);
+}
+
+void OpenAlAudio::Silence(Voice& v) {
+    alSourceStopv(2, v.source);
+    v.handle = 0;
+}
+
 std::vector<int16_t> OpenAlAudio::RenderLoopback(int frames) {
-    std::vector<int16_t> out(size_t(frames) * 2);
-    if (loopback_ && pRenderSamples && device_) pRenderSamples(device_, out.data(), frames);
+    std::vector<float> mix(size_t(frames) * 2);
+    RenderMix(mix.data(), frames);
+    std::vector<int16_t> out(mix.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
     return out;
+}
+
+bool OpenAlAudio::StartOutput(std::string& error) {
+    if (!ok_ || !loopback_) {
+        error = "no sound mix to play";
+        return false;
+    }
+    output_ = SoundOutput::Open(*this, error);
+    return output_ != nullptr;
+}
+
+void OpenAlAudio::RenderMix(float* out, int frames) {
+    if (loopback_ && pRenderSamples && device_) pRenderSamples(device_, out, frames);
+    else std::fill(out, out + size_t(frames) * 2, 0.0f);
 }
 
 bool OpenAlAudio::VoicePlaying(const Voice& v) const {
@@ -197,7 +227,7 @@ bool OpenAlAudio::VoicePlaying(const Voice& v) const {
     if (v.waiting)
         return v.loop || std::chrono::duration<double>(Clock::now() - v.playedAt).count() < v.length;
     ALint state = 0;
-    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(v.source[0], AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
@@ -209,7 +239,7 @@ int OpenAlAudio::VoiceOf(SoundHandle h) const {
 }
 
 SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop, double gain,
-                                double pitch) {
+                                double pitch, double pan) {
     if (!ok_) return kNoSound;
     auto it = buffers_.find(name);
     // A sound still being rendered waits in a voice.
@@ -230,8 +260,9 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
         pick = low;
     }
     Voice& v = voices_[size_t(pick)];
-    alSourceStop(v.source);
+    alSourceStopv(2, v.source);
     v.waiting = waiting;
+    v.pan = pan;
     v.loop = loop;
     v.pitch = std::clamp(pitch, 0.1, 4.0);
     v.name = name;
@@ -241,11 +272,7 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
         v.playedAt = Clock::now();
         v.length = (def ? def->duration : 0) / v.pitch;
     } else {
-        alSourcei(v.source, AL_BUFFER, ALint(it->second));
-        alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        SendGain(v);
-        alSourcef(v.source, AL_PITCH, float(v.pitch));
-        alSourcePlay(v.source);
+        Start(v, it->second, 0);
     }
     v.handle = h;
     v.name = name;
@@ -263,20 +290,19 @@ void OpenAlAudio::Stop(SoundHandle h) {
     ledger_.Stop(h);
     int i = VoiceOf(h);
     if (i < 0) return;
-    alSourceStop(voices_[size_t(i)].source);
-    voices_[size_t(i)].handle = 0;
+    Silence(voices_[size_t(i)]);
 }
 
 void OpenAlAudio::StopSound(const std::string& name) {
     ledger_.StopSound(name);
     for (auto& v : voices_)
-        if (v.handle && v.name == name) { alSourceStop(v.source); v.handle = 0; }
+        if (v.handle && v.name == name) Silence(v);
 }
 
 void OpenAlAudio::StopAll() {
     ledger_.StopAll();
     for (auto& v : voices_)
-        if (v.handle) { alSourceStop(v.source); v.handle = 0; }
+        if (v.handle) Silence(v);
 }
 
 void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
@@ -314,7 +340,10 @@ void OpenAlAudio::Tick() {
 }
 
 void OpenAlAudio::SendGain(const Voice& v) {
-    alSourcef(v.source, AL_GAIN, float(std::max(0.0, v.gain) * VolumeOf(v.name)));
+    const double heard = std::max(0.0, v.gain) * VolumeOf(v.name);
+    const PanGains side = PanLaw(v.pan);
+    alSourcef(v.source[0], AL_GAIN, float(heard * side.left));
+    alSourcef(v.source[1], AL_GAIN, float(heard * side.right));
 }
 
 void OpenAlAudio::VolumesChanged() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,16 +14,21 @@
 #include "audio/play_ledger.h"
 #include "core/audio.h"
 
+class SoundOutput;
+
 // Sound on OpenAL Soft: every sound is rendered from its definition into a
-// buffer at start-up; plays use a pool of sources, a busy pool giving way by
-// priority. What the game asks (is it playing, its gain) is answered from the
+// buffer at start-up; plays use a pool of voices, a busy pool giving way by
+// priority. A voice is a pair of sources, one in each speaker, so that a
+// sound's place between them is exactly the pan law's (core/audio.h) whatever
+// panning the library itself would do. What the game asks (is it playing, its gain) is answered from the
 // ledger of plays, as without a device, never from the sources: the device
 // plays in real time and may drop a play when the pool is busy, which must
 // not change the game.
 class OpenAlAudio final : public Audio {
 public:
     // Opens the default output device, or a loopback device that renders on
-    // request (tests). Check Ok() afterwards.
+    // request (the game's own output stage, sound_output.h, and tests).
+    // Check Ok() afterwards.
     explicit OpenAlAudio(bool loopback = false, int loopbackRate = 44100);
     ~OpenAlAudio() override;
     bool Ok() const { return ok_; }
@@ -37,6 +43,13 @@ public:
     void StartLoading();
     // Loopback only: renders `frames` samples of stereo 16-bit output.
     std::vector<int16_t> RenderLoopback(int frames);
+    // Loopback only: renders `frames` stereo frames of float samples into
+    // `out` (left, right, left, ...). Safe on the output's own thread.
+    void RenderMix(float* out, int frames);
+    int LoopbackRate() const { return loopbackRate_; }
+    // Loopback only: plays the mix through the game's output stage
+    // (sound_output.h) from now on. False with a message when it cannot.
+    bool StartOutput(std::string& error);
 
     bool IsPlaying(SoundHandle h) const override;
     bool IsSoundPlaying(const std::string& name) const override;
@@ -49,13 +62,14 @@ public:
 
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,
-                       double pitch) override;
+                       double pitch, double pan) override;
     void VolumesChanged() override;
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Voice {
-        ALuint source = 0;
+        ALuint source[2] = {0, 0};  // the left speaker's, the right's
+        double pan = 0;
         SoundHandle handle = 0;
         std::string name;
         int priority = 0;
@@ -68,7 +82,7 @@ private:
         bool loop = false;
     };
     struct Rendered {
-        std::vector<int16_t> pcm;
+        std::vector<float> pcm;
         int rate = 0;
         std::string error;
         bool done = false;
@@ -78,13 +92,17 @@ private:
     bool VoicePlaying(const Voice& v) const;
     void HandOver();  // rendered sounds to OpenAL buffers, waiting voices started
     void StopLoading();
-    // Sends the voice's gain, scaled by its volume, to its source.
+    // Sends the voice's gain, scaled by its volume and shared by its place, to its sources.
     void SendGain(const Voice& v);
+    // Gives both sources of a voice its buffer, looping and pitch, and starts them together.
+    void Start(const Voice& v, ALuint buffer, double offset);
+    void Silence(Voice& v);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     bool ok_ = false;
     bool loopback_ = false;
+    int loopbackRate_ = 0;
     std::string error_;
     std::unordered_map<std::string, ALuint> buffers_;
     std::vector<Voice> voices_;
@@ -97,4 +115,6 @@ private:
     std::atomic<bool> renderStop_{false};
     std::vector<std::thread> renderers_;
     size_t handedOver_ = 0;
+    // Last: it stops asking for the mix before anything else goes.
+    std::unique_ptr<SoundOutput> output_;
 };

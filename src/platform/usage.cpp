@@ -48,6 +48,6 @@ std::string UsageText() {
            "\n"
            "The save file savegametiltfeather.txt lives in $XDG_DATA_HOME/Tiltfeather/Tiltfeather/\n"
            "(~/.local/share/Tiltfeather/Tiltfeather/ when XDG_DATA_HOME is not set); --data-dir moves it.\n"
-           "The settings (volumes, shake, flashing, touch keys, full screen, vsync, keys) are kept\n"
+           "The settings (volumes, shake, flashing, touch keys, full screen, vsync, sound, keys) are kept\n"
            "beside it in settings.json. Headless runs keep both in memory unless --data-dir is given.\n";
 }

@@ -21,6 +21,7 @@
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
+#include "platform/sound_output.h"
 #include "platform/quit_signals.h"
 #include "platform/replay_run.h"
 #include "platform/sdl_owners.h"
@@ -65,18 +66,28 @@ bool InvisibleDriver() {
     return (d == "offscreen" || d == "dummy" || d == "evdev") && !SDL_getenv("SDL_VIDEODRIVER");
 }
 
-// The sound device, or null (with a message) when there is none.
+// The sound mixer, or null (with a message) when there is none.
 std::unique_ptr<OpenAlAudio> OpenSoundDevice() {
-    auto al = std::make_unique<OpenAlAudio>();
+    auto al = std::make_unique<OpenAlAudio>(true, SoundOutput::kRate);
     if (al->Ok()) return al;
     std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
     return nullptr;
 }
 
-// The device opened, its sounds then rendered on threads of their own while
-// the game starts; silence when there is no device.
+// The mixer played through the game's output stage (here, on the thread SDL
+// started on), its sounds then rendered on threads of their own while the
+// game starts. Without that output, OpenAL's own device, with no ceiling
+// over the mix; silence when there is neither.
 std::unique_ptr<Audio> StartAudio(std::unique_ptr<OpenAlAudio> al) {
     if (!al) return std::make_unique<NullAudio>();
+    std::string error;
+    if (!al->StartOutput(error)) {
+        al = std::make_unique<OpenAlAudio>();
+        if (!al->Ok()) {
+            std::fprintf(stderr, "tiltfeather: no sound output (%s); the game runs silently.\n", error.c_str());
+            return std::make_unique<NullAudio>();
+        }
+    }
     al->StartLoading();
     return al;
 }

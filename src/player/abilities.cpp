@@ -7,6 +7,7 @@
 #include "fx/effects.h"
 #include "player/player.h"
 #include "roster/skins.h"
+#include "core/sound_place.h"
 
 void AddActive(oPlayer& p, Active key) {
     p.active = key;
@@ -66,7 +67,7 @@ void AbilityCooldownStep(oPlayer& p) {
         if (p.activecooldown <= 0) {
             p.activecooldown = 0;
             p.circlealphaanim = 10;
-            r.audio->Play("snAbilityReady", 5, false, 0.5);
+            r.audio->Play("snAbilityReady", 5, false, 0.5, 1, PanAt(r, p.x));
         }
     }
 }
@@ -74,20 +75,21 @@ void AbilityCooldownStep(oPlayer& p) {
 void TriggerActive(oPlayer& p) {
     Runtime& r = *p.rt;
     Audio& a = *r.audio;
+    const double pan = PanAt(r, p.x);
     if (p.activecooldown > 0) {
         p.circlealpha = 1;
         p.circlerumble = 30;
-        a.Play("snNoCharge", 5, false, 0.3);
+        a.Play("snNoCharge", 5, false, 0.3, 1, pan);
         return;
     }
     const Active k = p.active;
     if (k == Active::JoustSmash) {
-        a.Play("snJoustSmash", 5, false, 0.3);
+        a.Play("snJoustSmash", 5, false, 0.3, 1, pan);
         p.yy += kJoustSmashDive;
         p.dusttrail = 30;
         BigDust(p);
     } else if (k == Active::Dashing) {
-        a.Play("snDash", 5, false, 0.4);
+        a.Play("snDash", 5, false, 0.4, 1, pan);
         p.forcexx = kDashPush * p.dir;
         p.dashtimer = kDashFrames;
         // The cap rises from the character's own, which the dash gives back at
@@ -102,28 +104,28 @@ void TriggerActive(oPlayer& p) {
         BigDust(p);
         BigDust(p);
         p.y = -2000;
-        a.Play("snEagle", 5, false, 0.2);
+        a.Play("snEagle", 5, false, 0.2, 1, pan);
         p.respawningoutofbounds = true;
         p.yy = 0;
     } else if (k == Active::ValkyrieJump) {
-        a.Play("snValk", 5, false, 0.2);
+        a.Play("snValk", 5, false, 0.2, 1, pan);
         p.yy = -p.jumpforce * kValkyrieLeap;
         p.dusttrail = 30;
         LandDust(p);
-        a.Play("snSuperJump", 5, false, 0.5);
+        a.Play("snSuperJump", 5, false, 0.5, 1, pan);
     } else if (k == Active::EggGrab) {
-        a.Play("snEggGrab", 5, false, 0.3);
+        a.Play("snEggGrab", 5, false, 0.3, 1, pan);
         LandDust(p);
         BigDust(p);
         CollectAllEggs(r);
-        a.Play("snSuperJump", 5, false, 0.5);
+        a.Play("snSuperJump", 5, false, 0.5, 1, pan);
     } else if (k == Active::Nothing) {
-        a.Play("snFart", 5, false, 0.5);
+        a.Play("snFart", 5, false, 0.5, 1, pan);
         BigDust(p);
     }
     const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
-    p.clucksound = a.Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
-    a.Play("snSuperJump", 5, false, 0.5);
+    p.clucksound = a.Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1), pan);
+    a.Play("snSuperJump", 5, false, 0.5, 1, pan);
     p.activecooldown = p.activecooldownmax;
     p.circlealpha = 1.5;
 }

@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "fx/effects.h"
 #include "player/player.h"
+#include "core/sound_place.h"
 
 void EggWobble(double timer, double& eggangle, double& target, double& spd, double& angle) {
     if (timer < 120) target = std::fmod(timer, 10) > 5 ? 40 : 320;
@@ -93,7 +94,7 @@ void PlayerEggStuff(oPlayerEgg& e) {
         owner->egglives += 1;
         MakeSlash(r, owner->player, true, true);
         owner->egglives = std::min(owner->egglives, owner->maxegglives);
-        r.audio->Play("snHeal", 10, false, 0.15);
+        r.audio->Play("snHeal", 10, false, 0.15, 1, PanAt(r, e.x));
     }
     auto* flash = MakeEffect(r, e.x, e.y, 200, -1);
     flash->rumble = 20;

@@ -14,6 +14,7 @@
 #include "player/abilities.h"
 #include "player/lives.h"
 #include "player/player.h"
+#include "core/sound_place.h"
 
 namespace {
 // A threshold no height reaches: a bump, never a fall.
@@ -43,10 +44,10 @@ bool Judge(oPlayer& p, Rider& e, double threshold) {
         hit->image_xscale = hit->image_yscale = 1.5;
         hit->playanimationanderase = true;
         hit->timer = 0;
-        r.audio->Play("snJoust", 10, false, 0.8, r.drawRng.Range(0.9, 1.1));
+        r.audio->Play("snJoust", 10, false, 0.8, r.drawRng.Range(0.9, 1.1), PanAt(r, (p.x + e.x) / 2));
         const char* scream = r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"});
         double gain = r.drawRng.Range(0.5, 0.7);
-        r.audio->Play(scream, 10, false, gain, r.drawRng.Range(0.9, 1.2));
+        r.audio->Play(scream, 10, false, gain, r.drawRng.Range(0.9, 1.2), PanAt(r, (p.x + e.x) / 2));
         if constexpr (std::is_same_v<Rider, oEnemy>) {
             if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
             DieDust(e);
@@ -69,9 +70,10 @@ bool Judge(oPlayer& p, Rider& e, double threshold) {
     }
     // Near the same height: a bump.
     if (!r.audio->IsPlaying(p.clashsound)) {
-        p.clashsound = r.audio->Play(r.drawRng.Choose<const char*>({"snClash1", "snClash2", "snClash3"}), 10, false, 0.6);
+        p.clashsound = r.audio->Play(r.drawRng.Choose<const char*>({"snClash1", "snClash2", "snClash3"}), 10, false, 0.6, 1,
+                                     PanAt(r, (p.x + e.x) / 2));
         const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
-        r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
+        r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1), PanAt(r, (p.x + e.x) / 2));
     }
     ShakeCameraAtLeast(r, 6);
     p.forcexx = p.xx = push * kBumpPush;

@@ -7,6 +7,7 @@
 #include "player/heal_egg.h"
 #include "player/player.h"
 #include "roster/save.h"
+#include "core/sound_place.h"
 
 bool PlayerDie(oPlayer& p) {
     Runtime& r = *p.rt;
@@ -22,12 +23,12 @@ bool PlayerDie(oPlayer& p) {
     MakeSlash(r, p.player, true);
     p.xx = 0;
     p.yy = 0;
-    r.audio->Play("snSlash", 10, false, 0.8);
-    r.audio->Play("snPlayerBeaten", 10, false, 0.8);
+    r.audio->Play("snSlash", 10, false, 0.8, 1, PanAt(r, p.x));
+    r.audio->Play("snPlayerBeaten", 10, false, 0.8, 1, PanAt(r, p.x));
     bool removed = false;
     if (p.egglives > 0) {
         const char* scream = r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"});
-        r.audio->Play(scream, 10, false, 1, r.drawRng.Range(0.8, 1.2));
+        r.audio->Play(scream, 10, false, 1, r.drawRng.Range(0.8, 1.2), PanAt(r, p.x));
         if (Globals::Set(r.g.singleplayerheal)) {
             auto* e = w.Create<oPlayerEgg>(p.x, p.y, p.depth);
             e->number = p.player;

@@ -18,6 +18,7 @@
 #include "player/lives.h"
 #include "player/set_skin.h"
 #include "roster/skins.h"
+#include "core/sound_place.h"
 
 void ResetPlayerCreate(oPlayer& p) { static_cast<PlayerStats&>(p) = PlayerStats{}; }
 
@@ -157,7 +158,7 @@ void oPlayer::Update() {
         if (std::floor(yy) > 0) {
             RigLandingDip(rig, yy, dir);
             springjumptimer = springjumptimerdef;
-            r.audio->Play("snLand", 5, false, 0.7, r.drawRng.Range(0.7, 1.3));
+            r.audio->Play("snLand", 5, false, 0.7, r.drawRng.Range(0.7, 1.3), PanAt(r, x));
             LandDust(*this);
         }
         yy = 0;
@@ -187,7 +188,7 @@ void oPlayer::Flap() {
         yy = -jumpforce * flight::kSuperFlap;
         dusttrail = 30;
         LandDust(*this);
-        r.audio->Play("snSuperJump", 5, false, 0.5);
+        r.audio->Play("snSuperJump", 5, false, 0.5, 1, PanAt(r, x));
     } else {
         yy = -jumpforce;
     }
@@ -206,7 +207,7 @@ void oPlayer::Flap() {
         e->fadeout = false;
         e->image_xscale = r.drawRng.Choose({1.0, -1.0});
     }
-    r.audio->Play(r.drawRng.Choose<const char*>({"snFly1", "snFly2", "snFly3"}), 5, false, 0.3);
+    r.audio->Play(r.drawRng.Choose<const char*>({"snFly1", "snFly2", "snFly3"}), 5, false, 0.3, 1, PanAt(r, x));
 }
 
 void oPlayer::MatchControls() {
@@ -292,7 +293,7 @@ void Cluck(oPlayer& p) {
     // The sound's name and its pitch are drawn in two statements: within one
     // call the compiler picks the order, and gcc and clang pick differently.
     const char* cluck = r.drawRng.Choose<const char*>({"snCluck1", "snCluck2", "snCluck3", "snCluck4"});
-    p.clucksound = r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1));
+    p.clucksound = r.audio->Play(cluck, 10, false, 1, r.drawRng.Range(0.9, 1.1), PanAt(r, p.x));
 }
 
 namespace {

@@ -68,11 +68,12 @@ TEST_F(LoopbackAudio, VolumesScaleWhatIsHeardAtOnce) {
     // The same start of the music loop, at full volume and at half the master volume.
     constexpr int kBlock = 8192;
     constexpr int kSettle = 2048;  // the device takes a change within one of its mixing periods
-    audio.Play("loop", 50, true, 0.5);
+    // At the match's gain: the loop is mastered over full scale for it.
+    audio.Play("loop", 50, true, 0.06);
     double full = rms(kBlock);
     audio.StopAll();
     audio.SetVolumes({50, 100, 100});
-    SoundHandle loop = audio.Play("loop", 50, true, 0.5);
+    SoundHandle loop = audio.Play("loop", 50, true, 0.06);
     double half = rms(kBlock);
     ASSERT_GT(full, 100) << "the loop is heard";
     EXPECT_NEAR(half / full, 0.5, 0.02);
@@ -83,6 +84,38 @@ TEST_F(LoopbackAudio, VolumesScaleWhatIsHeardAtOnce) {
     audio.SetVolumes({50, 0, 100});
     rms(kSettle);
     EXPECT_LT(rms(kBlock), 2);
-    EXPECT_DOUBLE_EQ(audio.Gain(loop), 0.5) << "the game's own gain stays as the game set it";
+    EXPECT_DOUBLE_EQ(audio.Gain(loop), 0.06) << "the game's own gain stays as the game set it";
     EXPECT_TRUE(audio.IsPlaying(loop)) << "a silent loop still plays";
+}
+
+TEST_F(LoopbackAudio, EachSpeakerGetsThePanLawsShare) {
+    // The level of each side of the start of a steady sound, by where it is played.
+    auto sides = [&](double pan) {
+        audio.StopAll();
+        audio.RenderLoopback(1024);  // the stop's de-click ramp
+        audio.Play("loop", 50, true, 0.05, 1, pan);
+        std::vector<int16_t> s = audio.RenderLoopback(8192);
+        double l = 0, r = 0;
+        for (size_t i = 0; i + 1 < s.size(); i += 2) {
+            l += double(s[i]) * s[i];
+            r += double(s[i + 1]) * s[i + 1];
+        }
+        return std::pair{std::sqrt(l), std::sqrt(r)};
+    };
+    const auto [cl, cr] = sides(kPanCentre);
+    ASSERT_GT(cl, 100) << "the loop is heard";
+    EXPECT_NEAR(cl / cr, 1.0, 0.01) << "the middle: the same on both sides";
+    for (double pan : {-1.0, -0.7, -0.3, 0.3, 0.7, 1.0}) {
+        SCOPED_TRACE(pan);
+        const auto [l, r] = sides(pan);
+        const PanGains want = PanLaw(pan);
+        const PanGains mid = PanLaw(kPanCentre);
+        EXPECT_NEAR(l / cl, want.left / mid.left, 0.01);
+        EXPECT_NEAR(r / cr, want.right / mid.right, 0.01);
+    }
+    // Mono puts every sound in the middle, a play asked for at one side too.
+    audio.SetStereo(false);
+    const auto [ml, mr] = sides(-1.0);
+    EXPECT_NEAR(ml / cl, 1.0, 0.01);
+    EXPECT_NEAR(mr / cr, 1.0, 0.01);
 }

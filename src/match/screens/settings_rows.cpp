@@ -18,6 +18,7 @@ const RowInfo kRows[kSettingRows] = {
     {"touch_keys", "TOUCH KEYS", RowKind::Choice},
     {"fullscreen", "FULL SCREEN", RowKind::Choice},
     {"vsync", "VSYNC", RowKind::Choice},
+    {"sound", "SOUND", RowKind::Choice},
     {"key_left", "LEFT", RowKind::Key},
     {"key_right", "RIGHT", RowKind::Key},
     {"key_flap", "FLAP", RowKind::Key},
@@ -67,6 +68,7 @@ void ApplyBindings(Runtime& rt) {
 void Changed(Runtime& rt) {
     rt.settingsFile.unsaved = true;
     rt.audio->SetVolumes(rt.settings.volume);
+    rt.audio->SetStereo(rt.settings.stereo);
 }
 }  // namespace
 
@@ -101,6 +103,7 @@ std::string RowValue(const Runtime& rt, SettingRow r) {
         // What the window is now (a --windowed run keeps a window whatever is remembered).
         case SettingRow::Fullscreen: return OnOff(rt.window->Fullscreen());
         case SettingRow::Vsync: return OnOff(s.vsync);
+        case SettingRow::Sound: return s.stereo ? "STEREO" : "MONO";
         case SettingRow::KeyLeft:
         case SettingRow::KeyRight:
         case SettingRow::KeyFlap:
@@ -130,6 +133,7 @@ bool StepRow(Runtime& rt, SettingRow r, int dir) {
         case SettingRow::Touch: s.touchKeys = Cycle(s.touchKeys, 3, dir); break;
         case SettingRow::Fullscreen: SetFullscreenNow(rt, !rt.window->Fullscreen()); break;
         case SettingRow::Vsync: s.vsync = !s.vsync; break;
+        case SettingRow::Sound: s.stereo = !s.stereo; break;
         default: return false;
     }
     Changed(rt);

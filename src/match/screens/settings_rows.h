@@ -8,12 +8,12 @@ struct Runtime;
 // the keys, pad and pointer; the rows change the player's settings and put
 // them into effect at once.
 enum class SettingRow {
-    Master, Music, Effects, Shake, Flashing, Touch, Fullscreen, Vsync,  // the left column
+    Master, Music, Effects, Shake, Flashing, Touch, Fullscreen, Vsync, Sound,  // the left column
     KeyLeft, KeyRight, KeyFlap, KeyAbility, ResetKeys, Back,             // the right column
     Count
 };
 constexpr int kSettingRows = int(SettingRow::Count);
-constexpr int kLeftColumnRows = 8;
+constexpr int kLeftColumnRows = 9;
 
 enum class RowKind {
     Volume,  // 0…100 in steps, shown as pips

@@ -16,14 +16,14 @@ namespace {
 constexpr double kPanelH = 600;
 constexpr double kPanelDown = 12;     // the panel sits a little below the middle
 constexpr double kTitleY = 42;        // the ribbon's middle
-constexpr double kFirstRowY = 112;    // the middle of the first row
-constexpr double kRowStep = 52;
-constexpr double kRowH = 46;
+constexpr double kFirstRowY = 106;    // the middle of the first row
+constexpr double kRowStep = 48;
+constexpr double kRowH = 44;
 // The columns' edges from the screen's centre: inside the parchment with the
 // focus frame, and a gap between them that holds the focus pennant.
 constexpr double kLeftColumnL = -435, kLeftColumnR = -15;
 constexpr double kRightColumnL = 40, kRightColumnR = 435;
-constexpr double kHintY = 525;
+constexpr double kHintY = 540;
 constexpr double kLabelInset = 10;
 // Within the left column, from the screen's centre: the arrows, the volume bar and its number.
 constexpr double kLessX = -205, kMoreX = -35;
