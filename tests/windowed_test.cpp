@@ -113,6 +113,35 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     EXPECT_EQ(Slurp(dir / "savegametiltfeather.txt"), progress);
 }
 
+// With no folder for the save to be had (HOME unset, XDG_DATA_HOME unset or
+// relative), the game says so once and plays without saving: nothing is
+// written into the folder it was started from.
+TEST(Windowed, WithoutADataFolderTheGamePlaysWithoutSavingAndWritesNothingHere) {
+    const std::vector<std::vector<std::string>> envs = {{"HOME", "XDG_DATA_HOME"}, {"HOME", "XDG_DATA_HOME=rel"}};
+    std::vector<fs::path> dirs;
+    std::vector<std::unique_ptr<Child>> runs;
+    const fs::path before = fs::current_path();
+    for (size_t i = 0; i < envs.size(); ++i) {
+        dirs.push_back(TempDir("nofolder" + std::to_string(i)));
+        fs::create_directories(dirs.back() / "here");
+        std::vector<std::string> env = envs[i];
+        env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", kSilent, "TF_NO_CACHE=1"});
+        fs::current_path(dirs.back() / "here");  // the child starts here
+        runs.push_back(std::make_unique<Child>(std::vector<std::string>{TF_BINARY, "--frames", "420"}, env,
+                                               (dirs.back() / "out.txt").string(), (dirs.back() / "err.txt").string()));
+        fs::current_path(before);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(envs[i][1]);
+        EXPECT_EQ(runs[i]->Wait(kStartSeconds), 0) << Slurp(dirs[i] / "err.txt");
+        const std::string err = Slurp(dirs[i] / "err.txt");
+        const std::string line = "tiltfeather: there is no folder for the save (HOME is not set); this copy plays without saving";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << "said once: " << err;
+        EXPECT_TRUE(fs::is_empty(dirs[i] / "here")) << fs::directory_iterator(dirs[i] / "here")->path();
+    }
+}
+
 // A title frame that rasterises to nothing stops the game with its name
 // before the first frame, though the title draws it only later: every title
 // image is checked before the window shows, and only made into a texture

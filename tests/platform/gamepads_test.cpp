@@ -2,8 +2,13 @@
 // standing in for real ones: plugging in, the first pad's buttons and stick,
 // and the pad in use unplugged with another one taking over.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/input.h"
@@ -99,4 +104,38 @@ TEST(Gamepads, AUsersMappingFileIsRead) {
         none.Open(file + ".missing");  // no file: nothing to read, nothing said
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// A pipe, a device or a folder in the mapping file's place is one line naming
+// it, at once: the start never waits on it.
+TEST(Gamepads, AMappingFileThatIsNotAFileIsOneLineAndNoWait) {
+    SdlEvents sdl;
+    ASSERT_TRUE(sdl.ok) << SDL_GetError();
+    const std::string dir = testing::TempDir() + "tf_pad_mappings_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    } cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
+        {"endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a device"},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/" + c.name + ".txt";
+        c.make(file);
+        testing::internal::CaptureStderr();
+        {
+            Gamepads pads;
+            pads.Open(file);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("tiltfeather: the gamepad mappings in " + file + " cannot be read: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,152 @@
+// The data folder on the disk across runs: what interrupted writes left is
+// cleared (and nothing else), private files stay private in every copy, and
+// the folder stays this copy's when it is removed and made again.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/settings_file.h"
+#include "roster/save.h"
+#include "roster/save_format.h"
+#include "sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kSave = kSaveFile;
+
+struct TempFolder {
+    fs::path dir;
+    explicit TempFolder(const std::string& name) {
+        dir = fs::temp_directory_path() / ("tiltfeather_folder_" + name + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Put(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string Slurp(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    unsigned Mode(const std::string& name) const {
+        struct stat st {};
+        return ::stat((dir / name).c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 01000000;
+    }
+};
+
+std::vector<std::string> OwnFiles() { return {kSaveFile, kSettingsFile}; }
+}  // namespace
+
+TEST(DataFolder, TheClaimRemovesOnlyTheWritersLeftoverTemporaryFiles) {
+    TempFolder f("leftovers");
+    const std::vector<std::string> leftovers = {
+        kSave + ".Ab12Cd", kSave + ".bak.x9Y8z7", kSave + ".damaged-3.QQQQQQ", "settings.json.000000",
+        "settings.json.damaged-1.aB3dE5"};
+    const std::vector<std::string> kept = {
+        kSave, kSave + ".bak", kSave + ".damaged-3", "notes.txt.Ab12Cd",  // not a file the game writes
+        kSave + ".Ab12C",                                                  // five characters
+        kSave + ".Ab12Cde",                                                // seven
+        kSave + ".Ab-2Cd",                                                 // not mkstemp's letters
+        kSave + ".damaged-x.Ab12Cd", "Tiltfeather.Ab12Cd", kSave + "x.Ab12Cd"};
+    for (const std::string& n : kept) f.Put(n, "the player's\n");
+    fs::create_directory(f.dir / (kSave + ".Zz9Zz9"));                      // a folder of that form
+    fs::create_symlink(f.dir / "notes.txt.Ab12Cd", f.dir / (kSave + ".Lk1Lk1"));  // and a link
+
+    {
+        DirFileStore other(f.dir.string(), OwnFiles());
+        ASSERT_EQ(other.Claim(), "");
+        for (const std::string& n : leftovers) f.Put(n, n == leftovers[0] ? "" : "half a save\n");
+        // Held by another copy: its write may be under way, so nothing is touched.
+        DirFileStore second(f.dir.string(), OwnFiles());
+        EXPECT_NE(second.Claim(), "");
+        for (const std::string& n : leftovers) EXPECT_TRUE(fs::exists(f.dir / n)) << n;
+    }
+    DirFileStore store(f.dir.string(), OwnFiles());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.Claim(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "removing leftovers is silent";
+    for (const std::string& n : leftovers) EXPECT_FALSE(fs::exists(f.dir / n)) << n;
+    for (const std::string& n : kept) EXPECT_EQ(f.Slurp(n), "the player's\n") << n;
+    EXPECT_TRUE(fs::is_directory(f.dir / (kSave + ".Zz9Zz9")));
+    EXPECT_TRUE(fs::is_symlink(f.dir / (kSave + ".Lk1Lk1")));
+}
+
+TEST(DataFolder, CopiesAndRewritesKeepThePrivateModeOfTheirSource) {
+    struct Case {
+        const char* name;
+        bool linked;  // the save is a link to the private file
+    } cases[] = {{"plain", false}, {"linked", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder f(std::string("modes_") + c.name);
+        const fs::path real = c.linked ? f.dir / "elsewhere.txt" : f.dir / kSave;
+        std::ofstream(real, std::ios::binary) << "1\n1\ngarbage\n";
+        ::chmod(real.c_str(), 0600);
+        if (c.linked) fs::create_symlink(real, f.dir / kSave);
+        {
+            Sim s;
+            DirFileStore store(f.dir.string(), OwnFiles());
+            s.rt.files = &store;
+            testing::internal::CaptureStderr();
+            LoadGame(s.rt);  // damaged: a copy is kept, the file rewritten
+            s.rt.g.skinunlocked[5] = 1;
+            SaveGame(s.rt);  // the good file becomes the backup
+            s.rt.g.skinunlocked[6] = 1;
+            SaveGame(s.rt);
+            std::string said = testing::internal::GetCapturedStderr();
+            ASSERT_NE(said.find("was kept as"), std::string::npos) << said;
+        }
+        EXPECT_EQ(f.Slurp(kSave + ".damaged-1"), "1\n1\ngarbage\n");
+        EXPECT_EQ(f.Mode(kSave + ".damaged-1"), 0600u);
+        EXPECT_EQ(f.Mode(kSave), 0600u);
+        ASSERT_TRUE(fs::exists(f.dir / (kSave + ".bak")));
+        EXPECT_EQ(f.Mode(kSave + ".bak"), 0600u);
+    }
+    // A new file that copies nothing is readable as before.
+    TempFolder f("modes_new");
+    DirFileStore store(f.dir.string(), OwnFiles());
+    ASSERT_TRUE(store.Write(kSettingsFile, "{}\n"));
+    EXPECT_EQ(f.Mode(kSettingsFile), 0644u);
+}
+
+TEST(DataFolder, AFolderRemovedMidRunIsTakenAgainBeforeTheNextWrite) {
+    // This copy writes again after the folder went: the lock is back, and a
+    // copy started afterwards is told the folder is in use.
+    {
+        TempFolder f("relock");
+        DirFileStore store(f.dir.string(), OwnFiles());
+        ASSERT_EQ(store.Claim(), "");
+        fs::remove_all(f.dir);
+        std::string error;
+        ASSERT_TRUE(store.Write(kSave, "progress\n", error)) << error;
+        EXPECT_TRUE(fs::exists(f.dir / DirFileStore::kLockFile));
+        DirFileStore later(f.dir.string(), OwnFiles());
+        EXPECT_NE(later.Claim().find("another copy of Tiltfeather is using"), std::string::npos);
+        ASSERT_TRUE(store.Write(kSave, "more progress\n", error)) << error;
+        EXPECT_EQ(f.Slurp(kSave), "more progress\n");
+    }
+    // A copy started while the folder was gone took it: this one stops writing.
+    {
+        TempFolder f("relock_lost");
+        DirFileStore store(f.dir.string(), OwnFiles());
+        ASSERT_EQ(store.Claim(), "");
+        fs::remove_all(f.dir);
+        DirFileStore later(f.dir.string(), OwnFiles());
+        ASSERT_EQ(later.Claim(), "");
+        ASSERT_TRUE(later.Write(kSave, "the later copy's\n"));
+        std::string error;
+        EXPECT_FALSE(store.Write(kSave, "progress\n", error));
+        EXPECT_NE(error.find("another copy of Tiltfeather is using"), std::string::npos) << error;
+        EXPECT_EQ(f.Slurp(kSave), "the later copy's\n");
+    }
+}
