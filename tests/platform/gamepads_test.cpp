@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "core/input.h"
 #include "platform/gamepads.h"
+#include "not_a_file.h"
 
 namespace {
 struct SdlEvents {
@@ -114,19 +114,10 @@ TEST(Gamepads, AMappingFileThatIsNotAFileIsOneLineAndNoWait) {
     const std::string dir = testing::TempDir() + "tf_pad_mappings_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> make;
-        const char* says;
-    } cases[] = {
-        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
-        {"endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a device"},
-        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "a folder"},
-    };
-    for (const Case& c : cases) {
+    for (const NotAFile& c : NotFiles()) {
         SCOPED_TRACE(c.name);
         const std::string file = dir + "/" + c.name + ".txt";
-        c.make(file);
+        ASSERT_TRUE(c.make(file));
         testing::internal::CaptureStderr();
         {
             Gamepads pads;

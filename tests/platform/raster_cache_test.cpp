@@ -18,6 +18,7 @@
 
 #include "platform/raster_cache.h"
 #include "platform/raster_cache_entry.h"
+#include "not_a_file.h"
 
 namespace fs = std::filesystem;
 
@@ -149,25 +150,18 @@ struct CacheWithOneEntry {
 TEST(RasterCache, AnEntryThatCannotBeReadIsSaidOnceAndMadeAnew) {
     CacheWithOneEntry c("unreadable");
     ASSERT_FALSE(c.entry.empty());
-    struct Case {
-        const char* name;
-        std::function<void(const fs::path&)> make;
-        const char* says;
-    } cases[] = {
-        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
-        {"endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
-        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
-        {"too large",
-         [](const fs::path& p) {
-             std::ofstream(p, std::ios::binary).close();
-             fs::resize_file(p, (64u << 20) + 1);
-         },
-         "larger than"},
-    };
-    for (const Case& k : cases) {
+    std::vector<NotAFile> cases = NotFiles();
+    cases.push_back({"too large",
+                     [](const fs::path& p) {
+                         std::ofstream(p, std::ios::binary).close();
+                         fs::resize_file(p, (64u << 20) + 1);
+                         return true;
+                     },
+                     "larger than"});
+    for (const NotAFile& k : cases) {
         SCOPED_TRACE(k.name);
         fs::remove_all(c.entry);
-        k.make(c.entry);
+        ASSERT_TRUE(k.make(c.entry));
         std::string error;
         testing::internal::CaptureStderr();
         Raster again = RasterCache::Frame(c.s, 0, 1.0, false, error);
