@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_read.h"
 #include "core/memory_store.h"
 #include "core/settings_file.h"
 #include "roster/save.h"
@@ -64,7 +65,7 @@ DataFolder ChooseDataFolder(const std::string& given, bool headless) {
     fs::create_directories(f.dir, ec);
     if (ec || !fs::is_directory(f.dir, ec)) {
         f.problem = "cannot make the data folder " + f.dir + " (" +
-                    (ec ? ec.message() : std::string("something else is in its place")) + ")";
+                    (ec ? ErrnoText(ec.value()) : std::string("something else is in its place")) + ")";
         f.dir.clear();
     }
     return f;

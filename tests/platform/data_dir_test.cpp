@@ -2,6 +2,11 @@
 // memory, and no folder at all (never the current folder).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/platform_if.h"
@@ -50,4 +55,29 @@ TEST(DataDir, WithoutAFolderTheStoreRefusesItsClaimAndTheHelpTellsTheRule) {
     EXPECT_TRUE(store->Read("settings.json").Missing());
     EXPECT_NE(UsageText().find(DataFolderHelp()), std::string::npos);
     EXPECT_NE(DataFolderHelp().find("empty or relative"), std::string::npos);
+}
+
+// A folder of the rule that cannot be made (a file where a folder must be,
+// a name too long) is no folder: the game says why and plays without saving.
+TEST(DataDir, AFolderThatCannotBeMadeIsAProblemNotTheCurrentFolder) {
+    namespace fs = std::filesystem;
+    const fs::path d = fs::temp_directory_path() / ("tiltfeather_datadir_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::ofstream(d / "a-file") << "not a folder\n";
+    const std::string tooLong = (d / std::string(300, 'x')).string();
+    for (const std::string& xdg : {(d / "a-file").string(), tooLong}) {
+        SCOPED_TRACE(xdg.substr(0, 80));
+        ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        ::setenv("HOME", d.c_str(), 1);
+        DataFolder f = ChooseDataFolder("", false);
+        EXPECT_EQ(f.dir, "");
+        EXPECT_EQ(f.problem.rfind("cannot make the data folder " + xdg + "/Tiltfeather/Tiltfeather (", 0), 0u)
+            << f.problem;
+    }
+    ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
+    DataFolder made = ChooseDataFolder("", false);
+    EXPECT_EQ(made.dir, (d / "data/Tiltfeather/Tiltfeather").string());
+    EXPECT_TRUE(fs::is_directory(made.dir));
+    fs::remove_all(d);
 }
