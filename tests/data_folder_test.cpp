@@ -112,6 +112,30 @@ TEST(DataFolder, CopiesAndRewritesKeepThePrivateModeOfTheirSource) {
         ASSERT_TRUE(fs::exists(f.dir / (kSave + ".bak")));
         EXPECT_EQ(f.Mode(kSave + ".bak"), 0600u);
     }
+    // Run by root (a system service, a shared machine's admin), a player's
+    // file keeps its owner in its copies too.
+    if (::geteuid() == 0) {
+        TempFolder f("owner");
+        f.Put(kSave, "1\n1\ngarbage\n");
+        ASSERT_EQ(::chown((f.dir / kSave).c_str(), 4242, 4343), 0);
+        ::chmod((f.dir / kSave).c_str(), 0600);
+        {
+            Sim s;
+            DirFileStore store(f.dir.string(), OwnFiles());
+            s.rt.files = &store;
+            testing::internal::CaptureStderr();
+            LoadGame(s.rt);
+            SaveGame(s.rt);
+            testing::internal::GetCapturedStderr();
+        }
+        for (const std::string& n : {kSave, kSave + ".damaged-1"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((f.dir / n).c_str(), &st), 0) << n;
+            EXPECT_EQ(st.st_uid, 4242u) << n;
+            EXPECT_EQ(st.st_gid, 4343u) << n;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << n;
+        }
+    }
     // A new file that copies nothing is readable as before.
     TempFolder f("modes_new");
     DirFileStore store(f.dir.string(), OwnFiles());
