@@ -135,7 +135,9 @@ TEST(Windowed, WithoutADataFolderTheGamePlaysWithoutSavingAndWritesNothingHere) 
         SCOPED_TRACE(envs[i][1]);
         EXPECT_EQ(runs[i]->Wait(kStartSeconds), 0) << Slurp(dirs[i] / "err.txt");
         const std::string err = Slurp(dirs[i] / "err.txt");
-        const std::string line = "tiltfeather: there is no folder for the save (HOME is not set); this copy plays without saving";
+        const std::string line = "tiltfeather: there is no folder for the save (HOME is not set, and XDG_DATA_HOME is " +
+                                 std::string(i == 0 ? "not set" : "not an absolute path") +
+                                 "); this copy plays without saving";
         EXPECT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line), err.rfind(line)) << "said once: " << err;
         EXPECT_TRUE(fs::is_empty(dirs[i] / "here")) << fs::directory_iterator(dirs[i] / "here")->path();

@@ -45,6 +45,12 @@ std::string FindAssets(const std::string& override) {
 
 namespace {
 constexpr const char* kAppFolder = "Tiltfeather/Tiltfeather";
+
+// Why a variable naming a folder gives none.
+std::string Unusable(const std::string& name, const char* value) {
+    if (!value) return name + " is not set";
+    return name + (*value ? " is not an absolute path" : " is empty");
+}
 }  // namespace
 
 DataFolder ChooseDataFolder(const std::string& given, bool headless, const char* xdgDataHome, const char* home) {
@@ -53,8 +59,8 @@ DataFolder ChooseDataFolder(const std::string& given, bool headless, const char*
     else if (headless) f.inMemory = true;
     else if (xdgDataHome && xdgDataHome[0] == '/') f.dir = (fs::path(xdgDataHome) / kAppFolder).string();
     else if (home && home[0] == '/') f.dir = (fs::path(home) / ".local/share" / kAppFolder).string();
-    else f.problem = std::string("there is no folder for the save (") +
-                     (home && *home ? "HOME is not an absolute path" : "HOME is not set") + ")";
+    else f.problem = "there is no folder for the save (" + Unusable("HOME", home) + ", and " +
+                     Unusable("XDG_DATA_HOME", xdgDataHome) + ")";
     return f;
 }
 
