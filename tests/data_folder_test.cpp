@@ -81,6 +81,66 @@ TEST(DataFolder, TheClaimRemovesOnlyTheWritersLeftoverTemporaryFiles) {
     EXPECT_TRUE(fs::is_symlink(f.dir / (kSave + ".Lk1Lk1")));
 }
 
+// A save (or settings file) that is a link into another folder is written
+// through a temporary file beside the file it leads to, named after that file.
+TEST(DataFolder, TheClaimAlsoClearsLeftoversBesideTheFilesLinkedSavesLeadTo) {
+    TempFolder f("linked_leftovers");
+    const fs::path data = f.dir / "data", other = f.dir / "other", hop = f.dir / "hop";
+    for (const fs::path& d : {data, other, hop}) fs::create_directories(d);
+    auto put = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    put(other / "real.txt", "the player's\n");
+    put(other / "prefs.json", "{}\n");
+    put(other / "backup.txt", "the player's\n");
+    // The save by a chain of two links; the settings and the backup by a relative link each.
+    fs::create_symlink(other / "real.txt", hop / "save-link");
+    fs::create_symlink(hop / "save-link", data / kSave);
+    fs::create_symlink("../other/prefs.json", data / kSettingsFile);
+    fs::create_symlink("../other/backup.txt", data / (kSave + ".bak"));
+    // A link that is not one of the game's files leads to a file with leftovers of its own form.
+    put(other / "notes.txt", "mine\n");
+    fs::create_symlink(other / "notes.txt", data / "notes-link");
+
+    // Made as the writer makes them: the target's path and mkstemp's six characters.
+    auto madeByWriter = [](const fs::path& target) {
+        std::string t = target.string() + ".XXXXXX";
+        int fd = ::mkstemp(t.data());
+        if (fd >= 0) ::close(fd);
+        return fs::path(t).filename().string();
+    };
+    const std::vector<std::string> kept = {
+        "real.txt",       "prefs.json",       "backup.txt",
+        "notes.txt",      "notes.txt.Ab12Cd",                 // the link to it is not the game's
+        "real.txt.Ab12C", "real.txt.Ab12Cde", "real.txt.Ab-2Cd",  // not the writer's form
+        kSave + ".Ab12Cd",                                    // the link's name is not used beside its target
+        "real.txt.bak.Ab12Cd", "xreal.txt.Ab12Cd"};
+    for (const std::string& n : kept)
+        if (!fs::exists(other / n)) put(other / n, "kept\n");
+    fs::create_directory(other / "real.txt.Zz9Zz9");
+    fs::create_symlink(other / "notes.txt", other / "real.txt.Lk1Lk1");
+
+    std::vector<std::string> leftovers;
+    {
+        DirFileStore first(data.string(), OwnFiles());
+        ASSERT_EQ(first.Claim(), "");
+        leftovers = {madeByWriter(other / "real.txt"), madeByWriter(other / "prefs.json"),
+                     madeByWriter(other / "backup.txt"), "real.txt.000000"};
+        put(other / leftovers.back(), "half a save\n");
+        DirFileStore second(data.string(), OwnFiles());
+        EXPECT_NE(second.Claim(), "");
+        for (const std::string& n : leftovers) EXPECT_TRUE(fs::exists(other / n)) << "held by another copy: " << n;
+    }
+    DirFileStore store(data.string(), OwnFiles());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.Claim(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const std::string& n : leftovers) EXPECT_FALSE(fs::exists(other / n)) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(fs::is_regular_file(other / n)) << n;
+    EXPECT_EQ(f.Slurp("other/real.txt"), "the player's\n");
+    EXPECT_TRUE(fs::is_directory(other / "real.txt.Zz9Zz9"));
+    EXPECT_TRUE(fs::is_symlink(other / "real.txt.Lk1Lk1"));
+    EXPECT_TRUE(fs::is_symlink(data / kSave));
+}
+
 TEST(DataFolder, CopiesAndRewritesKeepThePrivateModeOfTheirSource) {
     struct Case {
         const char* name;

@@ -83,27 +83,59 @@ std::string_view CopiedFrom(std::string_view name) {
         if (c < '0' || c > '9') return {};
     return name.substr(0, at);
 }
+
+// Whether the store writes a file of this name: one of `own`, its backup or a damaged copy.
+bool IsWritten(std::string_view name, const std::vector<std::string>& own) {
+    std::string_view base = CopiedFrom(name);
+    for (const std::string& o : own)
+        if (name == o || base == o) return true;
+    return false;
+}
+
+void RemoveLeftover(const fs::directory_entry& e) {
+    std::error_code kind;
+    // A folder or a link of that name is not one the writer made.
+    if (!e.is_regular_file(kind) || e.is_symlink(kind)) return;
+    if (::unlink(e.path().c_str()) != 0 && errno != ENOENT)
+        std::fprintf(stderr, "tiltfeather: cannot remove the leftover temporary file %s: %s\n", e.path().c_str(),
+                     ErrnoText(errno).c_str());
+}
+
+// The writer's temporary files of `target`, a file a link leads to: they are
+// made beside it, wherever that is, and named after it, not after the link.
+void RemoveLeftoversBeside(const fs::path& target) {
+    // The writer refuses a target that is not a file, and makes nothing beside it.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.size() == name.size() + 7 && n.compare(0, name.size(), name) == 0 &&
+            IsTempTail(std::string_view(n).substr(name.size())))
+            RemoveLeftover(*it);
+    }
+}
 }  // namespace
 
 bool DirFileStore::IsLeftover(const std::string& name) const {
     if (name.size() <= 7 || !IsTempTail(std::string_view(name).substr(name.size() - 7))) return false;
-    std::string_view written = std::string_view(name).substr(0, name.size() - 7);
-    std::string_view base = CopiedFrom(written);
-    for (const std::string& own : ownFiles_)
-        if (written == own || base == own) return true;
-    return false;
+    return IsWritten(std::string_view(name).substr(0, name.size() - 7), ownFiles_);
 }
 
 void DirFileStore::RemoveLeftovers() {
+    std::vector<fs::path> linked;
     std::error_code ec;
     for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
         std::error_code kind;
-        // A folder or a link of that name is not one the writer made.
-        if (!IsLeftover(n) || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-        if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
-            std::fprintf(stderr, "tiltfeather: cannot remove the leftover temporary file %s: %s\n",
-                         it->path().c_str(), ErrnoText(errno).c_str());
+        if (IsLeftover(n)) RemoveLeftover(*it);
+        else if (it->is_symlink(kind) && IsWritten(n, ownFiles_)) linked.push_back(it->path());
+    }
+    for (const fs::path& link : linked) {
+        fs::path target;
+        std::string unused;
+        if (FollowLinks(link, target, unused) && !target.filename().empty()) RemoveLeftoversBeside(target);
     }
 }
 

@@ -59,7 +59,8 @@ public:
 // the folder, held while the store lives and taken again before a write when
 // the folder was removed meanwhile; with it taken, the temporary files that
 // interrupted writes of `ownFiles` (and of their backups and damaged copies)
-// left in the folder are removed.
+// left in the folder are removed, and, for such a file that is a link, those
+// left beside the file it leads to.
 class DirFileStore final : public FileStore {
 public:
     explicit DirFileStore(std::string dir, std::vector<std::string> ownFiles = {})
