@@ -1,14 +1,16 @@
 #include "platform/raster_cache.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 #include <vector>
 
 #include "core/file_read.h"
@@ -32,11 +34,13 @@ uint64_t KeyOf(const std::string& svg, double scale, bool trim) {
     return Fnv(&raster_entry::kVersion, sizeof raster_entry::kVersion, h);
 }
 
-std::string EntryPath(uint64_t key) {
+std::string EntryName(uint64_t key) {
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.px", static_cast<unsigned long long>(key));
-    return RasterCache::Folder() + "/" + name;
+    return name;
 }
+
+std::string EntryPath(uint64_t key) { return RasterCache::Folder() + "/" + EntryName(key); }
 
 // The entry of `key`, when there is a good one. One that cannot be read (a
 // pipe, a device or a folder in its place, too large) is said; it is then
@@ -58,9 +62,7 @@ void Store(uint64_t key, const Raster& r) {
     if (entry.empty()) return;
     // Written under a name of its own, then renamed: a reader never meets half an entry.
     static std::atomic<unsigned> serial{0};
-    std::ostringstream tmpName;
-    tmpName << EntryPath(key) << ".tmp" << std::this_thread::get_id() << '.' << serial++;
-    std::string tmp = tmpName.str();
+    const std::string tmp = RasterCache::Folder() + "/" + RasterCache::TemporaryName(key, serial++);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return;
@@ -81,6 +83,50 @@ void Store(uint64_t key, const Raster& r) {
 }
 }  // namespace
 
+namespace {
+bool Digits(std::string_view s, size_t most) {
+    if (s.empty() || s.size() > most) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+}  // namespace
+
+std::string RasterCache::TemporaryName(uint64_t key, unsigned serial) {
+    // The process and a serial of its own: no two writers, in one copy or in two, share a name.
+    return EntryName(key) + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial);
+}
+
+bool RasterCache::IsTemporaryName(std::string_view n) {
+    // "<16 hex digits>.px.tmp<process>.<serial>"
+    constexpr std::string_view mid = ".px.tmp";
+    if (n.size() < 16 + mid.size() + 3) return false;
+    for (char c : n.substr(0, 16))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    if (n.substr(16, mid.size()) != mid) return false;
+    std::string_view rest = n.substr(16 + mid.size());
+    const size_t dot = rest.find('.');
+    // Up to 20 digits: earlier versions named the writing thread there.
+    return dot != std::string_view::npos && Digits(rest.substr(0, dot), 20) && Digits(rest.substr(dot + 1), 10);
+}
+
+void RasterCache::RemoveLeftovers(const std::string& dir) {
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        // Only the writer's own files: no folder, no link, no other name.
+        if (!IsTemporaryName(it->path().filename().string()) || it->is_symlink(kind) || !it->is_regular_file(kind))
+            continue;
+        // Another copy of the game, with the cache folder in common, may be writing this one now.
+        const auto written = it->last_write_time(kind);
+        if (kind || now - written < std::chrono::seconds(kTempKeptSeconds)) continue;
+        if (::unlink(it->path().c_str()) != 0 && errno != ENOENT)
+            std::fprintf(stderr, "tiltfeather: cannot remove the leftover temporary file %s: %s\n", it->path().c_str(),
+                         ErrnoText(errno).c_str());
+    }
+}
+
 const std::string& RasterCache::Folder() {
     static const std::string folder = [] {
         const char* off = std::getenv("TF_NO_CACHE");
@@ -92,7 +138,10 @@ const std::string& RasterCache::Folder() {
         std::string dir = base + "/tiltfeather/frames";
         std::error_code ec;
         fs::create_directories(dir, ec);
-        return ec ? std::string() : dir;
+        if (ec) return std::string();
+        // Once, before this run writes an entry: what interrupted writes (a kill, a power cut) left.
+        RemoveLeftovers(dir);
+        return dir;
     }();
     return folder;
 }

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -219,4 +220,57 @@ TEST(RasterCache, AnEntryWhosePlacesLieOutsideItsFrameIsRefusedThoughItsChecksum
         ExpectSame(c.made, again);
         SDL_FreeSurface(again.surface);
     }
+}
+
+namespace {
+// A name of the cache writer's temporary form, and names that only look like one.
+const std::vector<std::string> kTemporary = {"0123456789abcdef.px.tmp4242.0",
+                                             "fedcba9876543210.px.tmp139912345678912345.17"};
+const std::vector<std::string> kNotTemporary = {
+    "0123456789abcdef.px",        "0123456789ABCDEF.px.tmp1.1", "0123456789abcde.px.tmp1.1",
+    "0123456789abcdefa.px.tmp1.1", "0123456789abcdef.px.tmp.1", "0123456789abcdef.px.tmp1.",
+    "0123456789abcdef.px.tmp1.1x", "0123456789abcdef.px.tmpx.1", "0123456789abcdef.pz.tmp1.1",
+    "0123456789abcdef.px.tmp1.2.3", "notes.txt"};
+}  // namespace
+
+// A kill or a power cut in the middle of a cache write leaves its temporary
+// file; the next start clears those (of the writer's form only, and none
+// that another copy may be writing now).
+TEST(RasterCache, TheWritersLeftoverTemporaryFilesAreClearedAtStart) {
+    const fs::path d = fs::temp_directory_path() / ("tiltfeather_raster_leftovers_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    const fs::path frames = d / "tiltfeather/frames";
+    fs::create_directories(frames);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto put = [&](const std::string& n, bool stale) {
+        std::ofstream(frames / n, std::ios::binary) << "half an entry";
+        if (stale) fs::last_write_time(frames / n, old);
+    };
+    for (const std::string& n : kTemporary) put(n, true);
+    for (const std::string& n : kNotTemporary) put(n, true);
+    put("00000000000000aa.px.tmp77.3", false);  // just begun: maybe another copy's write
+    fs::create_directory(frames / "00000000000000bb.px.tmp1.1");
+    fs::create_symlink(frames / "notes.txt", frames / "00000000000000cc.px.tmp1.1");
+
+    ::setenv("XDG_CACHE_HOME", d.c_str(), 1);  // before the cache first looks for its folder
+    ::unsetenv("TF_NO_CACHE");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RasterCache::Folder(), frames.string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "clearing is silent";
+    for (const std::string& n : kTemporary) EXPECT_FALSE(fs::exists(frames / n)) << n;
+    for (const std::string& n : kNotTemporary) EXPECT_TRUE(fs::is_regular_file(frames / n)) << n;
+    EXPECT_TRUE(fs::exists(frames / "00000000000000aa.px.tmp77.3"));
+    EXPECT_TRUE(fs::is_directory(frames / "00000000000000bb.px.tmp1.1"));
+    EXPECT_TRUE(fs::is_symlink(frames / "00000000000000cc.px.tmp1.1"));
+    fs::remove_all(d);
+}
+
+TEST(RasterCache, TheClearingKnowsTheWritersNamesAndNoOthers) {
+    for (uint64_t key : {uint64_t(0), uint64_t(0x0123456789abcdefULL), ~uint64_t(0)})
+        for (unsigned serial : {0u, 7u, ~0u}) {
+            const std::string n = RasterCache::TemporaryName(key, serial);
+            EXPECT_TRUE(RasterCache::IsTemporaryName(n)) << n;
+        }
+    for (const std::string& n : kTemporary) EXPECT_TRUE(RasterCache::IsTemporaryName(n)) << n;
+    for (const std::string& n : kNotTemporary) EXPECT_FALSE(RasterCache::IsTemporaryName(n)) << n;
 }
