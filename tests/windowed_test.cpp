@@ -11,6 +11,7 @@
 #include <string>
 
 #include "process.h"
+#include "recording_so_far.h"
 
 namespace fs = std::filesystem;
 
@@ -238,44 +239,58 @@ struct VirtualDisplay {
 }  // namespace
 
 // The title's menu with the keyboard alone, then with the pointer in a window
-// of another shape (the picture letterboxed in it): both reach QUIT.
+// of another shape (the picture letterboxed in it): both reach QUIT. Each
+// step waits for the game to show it is ready (its recording, flushed at
+// every checkpoint, says so), never for a set time: a busy machine slows the
+// game's frames, and keys sent before the menu is up are lost.
 TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    struct Step {
+        const char* xdotool;
+        int RecordingSoFar::*taken;  // what the recording counts once the game has taken it in
+    };
     struct Case {
         const char* name;
-        const char* resize;  // xdotool windowsize arguments, or none
-        std::vector<std::string> quit;  // what reaches QUIT once the menu is up
+        const char* resize;       // xdotool windowsize arguments, or none
+        std::vector<Step> quit;   // what reaches QUIT once the menu is up
     } cases[] = {
-        {"keys", nullptr, {"key --window %1 Down", "key --window %1 Down", "key --window %1 Return"}},
+        {"keys",
+         nullptr,
+         {{"key --window %1 Down", &RecordingSoFar::keys},
+          {"key --window %1 Down", &RecordingSoFar::keys},
+          {"key --window %1 Return", &RecordingSoFar::keys}}},
         // A square window: the 1366 x 768 picture is 1000 x 562 from y 219; QUIT
         // (930..1290 x 540..600 in the picture) is near (800, 636) in the window.
-        {"pointer", "1000 1000", {"mousemove --window %1 800 636", "click 1"}},
+        {"pointer",
+         "1000 1000",
+         {{"mousemove --window %1 800 636", &RecordingSoFar::pointerMoves}, {"click 1", &RecordingSoFar::clicks}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualDisplay display;
         ASSERT_FALSE(display.name.empty());
-        GameRun r(std::string("menus_") + c.name, {}, {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent});
+        const fs::path rec = TempDir(std::string("menus_rec_") + c.name) / "run.replay";
+        GameRun r(std::string("menus_") + c.name, {"--record", rec.string()},
+                  {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent});
+        auto so = [&] { return RecordingSoFar::Read(rec); };
         const std::string window = "search --sync --name '^Tiltfeather$'";
         ASSERT_TRUE(r.child->WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds));
-        // Q is no menu key: it only skips the logo and the slide, which bring
-        // the first save file; the menu comes up a moment later.
-        ASSERT_TRUE(r.child->WaitFor(
-            [&] {
-                display.Xdotool(window + " key --window %1 q");
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                return fs::exists(r.Save());
-            },
-            kStartSeconds))
-            << Slurp(r.dir / "err.txt");
+        // The logo and the title's slide bring the first save file; the menu comes up after it.
+        ASSERT_TRUE(r.WaitForSave()) << Slurp(r.dir / "err.txt");
+        ASSERT_TRUE(r.child->WaitFor([&] { return so().MenuUp(); }, kStartSeconds)) << Slurp(r.dir / "err.txt");
         if (c.resize) {
-            EXPECT_EQ(display.Xdotool(window + " windowsize %1 " + c.resize), 0);
+            const int before = so().checkpoints;
+            EXPECT_EQ(display.Xdotool(window + " windowsize --sync %1 " + c.resize), 0);
+            // Two checkpoints on, a whole frame has begun after the window took its new size.
+            EXPECT_TRUE(r.child->WaitFor([&] { return so().checkpoints >= before + 2; }, kStartSeconds));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (const std::string& step : c.quit) {
-            EXPECT_EQ(display.Xdotool(window + " " + step), 0) << step;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const Step& step : c.quit) {
+            const int before = so().*step.taken;
+            EXPECT_EQ(display.Xdotool(window + " " + step.xdotool), 0) << step.xdotool;
+            // The last step ends the run, whose recording is then complete.
+            auto taken = [&] { return so().*step.taken > before; };
+            EXPECT_TRUE(r.child->WaitFor(taken, kStartSeconds) || taken()) << step.xdotool;
         }
-        EXPECT_EQ(r.child->Wait(20), 0) << Slurp(r.dir / "err.txt");
+        EXPECT_EQ(r.child->Wait(kStartSeconds), 0) << Slurp(r.dir / "err.txt");
     }
 }
