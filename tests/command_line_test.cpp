@@ -2,6 +2,8 @@
 // a mistake is one line on stderr naming the option, with a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +104,8 @@ TEST(CommandLine, MistakesAreOneLineNamingTheOption) {
         {"--headless --frames 5 --trace /nonexistent/dir/t.jsonl", 1, "cannot write the trace /nonexistent/dir/t.jsonl"},
         {"--headless --frames 5 --trace /dev/full", 1, "cannot write the trace /dev/full"},
         {"--headless --frames 5 --script /nonexistent/s.txt", 1, "cannot read the script /nonexistent/s.txt"},
+        {"--headless --frames 5 --script /etc", 1, "cannot read the script /etc (not a regular file: a folder)"},
+        {"--headless --frames 5 --script /dev/zero", 1, "cannot read the script /dev/zero (larger than 16384 KB)"},
         {"--headless --frames 5 --assets /nonexistent/assets", 1, "/nonexistent/assets"},
         {"--trace t.jsonl", 2, "--trace works only with --headless"},
         {"--bot --frames 5", 2, "--bot works only with --headless"},
@@ -117,6 +121,20 @@ TEST(CommandLine, MistakesAreOneLineNamingTheOption) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// A script may come through a pipe, as a shell's process substitution gives it.
+TEST(CommandLine, AScriptMayBeAPipe) {
+    const fs::path d = fs::temp_directory_path() / ("tiltfeather_cli_pipe_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    const std::string cmd = "bash -c '" + std::string(TF_BINARY) +
+                            " --headless --frames 4 --trace " + (d / "t.jsonl").string() +
+                            " --script <(printf \"1 tap A\\n2 press ENTER\\n\")' >" + (d / "err.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(d / "err.txt");
+    EXPECT_EQ(Slurp(d / "err.txt"), "");
+    const std::string trace = Slurp(d / "t.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 4) << trace;
+    fs::remove_all(d);
 }
 
 TEST(CommandLine, ValuesAtTheEdgesOfTheirRangesAreTaken) {

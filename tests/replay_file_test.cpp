@@ -248,6 +248,33 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
     }
 }
 
+// A recording cut anywhere in its last line (a kill, a full disk) says it
+// was cut short, whatever the cut left of the line.
+TEST(ReplayFile, ARecordingCutInTheMiddleOfALineSaysItWasCutShort) {
+    const std::string good =
+        "tiltfeather-replay 1\nseed 1\nroom start\ndisplay 9x9\nsections room player\n"
+        "3 down A\n4 hash 0123abcd 89abcdef\n7 end\n";
+    ReplayFile r;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(good, r, error)) << error;
+    const size_t hashAt = good.find("4 hash"), endAt = good.find("7 end");
+    for (size_t cut = hashAt + 1; cut < good.size() - 1; ++cut) {
+        if (cut == endAt) continue;  // a whole line's end: only the end line is missing
+        SCOPED_TRACE(good.substr(0, cut));
+        EXPECT_FALSE(ParseReplay(good.substr(0, cut), r, error));
+        const std::string line = cut < endAt ? "line 7: " : "line 8: ";
+        // Cut just before its end, a line may still read whole: then only the end line is missing.
+        const bool whole = cut == endAt - 1;
+        EXPECT_EQ(error, line + (whole ? "no end line: the recording was cut short"
+                                       : "the recording was cut short in the middle of this line"));
+    }
+    EXPECT_FALSE(ParseReplay(good.substr(0, endAt), r, error));
+    EXPECT_NE(error.find("no end line: the recording was cut short"), std::string::npos) << error;
+    // The same line, damaged but whole, is still named for what is wrong with it.
+    EXPECT_FALSE(ParseReplay(good.substr(0, hashAt) + "4 hash 0123abcd\n7 end\n", r, error));
+    EXPECT_NE(error.find("hash has 1 values for 2 sections"), std::string::npos) << error;
+}
+
 TEST(ReplayFile, AStartWithoutItsRequiredLinesIsRefused) {
     ReplayFile r;
     std::string error;

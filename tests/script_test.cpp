@@ -65,6 +65,25 @@ TEST(Script, GoodLinesAreTaken) {
     EXPECT_FALSE(s.Empty());
 }
 
+// A quick tap reads as a replay records it: down and up in the one frame,
+// seen as pressed in that frame and no longer held.
+TEST(Script, TapIsDownAndUpInOneFrameAsInReplays) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("2 tap SPACE\n", error)) << error;
+    Input in;
+    HeadlessWindow win;
+    s.Apply(2, in, win, 1366, 768);
+    in.BeginFrame(1366, 768);
+    EXPECT_TRUE(in.Pressed(vk::Space));
+    EXPECT_FALSE(in.Held(vk::Space));
+    s.Apply(3, in, win, 1366, 768);
+    in.BeginFrame(1366, 768);
+    EXPECT_FALSE(in.Pressed(vk::Space));
+    EXPECT_FALSE(s.Parse("2 tap\n", error));
+    EXPECT_NE(error.find("line 1: tap needs a key"), std::string::npos) << error;
+}
+
 TEST(Script, PadLinesAreReadStrictly) {
     struct Case {
         const char* line;

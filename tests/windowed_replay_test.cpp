@@ -9,6 +9,7 @@
 #include <string>
 
 #include "process.h"
+#include "recording_so_far.h"
 #include "run_game.h"
 
 using namespace rungame;
@@ -67,13 +68,18 @@ TEST(WindowedReplay, RealInputUnderXIsRecordedAtTheFrameItIsApplied) {
                (d / "err.txt").string());
     ASSERT_TRUE(game.WaitFor([&] { return fs::exists(d / "savegametiltfeather.txt"); }, kRunSeconds))
         << Slurp(d / "err.txt");
-    // The menu is up a moment after the save file is read: PLAY, then the
-    // joust with some flying, then the window is closed by a signal.
+    // The menu is up a moment after the save file is read (the recording
+    // says when, whatever the machine's load): PLAY, then the joust with
+    // some flying, then the window is closed by a signal.
+    auto so = [&] { return RecordingSoFar::Read(d / "x.replay"); };
+    ASSERT_TRUE(game.WaitFor([&] { return so().MenuUp(); }, kRunSeconds)) << Slurp(d / "err.txt");
     const std::string xdo = "DISPLAY=" + display + " xdotool ";
     auto run = [&](const std::string& args) { EXPECT_EQ(std::system((xdo + args + " >/dev/null 2>&1").c_str()), 0); };
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     run("mousemove 1110 372 click 1");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The click taken in, and two checkpoints on, the select screen has its keys.
+    ASSERT_TRUE(game.WaitFor([&] { return so().clicks > 0; }, kRunSeconds));
+    const int clicked = so().checkpoints;
+    ASSERT_TRUE(game.WaitFor([&] { return so().checkpoints >= clicked + 2; }, kRunSeconds));
     run("key Return");
     for (int i = 0; i < 6; ++i) {
         run("keydown d");

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "process.h"
+#include "recording_so_far.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +119,37 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     EXPECT_EQ(Slurp(dir / "savegametiltfeather.txt"), progress);
 }
 
+// With no folder for the save to be had (HOME unset, XDG_DATA_HOME unset or
+// relative), the game says so once and plays without saving: nothing is
+// written into the folder it was started from.
+TEST(Windowed, WithoutADataFolderTheGamePlaysWithoutSavingAndWritesNothingHere) {
+    const std::vector<std::vector<std::string>> envs = {{"HOME", "XDG_DATA_HOME"}, {"HOME", "XDG_DATA_HOME=rel"}};
+    std::vector<fs::path> dirs;
+    std::vector<std::unique_ptr<Child>> runs;
+    const fs::path before = fs::current_path();
+    for (size_t i = 0; i < envs.size(); ++i) {
+        dirs.push_back(TempDir("nofolder" + std::to_string(i)));
+        fs::create_directories(dirs.back() / "here");
+        std::vector<std::string> env = envs[i];
+        env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", kSilent, "TF_NO_CACHE=1"});
+        fs::current_path(dirs.back() / "here");  // the child starts here
+        runs.push_back(std::make_unique<Child>(std::vector<std::string>{TF_BINARY, "--frames", "420"}, env,
+                                               (dirs.back() / "out.txt").string(), (dirs.back() / "err.txt").string()));
+        fs::current_path(before);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(envs[i][1]);
+        EXPECT_EQ(runs[i]->Wait(kStartSeconds), 0) << Slurp(dirs[i] / "err.txt");
+        const std::string err = Slurp(dirs[i] / "err.txt");
+        const std::string line = "tiltfeather: there is no folder for the save (HOME is not set, and XDG_DATA_HOME is " +
+                                 std::string(i == 0 ? "not set" : "not an absolute path") +
+                                 "); this copy plays without saving";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << "said once: " << err;
+        EXPECT_TRUE(fs::is_empty(dirs[i] / "here")) << fs::directory_iterator(dirs[i] / "here")->path();
+    }
+}
+
 // A title frame that rasterises to nothing stops the game with its name
 // before the first frame, though the title draws it only later: every title
 // image is checked before the window shows, and only made into a texture
@@ -212,46 +244,60 @@ struct VirtualDisplay {
 }  // namespace
 
 // The title's menu with the keyboard alone, then with the pointer in a window
-// of another shape (the picture letterboxed in it): both reach QUIT.
+// of another shape (the picture letterboxed in it): both reach QUIT. Each
+// step waits for the game to show it is ready (its recording, flushed at
+// every checkpoint, says so), never for a set time: a busy machine slows the
+// game's frames, and keys sent before the menu is up are lost.
 TEST(Windowed, MenusByKeysAndALetterboxedPointerUnderX) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    struct Step {
+        const char* xdotool;
+        int RecordingSoFar::*taken;  // what the recording counts once the game has taken it in
+    };
     struct Case {
         const char* name;
-        const char* resize;  // xdotool windowsize arguments, or none
-        std::vector<std::string> quit;  // what reaches QUIT once the menu is up
+        const char* resize;       // xdotool windowsize arguments, or none
+        std::vector<Step> quit;   // what reaches QUIT once the menu is up
     } cases[] = {
-        {"keys", nullptr, {"key --window %1 Down", "key --window %1 Down", "key --window %1 Return"}},
+        {"keys",
+         nullptr,
+         {{"key --window %1 Down", &RecordingSoFar::keys},
+          {"key --window %1 Down", &RecordingSoFar::keys},
+          {"key --window %1 Return", &RecordingSoFar::keys}}},
         // A square window: the title's 1366 x 768 layout stands in the middle of
         // a 1366 x 1366 screen drawn 1000 x 1000; QUIT (930..1290 x 540..600 in
         // the layout) is near (800, 636) in the window.
-        {"pointer", "1000 1000", {"mousemove --window %1 800 636", "click 1"}},
+        {"pointer",
+         "1000 1000",
+         {{"mousemove --window %1 800 636", &RecordingSoFar::pointerMoves}, {"click 1", &RecordingSoFar::clicks}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualDisplay display;
         ASSERT_FALSE(display.name.empty());
-        GameRun r(std::string("menus_") + c.name, {}, {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent});
+        const fs::path rec = TempDir(std::string("menus_rec_") + c.name) / "run.replay";
+        GameRun r(std::string("menus_") + c.name, {"--record", rec.string()},
+                  {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent});
+        auto so = [&] { return RecordingSoFar::Read(rec); };
         const std::string window = "search --sync --name '^Tiltfeather$'";
         ASSERT_TRUE(r.child->WaitFor([&] { return display.Xdotool(window) == 0; }, kStartSeconds));
-        // Q is no menu key: it only skips the logo and the slide, which bring
-        // the first save file; the menu comes up a moment later.
-        ASSERT_TRUE(r.child->WaitFor(
-            [&] {
-                display.Xdotool(window + " key --window %1 q");
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                return fs::exists(r.Save());
-            },
-            kStartSeconds))
-            << Slurp(r.dir / "err.txt");
+        // The logo and the title's slide bring the first save file; the menu comes up after it.
+        ASSERT_TRUE(r.WaitForSave()) << Slurp(r.dir / "err.txt");
+        ASSERT_TRUE(r.child->WaitFor([&] { return so().MenuUp(); }, kStartSeconds)) << Slurp(r.dir / "err.txt");
         if (c.resize) {
-            EXPECT_EQ(display.Xdotool(window + " windowsize %1 " + c.resize), 0);
+            const int before = so().checkpoints;
+            EXPECT_EQ(display.Xdotool(window + " windowsize --sync %1 " + c.resize), 0);
+            // Two checkpoints on, a whole frame has begun after the window took its new size.
+            EXPECT_TRUE(r.child->WaitFor([&] { return so().checkpoints >= before + 2; }, kStartSeconds));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (const std::string& step : c.quit) {
-            EXPECT_EQ(display.Xdotool(window + " " + step), 0) << step;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const Step& step : c.quit) {
+            const int before = so().*step.taken;
+            EXPECT_EQ(display.Xdotool(window + " " + step.xdotool), 0) << step.xdotool;
+            // The last step ends the run, whose recording is then complete.
+            auto taken = [&] { return so().*step.taken > before; };
+            EXPECT_TRUE(r.child->WaitFor(taken, kStartSeconds) || taken()) << step.xdotool;
         }
-        EXPECT_EQ(r.child->Wait(20), 0) << Slurp(r.dir / "err.txt");
+        EXPECT_EQ(r.child->Wait(kStartSeconds), 0) << Slurp(r.dir / "err.txt");
     }
 }
 

@@ -89,16 +89,12 @@ FileEnds ReadFileEnds(const std::string& path, size_t maxBytes, size_t headBytes
     return ends;
 }
 
-FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
-    size_t size = 0;
-    FileRead fail;
-    int fd = OpenRegular(path, maxBytes, size, fail);
-    if (fd < 0) return fail;
-    // One byte more than fstat said tells a file that grew meanwhile.
-    std::string text(size + 1, '\0');
+namespace {
+// Reads from `fd` until its end or past `maxBytes`, and closes it.
+FileRead ReadUpTo(int fd, std::string text, size_t maxBytes) {
     size_t got = 0;
     while (got <= maxBytes) {
-        if (got == text.size()) text.resize(std::min(maxBytes + 1, text.size() * 2));
+        if (got == text.size()) text.resize(std::min(maxBytes + 1, std::max<size_t>(4096, text.size() * 2)));
         ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -113,4 +109,30 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
     if (got > maxBytes) return FileRead::Failed("larger than " + SizeText(maxBytes));
     text.resize(got);
     return FileRead::Found(std::move(text));
+}
+}  // namespace
+
+FileRead ReadStreamFile(const std::string& path, size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? FileRead::NotThere() : FileRead::Failed(ErrnoText(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int e = errno;
+        ::close(fd);
+        return FileRead::Failed(S_ISDIR(st.st_mode) ? "not a regular file: a folder" : ErrnoText(e));
+    }
+    if (S_ISREG(st.st_mode) && st.st_size >= 0 && size_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return FileRead::Failed("larger than " + SizeText(maxBytes));
+    }
+    return ReadUpTo(fd, {}, maxBytes);
+}
+
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
+    size_t size = 0;
+    FileRead fail;
+    int fd = OpenRegular(path, maxBytes, size, fail);
+    if (fd < 0) return fail;
+    // One byte more than fstat said tells a file that grew meanwhile.
+    return ReadUpTo(fd, std::string(size + 1, '\0'), maxBytes);
 }

@@ -22,6 +22,11 @@ struct FileRead {
 // device and never reads more than maxBytes + 1 bytes of anything.
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes);
 
+// Reads at most `maxBytes` of a file that may also be a pipe or a device
+// (a shell's process substitution, /dev/stdin): it waits for a pipe's
+// writer, and stops at the limit with "larger than". A folder is refused.
+FileRead ReadStreamFile(const std::string& path, size_t maxBytes);
+
 // The start and the end of a regular file of at most `maxBytes`, for a
 // check that reads no more: `whole` when the file is no longer than the two
 // together (then `head` holds all of it and `tail` is empty). The same

@@ -56,12 +56,19 @@ public:
 };
 
 // Files in one folder. Writes go to a unique temporary file beside the
-// target, which is flushed to the disk and renamed over it, so that an
-// interrupted write never leaves a half-written file behind. The claim is an
-// advisory lock on a file in the folder, held while the store lives.
+// target ("NAME.XXXXXX"), which is flushed to the disk and renamed over it,
+// so that an interrupted write never leaves a half-written file behind. A
+// rewritten file keeps its permissions and owner; a new "NAME.bak" or
+// "NAME.damaged-N" takes NAME's. The claim is an advisory lock on a file in
+// the folder, held while the store lives and taken again before a write when
+// the folder was removed meanwhile; with it taken, the temporary files that
+// interrupted writes of `ownFiles` (and of their backups and damaged copies)
+// left in the folder are removed, and, for such a file that is a link, those
+// left beside the file it leads to.
 class DirFileStore final : public FileStore {
 public:
-    explicit DirFileStore(std::string dir) : dir_(std::move(dir)) {}
+    explicit DirFileStore(std::string dir, std::vector<std::string> ownFiles = {})
+        : dir_(std::move(dir)), ownFiles_(std::move(ownFiles)) {}
     ~DirFileStore() override;
     DirFileStore(const DirFileStore&) = delete;
     DirFileStore& operator=(const DirFileStore&) = delete;
@@ -76,8 +83,16 @@ public:
 
     static constexpr const char* kLockFile = "tiltfeather.lock";
 
+    // Whether `name` is a temporary file an interrupted write of one of ownFiles left.
+    bool IsLeftover(const std::string& name) const;
+
 private:
+    bool TakeLock();  // false when another copy holds the folder
+    bool KeepLock(std::string& error);
+    void RemoveLeftovers();
+
     std::string dir_;
+    std::vector<std::string> ownFiles_;
     int lockFd_ = -1;
     bool claimed_ = false;
     std::string claim_;

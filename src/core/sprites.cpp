@@ -17,7 +17,6 @@ SpriteBank& Sprites() {
 
 namespace {
 constexpr size_t kMaxManifestBytes = 1024 * 1024;
-constexpr size_t kMaxImageBytes = 4 * 1024 * 1024;  // an SVG larger than this is refused
 constexpr int kMaxFrames = 1000;                    // frames of one image
 constexpr double kMaxImageSide = 16384;             // px, width or height of one image
 constexpr double kMaxCoordinate = 1e6;              // px, origins and collision boxes

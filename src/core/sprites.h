@@ -1,8 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// An image file (SVG) larger than this is refused.
+constexpr size_t kMaxImageBytes = 4 * 1024 * 1024;
 
 // Every image of the game: its frames (SVG files), size, origin, collision box
 // and default animation speed, read from the manifests in assets/sprites.

@@ -37,6 +37,9 @@ public:
             size_t nl = rest.find('\n');
             std::string_view line = rest.substr(0, nl);
             rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+            // The recorder ends every line: one without its end was cut, and
+            // whatever it fails on is only the cut.
+            cutLine_ = nl == std::string_view::npos && !line.empty();
             if (line_ == 1) {
                 if (!First(line)) return false;
                 continue;
@@ -54,6 +57,7 @@ public:
                 return false;
             }
         }
+        cutLine_ = false;
         if (!inBody_ && !HeaderComplete()) return false;
         if (!ended_) return Fail("no end line: the recording was cut short");
         return true;
@@ -61,7 +65,8 @@ public:
 
 private:
     bool Fail(const std::string& why) {
-        error_ = "line " + std::to_string(line_) + ": " + why;
+        error_ = "line " + std::to_string(line_) + ": " +
+                 (cutLine_ ? "the recording was cut short in the middle of this line" : why);
         return false;
     }
 
@@ -351,6 +356,7 @@ private:
     int line_ = 0;
     std::set<std::string> seen_;
     bool inBody_ = false, ended_ = false;
+    bool cutLine_ = false;  // the line being read has no end
     long lastFrame_ = 0;
 };
 }  // namespace

@@ -90,7 +90,7 @@ bool Script::Parse(const std::string& text, std::string& error) {
         ScriptEvent e;
         e.kind = std::string(w[1]);
         size_t args = 0;
-        if (e.kind == "down" || e.kind == "up" || e.kind == "press") {
+        if (e.kind == "down" || e.kind == "up" || e.kind == "press" || e.kind == "tap") {
             args = 1;
             if (w.size() < 3) return fail(e.kind + " needs a key");
             e.key = KeyFromName(std::string(w[2]));
@@ -120,6 +120,11 @@ bool Script::Parse(const std::string& text, std::string& error) {
         e.line = lineNo;
         events[f].push_back(e);
         if (e.kind == "press") events[f + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
+        if (e.kind == "tap") {
+            // Down and up in the one frame, as a replay records a quick tap.
+            events[f].back().kind = "down";
+            events[f].push_back(ScriptEvent{"up", e.key, 0, 0});
+        }
         if (e.kind == "click") events[f + 1].push_back(ScriptEvent{"lmb_up", 0, 0, 0});
         if (e.kind == "pad_press") {
             ScriptEvent up{"pad_up", e.key, 0, 0};

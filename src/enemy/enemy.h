@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "enemy/egg_rules.h"
 #include "enemy/knight_words.h"
 #include "fx/rig.h"
 
@@ -59,7 +60,7 @@ struct oEgg : Object {
     double xx = 7, yy = 5;
     bool grounded = false;
     double justtouchedground = 0;
-    double timer = 300;
+    double timer = egg_rules::kLifeFrames;  // frames until it cracks
     double eggangle = 0, eggangletarget = 0, egganglespd = 0;
     double angle = 0;
     double scale = 1;

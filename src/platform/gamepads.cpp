@@ -1,8 +1,8 @@
 #include "platform/gamepads.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "core/file_read.h"
 #include "core/input.h"
 #include "core/pad.h"
 
@@ -23,9 +23,18 @@ void Gamepads::Open(const std::string& mappingFile) {
         return;
     }
     open_ = true;
-    std::error_code ec;
-    if (mappingFile.empty() || !std::filesystem::exists(mappingFile, ec)) return;
-    if (SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
+    if (mappingFile.empty()) return;
+    // Read here, bounded, rather than by SDL: a pipe or a device in the
+    // file's place must not hold up the start.
+    FileRead f = ReadRegularFile(mappingFile, kMaxMappingBytes);
+    if (f.Missing()) return;
+    if (!f.Ok()) {
+        std::fprintf(stderr, "tiltfeather: the gamepad mappings in %s cannot be read: %s\n", mappingFile.c_str(),
+                     f.error.c_str());
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(f.text.data(), int(f.text.size()));
+    if (!rw || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
         std::fprintf(stderr, "tiltfeather: the gamepad mappings in %s cannot be read: %s\n", mappingFile.c_str(),
                      SDL_GetError());
 }

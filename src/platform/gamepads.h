@@ -18,6 +18,10 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
     ~Gamepads();
 
+    // The largest mapping file read (the community's whole database is a
+    // fraction of this).
+    static constexpr size_t kMaxMappingBytes = 4 * 1024 * 1024;
+
     // Starts the controller layer and reads `mappingFile` if it exists. A
     // problem is one line on stderr: the game then plays without pads, or
     // without the file's mappings.

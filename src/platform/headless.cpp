@@ -4,9 +4,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "audio/null_audio.h"
+#include "core/file_read.h"
 #include "core/frame.h"
 #include "core/headless_window.h"
 #include "core/memory_store.h"
@@ -17,8 +17,13 @@
 #include "debug/partner_bots.h"
 #include "debug/script.h"
 #include "debug/trace.h"
+#include "platform/data_dir.h"
 #include "platform/replay_run.h"
 #include "platform/sdl_module.h"
+
+namespace {
+constexpr size_t kMaxScriptBytes = 16u << 20;  // a script longer than this is refused
+}  // namespace
 
 int RunHeadless(const Options& o) {
     Runtime rt;
@@ -29,8 +34,7 @@ int RunHeadless(const Options& o) {
     window.displayH = o.displayH;
     std::unique_ptr<FileStore> files;
     if (!o.replay.empty()) files = ReplayStore(o.replayed);
-    else if (o.dataDir.empty()) files = std::make_unique<MemoryFileStore>();
-    else files = std::make_unique<DirFileStore>(o.dataDir);
+    else files = OpenDataFolder(ChooseDataFolder(o.dataDir, true));
     rt.audio = &audio;
     rt.gfx = &nullGfx;
     rt.window = &window;
@@ -43,14 +47,14 @@ int RunHeadless(const Options& o) {
     }
     Script script;
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "tiltfeather: cannot read the script %s\n", o.script.c_str());
+        // A pipe is welcome (a shell's process substitution), within the limit.
+        FileRead in = ReadStreamFile(o.script, kMaxScriptBytes);
+        if (!in.Ok()) {
+            std::fprintf(stderr, "tiltfeather: cannot read the script %s (%s)\n", o.script.c_str(),
+                         in.Missing() ? "no such file" : in.error.c_str());
             return 1;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (!script.Parse(ss.str(), error)) {
+        if (!script.Parse(in.text, error)) {
             std::fprintf(stderr, "tiltfeather: script %s: %s\n", o.script.c_str(), error.c_str());
             return 1;
         }

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/file_read.h"
+#include "core/sprites.h"
+
 namespace {
 // Margins are cut only where it pays: frames of this many pixels or more
 // whose visible part is at most this share of the whole.
@@ -262,13 +265,14 @@ Raster RasterFrame(const SpriteInfo& s, int frame, double scale, bool trim, std:
         return out;
     }
     const std::string& file = s.files[size_t(frame) % s.files.size()];
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
-        error = "missing image file " + file;
+    FileRead svg = ReadRegularFile(file, kMaxImageBytes);
+    if (!svg.Ok()) {
+        error = svg.Missing() ? "missing image file " + file : "unreadable image file " + file + " (" + svg.error + ")";
         return out;
     }
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.text.data(), int(svg.text.size()));
+    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!surf) {
         error = "broken image file " + file + ": " + IMG_GetError();
         return out;

@@ -1,9 +1,6 @@
 #include "platform/replay_run.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/memory_store.h"
 #include "core/runtime.h"
@@ -12,7 +9,7 @@
 
 namespace {
 // A replay file larger than this is not one (a whole tournament is well under 1 MB).
-constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+constexpr size_t kMaxReplayBytes = 64u << 20;
 
 // The files of the data folder that change the run: the save file and those
 // beside it (its backup, the damaged copies kept), as this run finds them.
@@ -30,19 +27,15 @@ void CaptureStore(FileStore& files, ReplayFile& start) {
 }  // namespace
 
 bool LoadReplay(Options& o, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     auto fail = [&](const std::string& why) {
         error = "replay " + o.replay + ": " + why;
         return false;
     };
-    if (!fs::is_regular_file(o.replay, ec)) return fail(fs::exists(o.replay, ec) ? "not a regular file" : "no such file");
-    if (fs::file_size(o.replay, ec) > kMaxReplayBytes || ec) return fail("larger than 64 MB: not a replay");
-    std::ifstream in(o.replay, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) return fail("cannot be read");
+    FileRead in = ReadRegularFile(o.replay, kMaxReplayBytes);
+    if (in.Missing()) return fail("no such file");
+    if (!in.Ok()) return fail(in.error);
     std::string why;
-    if (!ParseReplay(text, o.replayed, why)) return fail(why);
+    if (!ParseReplay(in.text, o.replayed, why)) return fail(why);
     const ReplayFile& r = o.replayed;
     o.seed = r.seed;
     o.room = r.room;

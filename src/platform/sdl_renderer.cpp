@@ -1,14 +1,11 @@
 #include "platform/sdl_renderer.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
-#include "core/file_read.h"
 #include "core/mathx.h"
 #include "core/sprites.h"
 #include "platform/png_writer.h"
@@ -43,30 +40,11 @@ std::string FontPath(Font f) {
     return std::string("/usr/share/fonts/") + kFaces[int(f)].file;
 }
 
-TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error) {
-    // A font that is there but cannot be opened is unreadable, not missing
-    // (and a pipe or a folder in its place is never opened at all).
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        error = errno == ENOENT ? "missing font file " + path + " (scripts/setup.sh installs the fonts)"
-                                : "unreadable font file " + path + " (" + ErrnoText(errno) + ")";
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "unreadable font file " + path + " (not a regular file)";
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
-    if (!font) error = "unreadable font file " + path + " (" + TTF_GetError() + ")";
-    return font;
-}
-
 SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
     : r_(r), rasterScale_(rasterScale), drawLess_(drawLess),
       fonts_(size_t(4 * (kMaxFontPx - kMinFontPx + 1)), nullptr), textCache_(SDL_DestroyTexture) {
     // Room for the longest line measured or drawn, made once.
     scratch_.reserve(TextLineCache::kLineRoom);
-    for (int f = 0; f < 4; ++f) fontPaths_[f] = FontPath(Font(f));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_GetRendererOutputSize(r_, &outW_, &outH_);
     // The software renderer rounds each copy to whole pixels and scales on
@@ -99,8 +77,10 @@ bool SdlRenderer::OpenFonts(std::string& error) {
         return false;
     }
     for (int f = 0; f < 4; ++f) {
+        // Read once, here: every size later opens from the bytes in memory.
+        if (!fontFiles_[f].Read(FontPath(Font(f)), error)) return false;
         const int px = FacePixels(Font(f), 1);
-        TTF_Font* font = OpenFontFile(fontPaths_[f], px, error);
+        TTF_Font* font = fontFiles_[f].Open(px, error);
         if (!font) return false;
         TTF_Font*& slot = fonts_[size_t(f * (kMaxFontPx - kMinFontPx + 1) + std::clamp(px, kMinFontPx, kMaxFontPx) - kMinFontPx)];
         if (slot) TTF_CloseFont(slot);
@@ -621,7 +601,7 @@ void SdlRenderer::Ring(double x, double y, double ro, double ri, double a0, doub
 TTF_Font* SdlRenderer::FontAt(Font f, int px) {
     px = std::clamp(px, kMinFontPx, kMaxFontPx);
     TTF_Font*& slot = fonts_[size_t(int(f) * (kMaxFontPx - kMinFontPx + 1) + px - kMinFontPx)];
-    if (!slot) slot = TTF_OpenFont(fontPaths_[int(f)].c_str(), px);
+    if (!slot) slot = fontFiles_[int(f)].Open(px);
     return slot;
 }
 

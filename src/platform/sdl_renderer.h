@@ -10,6 +10,7 @@
 
 #include "core/gfx.h"
 #include "platform/draw_list.h"
+#include "platform/font_file.h"
 #include "platform/kept_stretch.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
@@ -184,7 +185,7 @@ private:
     // Per face, per size from kMinFontPx to kMaxFontPx: opened on first use.
     static constexpr int kMinFontPx = 4, kMaxFontPx = 400;
     std::vector<TTF_Font*> fonts_;
-    std::string fontPaths_[4];  // looked up once: a size first met mid-game opens its face without searching
+    FontFile fontFiles_[4];  // read by OpenFonts; a size first met mid-game opens from memory
     TextLineCache textCache_;
     std::map<std::tuple<int, int, int>, SDL_Texture*> nightCache_;
     std::map<int, SDL_Texture*> canvases_;
@@ -199,10 +200,6 @@ private:
 
 // The font files, looked up in the system's font folders.
 std::string FontPath(Font f);
-
-// Opens a font file; null with a message that tells a missing file from one
-// that cannot be opened.
-TTF_Font* OpenFontFile(const std::string& path, int px, std::string& error);
 
 // One frame of an image rasterised whole at `scale` (a marked stand-in for a
 // placeholder), checked: the listed size, and something to see (only the

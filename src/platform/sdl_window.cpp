@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/design_size.h"
+#include "core/file_read.h"
+#include "core/sprites.h"
 #include "core/window_fit.h"
 #include "platform/keys.h"
 #include "platform/sdl_owners.h"
@@ -136,7 +138,12 @@ void SdlWindow::SetVsync(bool on) {
 std::string SdlWindow::KeyLabel(int virtualKey) const { return KeyLabelOf(virtualKey); }
 
 SDL_Surface* RasteriseIcon(const std::string& path, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    FileRead svg = ReadRegularFile(path, kMaxImageBytes);
+    if (!svg.Ok()) {
+        error = "cannot read the window icon " + path + ": " + (svg.Missing() ? "no such file" : svg.error);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.text.data(), int(svg.text.size()));
     SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kIconPx, kIconPx) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!icon) error = "cannot read the window icon " + path + ": " + SDL_GetError();

@@ -1,3 +1,4 @@
+#include "platform/data_dir.h"
 #include "platform/options.h"
 
 #ifndef TF_VERSION
@@ -45,9 +46,8 @@ std::string UsageText() {
            "the mouse works as well. On the select screen Up/Down move and Space uses, since\n"
            "Left/Right pick the character and Enter starts; the pad's B goes back there.\n"
            "Quit with QUIT on the title, by closing the window, or with Ctrl+C in the terminal.\n"
-           "\n"
-           "The save file savegametiltfeather.txt lives in $XDG_DATA_HOME/Tiltfeather/Tiltfeather/\n"
-           "(~/.local/share/Tiltfeather/Tiltfeather/ when XDG_DATA_HOME is not set); --data-dir moves it.\n"
+           "\n" +
+           DataFolderHelp() +
            "The settings (volumes, shake, flashing, touch keys, full screen, vsync, sound, keys) are kept\n"
            "beside it in settings.json. Headless runs keep both in memory unless --data-dir is given.\n";
 }

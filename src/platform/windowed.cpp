@@ -17,6 +17,7 @@
 #include "core/settings_store.h"
 #include "debug/partner_bots.h"
 #include "platform/audio_chatter.h"
+#include "platform/data_dir.h"
 #include "platform/early_assets.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
@@ -263,19 +264,14 @@ int RunWindowed(const Options& o) {
     const double density = winH > 0 && outH > 0 ? double(outH) / winH : 1.0;
     SdlRenderer gfx(sdl.get(), std::clamp(dh * density / double(kDesignHeight), 1.0, kMaxRasterScale));
 
-    std::string dataDir = o.dataDir;
-    if (dataDir.empty()) {
-        char* pref = SDL_GetPrefPath("Tiltfeather", "Tiltfeather");
-        dataDir = pref ? pref : ".";
-        SDL_free(pref);
-    }
+    const DataFolder data = ChooseDataFolder(o.dataDir, false);
     // A replay reads the save files it recorded, and writes nothing.
     std::unique_ptr<FileStore> files;
     if (replaying) files = ReplayStore(o.replayed);
-    else files = std::make_unique<DirFileStore>(dataDir);
+    else files = OpenDataFolder(data);
     // The pads plugged in now announce themselves as they are opened.
     Gamepads pads;
-    pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
+    pads.Open(data.dir.empty() ? std::string() : (std::filesystem::path(data.dir) / kGamepadMappings).string());
     StartupMark("pads");
     std::unique_ptr<Audio> audio;
     Runtime rt;

@@ -2,12 +2,17 @@
 // standing in for real ones: plugging in, the first pad's buttons and stick,
 // each pad by its own number, and a number freed by an unplugged pad taken again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/input.h"
 #include "platform/gamepads.h"
+#include "not_a_file.h"
 
 namespace {
 struct SdlEvents {
@@ -107,4 +112,29 @@ TEST(Gamepads, AUsersMappingFileIsRead) {
         none.Open(file + ".missing");  // no file: nothing to read, nothing said
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// A pipe, a device or a folder in the mapping file's place is one line naming
+// it, at once: the start never waits on it.
+TEST(Gamepads, AMappingFileThatIsNotAFileIsOneLineAndNoWait) {
+    SdlEvents sdl;
+    ASSERT_TRUE(sdl.ok) << SDL_GetError();
+    const std::string dir = testing::TempDir() + "tf_pad_mappings_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const NotAFile& c : NotFiles()) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/" + c.name + ".txt";
+        ASSERT_TRUE(c.make(file));
+        testing::internal::CaptureStderr();
+        {
+            Gamepads pads;
+            pads.Open(file);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("tiltfeather: the gamepad mappings in " + file + " cannot be read: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 
 #include "core/file_read.h"
 #include "core/sprites.h"
+#include "platform/font_file.h"
 #include "platform/raster.h"
 #include "platform/sdl_renderer.h"
 
@@ -73,17 +74,51 @@ TEST(Raster, UnreadableFontIsNotCalledMissing) {
     ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
     fs::path d = Scratch("fonts");
     std::string error;
-    EXPECT_FALSE(OpenFontFile((d / "none.ttf").string(), 20, error));
+    FontFile none;
+    EXPECT_FALSE(none.Read((d / "none.ttf").string(), error));
     EXPECT_NE(error.find("missing font file"), std::string::npos) << error;
     std::ofstream(d / "junk.ttf") << "this is no font";
-    EXPECT_FALSE(OpenFontFile((d / "junk.ttf").string(), 20, error));
+    FontFile junk;
+    ASSERT_TRUE(junk.Read((d / "junk.ttf").string(), error)) << error;
+    EXPECT_FALSE(junk.Open(20, error));
     EXPECT_NE(error.find("unreadable font file " + (d / "junk.ttf").string()), std::string::npos) << error;
     ::mkfifo((d / "pipe.ttf").c_str(), 0644);
-    EXPECT_FALSE(OpenFontFile((d / "pipe.ttf").string(), 20, error)) << "a pipe is never opened (or waited on)";
+    FontFile pipe;
+    EXPECT_FALSE(pipe.Read((d / "pipe.ttf").string(), error)) << "a pipe is never opened (or waited on)";
     EXPECT_NE(error.find("unreadable font file"), std::string::npos) << error;
-    TTF_Font* real = OpenFontFile(FontPath(Font::Normal), 20, error);
-    ASSERT_TRUE(real) << error;
-    TTF_CloseFont(real);
+    // A real font with a tail far past any font's size is refused, not read whole.
+    fs::copy_file(FontPath(Font::Normal), d / "huge.otf", fs::copy_options::overwrite_existing);
+    fs::resize_file(d / "huge.otf", FontFile::kMaxBytes + 1);
+    FontFile huge;
+    EXPECT_FALSE(huge.Read((d / "huge.otf").string(), error));
+    EXPECT_NE(error.find("unreadable font file " + (d / "huge.otf").string() + " (larger than"), std::string::npos)
+        << error;
+    FontFile real;
+    ASSERT_TRUE(real.Read(FontPath(Font::Normal), error)) << error;
+    TTF_Font* face = real.Open(20, error);
+    ASSERT_TRUE(face) << error;
+    TTF_CloseFont(face);
+}
+
+// The font's bytes are read once: a face of another size opens from them
+// after the file itself is gone.
+TEST(Raster, EverySizeOfAFontOpensFromTheBytesReadOnce) {
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    fs::path d = Scratch("font_once");
+    fs::copy_file(FontPath(Font::Big), d / "face.otf", fs::copy_options::overwrite_existing);
+    FontFile font;
+    std::string error;
+    ASSERT_TRUE(font.Read((d / "face.otf").string(), error)) << error;
+    fs::remove(d / "face.otf");
+    std::vector<TTF_Font*> faces;
+    for (int px : {12, 31, 90}) {
+        faces.push_back(font.Open(px, error));
+        ASSERT_TRUE(faces.back()) << px << ": " << error;
+        int w = 0, h = 0;
+        EXPECT_EQ(TTF_SizeUTF8(faces.back(), "JOUST!", &w, &h), 0);
+        EXPECT_GT(h, px / 2) << px;
+    }
+    for (TTF_Font* f : faces) TTF_CloseFont(f);
 }
 
 namespace {

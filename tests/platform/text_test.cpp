@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/text_fit.h"
@@ -93,6 +94,30 @@ TEST_F(SoftwareText, TheHeadlessEstimateIsNeverNarrower) {
         for (const std::string& name : table.knightnames)
             EXPECT_GE(estimate.TextWidth(name, p), gfx->TextWidth(name, p)) << name << " in font " << int(f);
     }
+}
+
+namespace {
+int OpenFileDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+}  // namespace
+
+// Text of a size not drawn before (a shrunk name, a new window size) opens
+// its face in the middle of a frame: from the bytes read at the start, with
+// no file opened (nor left open: one per face and size would soon reach the
+// limit of open files).
+TEST_F(SoftwareText, ASizeFirstMetMidGameOpensNoFile) {
+    const int before = OpenFileDescriptors();
+    for (Font f : {Font::Small, Font::Normal, Font::Big, Font::Huge})
+        for (double scale = 0.45; scale < 3.0; scale += 0.1) {
+            TextParams p;
+            p.font = f;
+            p.scale = scale;
+            EXPECT_GT(gfx->TextWidth("Sire Rouge", p), 0) << int(f) << " at " << scale;
+        }
+    EXPECT_EQ(OpenFileDescriptors(), before);
 }
 
 TEST(Fonts, OneFamilyForEverySize) {
