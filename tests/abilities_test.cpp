@@ -1,9 +1,11 @@
 // The actives as a player feels them, the dash's speed cap and the bump
 // threshold of Risk Reward.
+#include <algorithm>
 #include <cmath>
 
 #include "core/vk.h"
 #include "enemy/enemy.h"
+#include "player/abilities.h"
 #include "player/heal_egg.h"
 #include "player/joust.h"
 #include "roster/skins.h"
@@ -158,4 +160,85 @@ TEST(Joust, RiskRewardBumpsOnlyWithinThreePixels) {
         std::string got = !e->alive ? "beaten" : (p->egglives < lives ? "lost" : "bump");
         EXPECT_EQ(got, c.outcome) << c.d;
     }
+}
+
+TEST(LivesRules, ByCharacterAndHandicap) {
+    // The lives a knight has when the joust is under way: 5 by default, 7
+    // with Knightly Valor (the champions carry it too), then the lives rules:
+    // 3 for Clancy and for everyone under the handicap, and 2 for Old Glory
+    // whatever the handicap says.
+    struct Row { int character; int lives, withHandicap; };
+    const Row rows[] = {
+        {kSireRouge, 5, 3},    {kSireSkyler, 5, 3},   {kSireHelmstadt, 7, 3}, {kSireHogster, 5, 3},
+        {kPrincessPink, 5, 3}, {kGreen, 5, 3},        {kViking, 5, 3},        {kBrumhilde, 5, 3},
+        {kWitchWillow, 5, 3},  {kClancyBucket, 3, 3}, {kSirLothar, 5, 3},     {kSireArthur, 5, 3},
+        {kSashTheFey, 5, 3},   {kRimtar, 5, 3},       {kJoustChampion, 7, 3}, {kOldGlory, 2, 2},
+    };
+    ASSERT_EQ(std::size(rows), size_t(Globals::kRosterSize));
+    for (const Row& r : rows) {
+        for (bool handicap : {false, true}) {
+            // The joust started at once (the same characters again) and from the select screen.
+            for (bool select : {false, true}) {
+                Sim s(select);
+                s.rt.g.lastskin1 = r.character;
+                s.rt.g.handicap = handicap ? 1 : 0;
+                for (auto& u : s.rt.g.skinunlocked) u = 1;
+                s.Enter();
+                s.Step(5);
+                if (select) s.Press(vk::Enter);
+                s.Step(2);
+                oPlayer* p = s.Player();
+                ASSERT_NE(p, nullptr);
+                const std::string who = p->playername + (handicap ? " with the handicap" : "") +
+                                        (select ? ", from the select screen" : "");
+                ASSERT_TRUE(s.GameObj()->started) << who;
+                const int expected = handicap ? r.withHandicap : r.lives;
+                EXPECT_EQ(p->egglives, expected) << who;
+                EXPECT_EQ(p->maxegglives, expected) << who;
+                auto logged = [&](const char* line) { return std::count(s.log.begin(), s.log.end(), line) > 0; };
+                EXPECT_EQ(logged("clancy detected"), handicap || r.character == kClancyBucket) << who;
+                EXPECT_EQ(logged("glory detected"), r.character == kOldGlory) << who;
+            }
+        }
+    }
+}
+
+TEST(Cooldown, AHeatSeekerRechargesFasterBelowThreeQuartersOfTheRoom) {
+    // One count-down step from 900: 4.5 a frame for a heat seeker whose y is
+    // past three quarters of the room's height, 1 elsewhere and for everyone
+    // else (the champions' "all" does not carry this rule).
+    struct Case { int character; double below; double after; bool glows; };
+    const Case cases[] = {
+        {kWitchWillow, 1, 895.5, true},     {kRimtar, 1, 895.5, true},      {kRimtar, 200, 895.5, true},
+        {kWitchWillow, 0, 899, false},      {kRimtar, -300, 899, false},    {kSireRouge, 1, 899, false},
+        {kJoustChampion, 1, 899, false},    {kOldGlory, 200, 899, false},
+    };
+    for (const Case& c : cases) {
+        Joust j(c.character);
+        oPlayer* p = j.p;
+        const double H = j.s.rt.world.RoomHeight();
+        p->y = H * 3 / 4 + c.below;
+        p->activecooldown = 900;
+        p->circlealpha = 0.5;
+        p->circlealphaanim = 0;  // no ready blink under way
+        p->circlerumble = 0;
+        AbilityCooldownStep(*p);
+        const std::string who = p->playername + " at " + std::to_string(int(c.below)) + " px below";
+        EXPECT_DOUBLE_EQ(p->activecooldown, c.after) << who;
+        EXPECT_EQ(p->circlealpha, c.glows ? 0.8 : 0.5) << who << ": the ring glows near the lava";
+        EXPECT_EQ(p->circlerumble, c.glows ? 4 : 0) << who;
+    }
+    // 900 frames of recharge take 200 near the lava, and end with the ready signal.
+    Joust j(kWitchWillow);
+    oPlayer* p = j.p;
+    p->activecooldown = 900;
+    int frames = 0;
+    while (p->activecooldown > 0 && frames < 1000) {
+        p->y = j.s.rt.world.RoomHeight() - 100;
+        AbilityCooldownStep(*p);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 200);
+    EXPECT_EQ(p->circlealphaanim, 10);
+    EXPECT_EQ(j.s.rt.audio->TakeStarted(), std::vector<std::string>{"snAbilityReady"});
 }

@@ -421,3 +421,39 @@ TEST(Lives, SparduckusDefeatsAreCounted) {
     EXPECT_EQ(s.GameObj()->sparduckuslives, 1) << "the last life counts too";
     EXPECT_TRUE(s.GameObj()->lost);
 }
+
+TEST(Lives, AHealEggLastsSixSecondsAndGivesOneLife) {
+    // Below the cap, so that the cap cannot hide a heal of more than one.
+    {
+        Sim s;
+        s.rt.g.singleplayerheal = 1;
+        s.Enter();
+        s.Step(3);
+        oPlayer* p = s.Player();
+        p->egglives = 3;
+        PlayerDie(*p);
+        ASSERT_EQ(p->egglives, 2);
+        oPlayerEgg* e = s.rt.world.First<oPlayerEgg>();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->timer, 360);
+        EXPECT_EQ(e->number, p->player);
+        PlayerEggStuff(*e);
+        EXPECT_EQ(p->egglives, 3);
+        EXPECT_EQ(p->maxegglives, 5);
+    }
+    // Left alone, it is gone on its 360th frame.
+    Sim s;
+    s.rt.g.singleplayerheal = 1;
+    s.Enter();
+    s.Step(3);
+    PlayerDie(*s.Player());
+    Handle h = s.rt.world.HandleOf(s.rt.world.First<oPlayerEgg>());
+    int frames = 0;
+    while (s.rt.world.Get(h) && frames < 1000) {
+        OutOfReach(s);
+        s.Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 360);
+    EXPECT_EQ(s.Player()->egglives, 4) << "a vanished egg heals nobody";
+}
