@@ -131,6 +131,24 @@ TEST(Flight, WrapsAroundWithoutTheDrawingSweeping) {
     EXPECT_LT(std::fabs(p->rig.drawlancex - p->x), 40);
 }
 
+TEST(Flight, AWrapLandsSixtyPixelsBeyondTheOtherEdge) {
+    // A knight at rest in the air, so that the frame moves it no further
+    // than the wrap does; more than 60 px beyond an edge it is 60 px beyond the other.
+    struct Case { double from, to; };
+    Sim room;
+    room.Enter();
+    const double W = room.rt.world.RoomWidth();
+    for (Case c : {Case{W + 61, -60}, Case{W + 60.5, -60}, Case{-61, W + 60}, Case{-60.5, W + 60},
+                   Case{W + 60, W + 60}, Case{-60, -60}}) {
+        Sim s;
+        s.Enter();
+        s.Step(5);
+        oPlayer* p = Airborne(s, c.from, 600);
+        s.Step();
+        EXPECT_EQ(p->x, c.to) << c.from;
+    }
+}
+
 TEST(Flight, CeilingAndPullNearTheTop) {
     Sim s;
     s.Enter();

@@ -9,6 +9,7 @@
 #include "fx/effects.h"
 #include "fx/shake.h"
 #include "match/victory.h"
+#include "match/waves.h"
 #include "player/lives.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
@@ -223,6 +224,41 @@ TEST(Match, FullScreenKey) {
         EXPECT_EQ(s.rt.world.screenH, 768);
     } else {
         EXPECT_EQ(s.rt.world.screenW, 1366);
+    }
+}
+
+TEST(Match, TheMatchMusicEndsAsTheFinalTeamComesAndBothLoopsEndAtTheVictory) {
+    for (bool fadedOut : {true, false}) {
+        Sim s(false);
+        s.rt.g.music = 1;
+        s.Enter();
+        s.Step(3);
+        oGame* g = s.GameObj();
+        const SoundHandle match = g->bgloop;
+        ASSERT_TRUE(s.audio.IsPlaying(match));
+        // The final team comes: the match's tune fades out, the final fight's starts.
+        g->wave = 18;
+        g->teamsbeaten = 8;
+        NewWaveEffects(*g, *g);
+        ASSERT_EQ(g->teamsbeaten, 9);
+        EXPECT_TRUE(s.audio.IsSoundPlaying("loop2"));
+        if (fadedOut) {
+            // Five seconds of fading, and the silent loop is stopped.
+            s.Step(5 * 60 + 2);
+            EXPECT_FALSE(s.audio.IsPlaying(match));
+            EXPECT_EQ(g->bgloop, kNoSound);
+        } else {
+            s.Step(60);
+            ASSERT_TRUE(s.audio.IsPlaying(match)) << "still fading";
+        }
+        Win(*g);
+        s.Step();
+        EXPECT_FALSE(s.audio.IsPlaying(match)) << fadedOut;
+        EXPECT_FALSE(s.audio.IsSoundPlaying("loop2")) << fadedOut;
+        // The victory plays the match's tune once, not as a loop: it ends.
+        EXPECT_TRUE(s.audio.IsSoundPlaying("loop")) << fadedOut;
+        s.Step(60 * 60 * 5);
+        EXPECT_FALSE(s.audio.IsSoundPlaying("loop")) << fadedOut;
     }
 }
 
