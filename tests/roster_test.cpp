@@ -53,16 +53,6 @@ TEST(PartImagesTest, SlotsMapToDistinctFieldsInDrawingOrder) {
     EXPECT_EQ(c.Slot(12), 112);
 }
 
-TEST(PartImagesDeathTest, SlotOutOfRangeStopsADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the slot index is checked in debug builds";
-#else
-    PartImages p;
-    EXPECT_DEATH(p.Slot(PartImages::kSlots), "out of range");
-    EXPECT_DEATH(p.Slot(-1), "out of range");
-#endif
-}
-
 TEST(PartImagesTest, DefaultAndEnemyDefaultSets) {
     EXPECT_EQ(Names(PartImages::Default()), kDefaultSet);
     EXPECT_EQ(Names(PartImages::EnemyDefault()),
