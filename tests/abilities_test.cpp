@@ -8,6 +8,7 @@
 #include "player/abilities.h"
 #include "player/heal_egg.h"
 #include "player/joust.h"
+#include "player/set_skin.h"
 #include "roster/skins.h"
 #include "sim.h"
 
@@ -49,21 +50,22 @@ TEST(Actives, EachDoesItsOwnThingInTheFrameOfTheTrigger) {
         const char* sound;
         double yy, forcexx, dashtimer, maxxvel, y, cooldown;
         bool outOfBounds;
+        double dusttrail;  // the frames of dust trail left (30, less this frame's)
     };
     const double g = 0.45;
     const Case cases[] = {
         // Joust Smash: a dive of 30 on top of this frame's gravity.
-        {kSireRouge, "snJoustSmash", 30 + g, 0, 0, 10, 600 + 30 + g, 900, false},
+        {kSireRouge, "snJoustSmash", 30 + g, 0, 0, 10, 600 + 30 + g, 900, false, 29},
         // Dashing Rogue: level flight (no gravity), pushed by 13, cap 17.
-        {kSireHogster, "snDash", 0, 13, 15, 17, 600, 900, false},
+        {kSireHogster, "snDash", 0, 13, 15, 17, 600, 900, false, 29},
         // Predator Fall: 2000 above the arena, falling back in.
-        {kGreen, "snEagle", g, 0, 0, 12, -2000 + g, 1800, true},
+        {kGreen, "snEagle", g, 0, 0, 12, -2000 + g, 1800, true, 0},
         // Valkyrie Jump: four flaps of 8.5 (Haste), braked by the soft cap from the next frame.
-        {kPrincessPink, "snValk", -8.5 * 4 + g, 0, 0, 12, 600 - 8.5 * 4 + g, 900, false},
+        {kPrincessPink, "snValk", -8.5 * 4 + g, 0, 0, 12, 600 - 8.5 * 4 + g, 900, false, 29},
         // Egg Thief: the eggs come to the knight; it flies on as before.
-        {kWitchWillow, "snEggGrab", g, 0, 0, 10, 600 + g, 1500, false},
+        {kWitchWillow, "snEggGrab", g, 0, 0, 10, 600 + g, 1500, false, 0},
         // Clancy's nothing: a puff and the cooldown.
-        {kClancyBucket, "snFart", g, 0, 0, 10, 600 + g, 900, false},
+        {kClancyBucket, "snFart", g, 0, 0, 10, 600 + g, 900, false, 0},
     };
     for (const Case& c : cases) {
         Joust j(c.character);
@@ -81,12 +83,24 @@ TEST(Actives, EachDoesItsOwnThingInTheFrameOfTheTrigger) {
         EXPECT_NEAR(p->y, c.y, 1e-9) << who;
         EXPECT_EQ(p->activecooldown, c.cooldown) << who;
         EXPECT_EQ(p->respawningoutofbounds, c.outOfBounds) << who;
+        EXPECT_EQ(p->dusttrail, c.dusttrail) << who;
         EXPECT_EQ(p->circlealpha, 1.5) << who << ": the ring flares";
         EXPECT_GE(j.s.Count("snSuperJump"), 1) << who;
         const bool grabs = c.character == kWitchWillow;
         EXPECT_EQ(j.s.rt.world.Count<oEgg>(), grabs ? 0 : 1) << who;
         EXPECT_EQ(game->knightlives[0], livesBefore - (grabs ? 1 : 0)) << who;
     }
+}
+
+TEST(Actives, EggThiefCollectsTheHealEggsToo) {
+    Joust j(kWitchWillow);
+    oPlayer* p = j.p;
+    p->egglives = 3;
+    auto* heal = j.s.rt.world.Create<oPlayerEgg>(300, 300, 0);
+    heal->number = p->player;
+    j.Trigger();
+    EXPECT_EQ(j.s.rt.world.Count<oPlayerEgg>(), 0);
+    EXPECT_EQ(p->egglives, 4) << "its owner is healed";
 }
 
 TEST(Actives, ACooldownStillRunningOnlyShakesTheRing) {
@@ -241,4 +255,99 @@ TEST(Cooldown, AHeatSeekerRechargesFasterBelowThreeQuartersOfTheRoom) {
     EXPECT_EQ(frames, 200);
     EXPECT_EQ(p->circlealphaanim, 10);
     EXPECT_EQ(j.s.rt.audio->TakeStarted(), std::vector<std::string>{"snAbilityReady"});
+}
+
+TEST(Cooldown, TheRingFadesToItsRestingLevelsAndBlinksWhenReady) {
+    // One step of the ring's fade: 0.005 a frame down to 0.5 while the
+    // cooldown runs, 0.002 down to 0.65 while the ability is ready.
+    struct Case { double cooldown, alpha, after; };
+    for (Case c : {Case{500, 1, 0.995}, Case{500, 0.503, 0.498}, Case{500, 0.5, 0.5}, Case{500, 0.3, 0.3},
+                   Case{0, 1, 0.998}, Case{0, 0.651, 0.649}, Case{0, 0.65, 0.65}, Case{0, 0.3, 0.3}}) {
+        Joust j(kSireRouge);
+        oPlayer* p = j.p;
+        p->activecooldown = c.cooldown;
+        p->circlealpha = c.alpha;
+        p->circlealphaanim = 0;
+        AbilityCooldownStep(*p);
+        EXPECT_NEAR(p->circlealpha, c.after, 1e-12) << c.cooldown << " " << c.alpha;
+    }
+    // The count reaching 0 starts the blink: shown 1 frame, hidden 4, shown 5.
+    Joust j(kSireRouge);
+    oPlayer* p = j.p;
+    p->activecooldown = 1;
+    p->circlealpha = 0.5;
+    p->circlealphaanim = 0;
+    std::vector<double> shown;
+    for (int f = 0; f < 11; ++f) {
+        AbilityCooldownStep(*p);
+        shown.push_back(p->circlealpha);
+    }
+    EXPECT_EQ(shown.front(), 0.5) << "the frame the count ends: the blink starts on the next";
+    EXPECT_EQ(std::vector<double>(shown.begin() + 1, shown.end()),
+              (std::vector<double>{1, 0, 0, 0, 0, 1, 1, 1, 1, 1}));
+}
+
+TEST(Cooldown, TheJoustOpensWithTheReadySignal) {
+    // Applying a character leaves the ability ready; the joust's start sets
+    // the cooldown to 1, so that the match opens with the blink and the sound.
+    for (bool select : {false, true}) {
+        Sim s(select);
+        s.Enter();
+        s.Step(5);
+        if (select) {
+            ASSERT_EQ(s.Player()->activecooldown, 0);
+            s.Press(vk::Enter);
+            ASSERT_TRUE(s.GameObj()->started);
+        }
+        s.Step(3);
+        EXPECT_EQ(s.Count("snAbilityReady"), 1) << (select ? "from the select screen" : "at once");
+        EXPECT_EQ(s.Player()->activecooldown, 0);
+        EXPECT_GT(s.Player()->circlealphaanim, 0) << "the ready blink";
+    }
+}
+
+TEST(AbilityStats, WhatEachCharacterCarriesIntoTheMatch) {
+    // The stat block each character's ability calls leave (before the lives rules).
+    struct Row { int character; double xvel, xvelground, maxxvel, jumpforce, bump, cooldownmax; int lives; };
+    const Row base{0, 0.3, 2, 10, 9, 40, 900, 5};
+    auto with = [&](int c, auto change) { Row r = base; r.character = c; change(r); return r; };
+    auto haste = [](Row& r) { r.xvel = 0.4; r.xvelground = 3; r.maxxvel = 12; r.jumpforce = 8.5; };
+    auto champion = [&](Row& r) { haste(r); r.bump = 3; r.lives = 7; };
+    const Row rows[] = {
+        with(kSireRouge, [](Row&) {}),
+        with(kSireSkyler, [](Row&) {}),
+        with(kSireHelmstadt, [](Row& r) { r.lives = 7; }),
+        with(kSireHogster, [](Row&) {}),
+        with(kPrincessPink, haste),
+        with(kGreen, [&](Row& r) { haste(r); r.cooldownmax = 1800; }),
+        with(kViking, [](Row& r) { r.bump = 3; }),
+        with(kBrumhilde, [](Row&) {}),
+        with(kWitchWillow, [](Row& r) { r.cooldownmax = 1500; }),
+        with(kClancyBucket, [](Row&) {}),
+        with(kSirLothar, [](Row& r) { r.bump = 3; r.cooldownmax = 1500; }),
+        with(kSireArthur, [](Row&) {}),
+        with(kSashTheFey, [](Row&) {}),
+        with(kRimtar, [](Row& r) { r.cooldownmax = 1800; }),
+        with(kJoustChampion, champion),
+        with(kOldGlory, champion),
+    };
+    Sim s;
+    s.Enter();
+    s.Step(2);
+    oPlayer* p = s.Player();
+    for (const Row& r : rows) {
+        SetSkin(*p, RosterKeyAt(r.character));
+        const std::string who = p->playername;
+        EXPECT_EQ(p->xvel, r.xvel) << who;
+        EXPECT_EQ(p->xveldefault, r.xvel) << who;
+        EXPECT_EQ(p->xvelground, r.xvelground) << who;
+        EXPECT_EQ(p->maxxvel, r.maxxvel) << who;
+        EXPECT_EQ(p->dashsavexxvel, r.maxxvel) << who;
+        EXPECT_EQ(p->jumpforce, r.jumpforce) << who;
+        EXPECT_EQ(p->bumpthreshold, r.bump) << who;
+        EXPECT_EQ(p->activecooldownmax, r.cooldownmax) << who;
+        EXPECT_EQ(p->egglives, r.lives) << who;
+        EXPECT_EQ(p->maxegglives, r.lives) << who;
+        EXPECT_EQ(p->activecooldown, 0) << who;
+    }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/vk.h"
+#include "roster/skins.h"
 #include "sim.h"
 
 namespace {
@@ -102,6 +103,23 @@ TEST(Flight, SuperFlapWindowAfterLanding) {
         s.Press(kW);
         double expected = k <= 7 ? -9 * 2.7 : -9;
         EXPECT_NEAR(p->yy, expected + p->grav, 1e-9) << "k=" << k;
+    }
+}
+
+TEST(Flight, EveryFlapCloseAboveTheBottomIsASuperFlap) {
+    // A flap in the air, long after any landing, this far above the arena's
+    // bottom edge: super (2.7 flaps) within 50 px for Chicken Hop and "all".
+    struct Case { int character; double above, yy; };
+    for (Case c : {Case{kSireRouge, 49, -9 * 2.7}, Case{kSireRouge, 50, -9}, Case{kSireRouge, 300, -9},
+                   Case{kJoustChampion, 49, -8.5 * 2.7}, Case{kPrincessPink, 49, -8.5}}) {
+        Sim s;
+        s.rt.g.lastskin1 = c.character;
+        s.Enter();
+        s.Step(5);
+        oPlayer* p = Airborne(s, 90, s.rt.world.RoomHeight() - c.above);
+        p->springjumptimer = 0;
+        s.Press(kW);
+        EXPECT_NEAR(p->yy, c.yy + p->grav, 1e-9) << p->playername << " " << c.above << " px above";
     }
 }
 
