@@ -40,6 +40,31 @@ oGame* FinalFight(Sim& s, int lives) {
     return g;
 }
 
+// A joust under way with the "Drop Heal Eggs" option; its player knight.
+oPlayer* WithHealEggs(Sim& s) {
+    s.rt.g.singleplayerheal = 1;
+    s.Enter();
+    s.Step(3);
+    return s.Player();
+}
+
+// Lets an egg of either kind fall, the player knight out of reach, until it
+// rises again; the y it had on the frame before.
+template <class Egg>
+double FallUntilThrownUp(Sim& s, Egg& e) {
+    double before = e.y;
+    for (int guard = 0; e.yy >= 0; ++guard) {
+        if (guard == 200) {
+            ADD_FAILURE() << "still falling";
+            break;
+        }
+        before = e.y;
+        OutOfReach(s);
+        s.Step();
+    }
+    return before;
+}
+
 // Catches an egg by putting the player knight on it.
 void Catch(Sim& s, oEgg& e) {
     oPlayer* p = s.Player();
@@ -428,10 +453,7 @@ TEST(Lives, AHealEggLastsSixSecondsAndGivesOneLife) {
     // Below the cap, so that the cap cannot hide a heal of more than one.
     {
         Sim s;
-        s.rt.g.singleplayerheal = 1;
-        s.Enter();
-        s.Step(3);
-        oPlayer* p = s.Player();
+        oPlayer* p = WithHealEggs(s);
         p->egglives = 3;
         PlayerDie(*p);
         ASSERT_EQ(p->egglives, 2);
@@ -445,10 +467,7 @@ TEST(Lives, AHealEggLastsSixSecondsAndGivesOneLife) {
     }
     // Left alone, it is gone on its 360th frame.
     Sim s;
-    s.rt.g.singleplayerheal = 1;
-    s.Enter();
-    s.Step(3);
-    PlayerDie(*s.Player());
+    PlayerDie(*WithHealEggs(s));
     Handle h = s.rt.world.HandleOf(s.rt.world.First<oPlayerEgg>());
     int frames = 0;
     while (s.rt.world.Get(h) && frames < 1000) {
@@ -476,15 +495,7 @@ TEST(Eggs, AnEggFallsSlidesAndIsThrownBackOutOfTheLava) {
     EXPECT_DOUBLE_EQ(e->xx, 7 * 0.95);
     EXPECT_DOUBLE_EQ(e->x, 2120 + 7 * 0.95);
     // Below 20 px above the bottom it is thrown up at 15 px a frame.
-    double before = e->y;
-    int guard = 0;
-    while (e->yy >= 0 && guard++ < 200) {
-        before = e->y;
-        OutOfReach(s);
-        s.Step();
-    }
-    ASSERT_LT(guard, 200);
-    EXPECT_GT(before, H - 20);
+    EXPECT_GT(FallUntilThrownUp(s, *e), H - 20);
     EXPECT_DOUBLE_EQ(e->yy, -15 + 0.45);
     // Never closer than 80 px to a side edge: eggs do not wrap.
     struct Side { double x, kept; };
@@ -562,10 +573,7 @@ TEST(Lives, ADefeatShakesTheViewAndTheFallBackInEndsOnTheFirstUpdateInside) {
 
 TEST(Lives, TheLastLifeTakesTheKnightsHealEggsWithIt) {
     Sim s;
-    s.rt.g.singleplayerheal = 1;
-    s.Enter();
-    s.Step(3);
-    oPlayer* p = s.Player();
+    oPlayer* p = WithHealEggs(s);
     p->egglives = 3;
     PlayerDie(*p);
     p->x = 1500;
@@ -582,12 +590,9 @@ TEST(Lives, TheLastLifeTakesTheKnightsHealEggsWithIt) {
 
 TEST(Lives, AHealEggFliesRightFallsAndBouncesOffTheLava) {
     Sim s;
-    s.rt.g.singleplayerheal = 1;
-    s.Enter();
-    s.Step(3);
+    oPlayer* p = WithHealEggs(s);
     const double W = s.rt.world.RoomWidth(), H = s.rt.world.RoomHeight();
     // Dropped in the open air over the right lava pool.
-    oPlayer* p = s.Player();
     p->x = 2120;
     p->y = 800;
     PlayerDie(*p);
@@ -600,15 +605,7 @@ TEST(Lives, AHealEggFliesRightFallsAndBouncesOffTheLava) {
     EXPECT_DOUBLE_EQ(e->x, 2120 + 7 * 0.95);
     EXPECT_DOUBLE_EQ(e->yy, 5 + 0.45);
     EXPECT_DOUBLE_EQ(e->y, 800 + 5 + 0.45);
-    double before = e->y;
-    int guard = 0;
-    while (e->yy >= 0 && guard++ < 200) {
-        before = e->y;
-        OutOfReach(s);
-        s.Step();
-    }
-    ASSERT_LT(guard, 200);
-    EXPECT_GT(before, H - 20);
+    EXPECT_GT(FallUntilThrownUp(s, *e), H - 20);
     EXPECT_DOUBLE_EQ(e->yy, -15 + 0.45) << "thrown up out of the lava";
     // Never closer than 80 px to a side edge.
     struct Side { double x, kept; };
