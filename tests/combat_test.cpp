@@ -40,6 +40,31 @@ oGame* FinalFight(Sim& s, int lives) {
     return g;
 }
 
+// A joust under way with the "Drop Heal Eggs" option; its player knight.
+oPlayer* WithHealEggs(Sim& s) {
+    s.rt.g.singleplayerheal = 1;
+    s.Enter();
+    s.Step(3);
+    return s.Player();
+}
+
+// Lets an egg of either kind fall, the player knight out of reach, until it
+// rises again; the y it had on the frame before.
+template <class Egg>
+double FallUntilThrownUp(Sim& s, Egg& e) {
+    double before = e.y;
+    for (int guard = 0; e.yy >= 0; ++guard) {
+        if (guard == 200) {
+            ADD_FAILURE() << "still falling";
+            break;
+        }
+        before = e.y;
+        OutOfReach(s);
+        s.Step();
+    }
+    return before;
+}
+
 // Catches an egg by putting the player knight on it.
 void Catch(Sim& s, oEgg& e) {
     oPlayer* p = s.Player();
@@ -137,8 +162,10 @@ TEST(Joust, CooldownRefund) {
         p->activecooldown = c.before;
         p->passive = c.passive;
         oEnemy* e = Knight(s, 0, p->x, p->y + 80);
+        p->circlealpha = 0.5;
         ResolveJoust(*p, *e);
         EXPECT_EQ(p->activecooldown, c.after) << c.before << " " << KeyOf(c.passive);
+        EXPECT_EQ(p->circlealpha, c.before > 0 ? 0.7 : 0.5) << c.before << ": the ring shows the refund";
     }
 }
 
@@ -420,4 +447,204 @@ TEST(Lives, SparduckusDefeatsAreCounted) {
     PlayerDie(*p);
     EXPECT_EQ(s.GameObj()->sparduckuslives, 1) << "the last life counts too";
     EXPECT_TRUE(s.GameObj()->lost);
+}
+
+TEST(Lives, AHealEggLastsSixSecondsAndGivesOneLife) {
+    // Below the cap, so that the cap cannot hide a heal of more than one.
+    {
+        Sim s;
+        oPlayer* p = WithHealEggs(s);
+        p->egglives = 3;
+        PlayerDie(*p);
+        ASSERT_EQ(p->egglives, 2);
+        oPlayerEgg* e = s.rt.world.First<oPlayerEgg>();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->timer, 360);
+        EXPECT_EQ(e->number, p->player);
+        PlayerEggStuff(*e);
+        EXPECT_EQ(p->egglives, 3);
+        EXPECT_EQ(p->maxegglives, 5);
+    }
+    // Left alone, it is gone on its 360th frame.
+    Sim s;
+    PlayerDie(*WithHealEggs(s));
+    Handle h = s.rt.world.HandleOf(s.rt.world.First<oPlayerEgg>());
+    int frames = 0;
+    while (s.rt.world.Get(h) && frames < 1000) {
+        OutOfReach(s);
+        s.Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 360);
+    EXPECT_EQ(s.Player()->egglives, 4) << "a vanished egg heals nobody";
+}
+
+TEST(Eggs, AnEggFallsSlidesAndIsThrownBackOutOfTheLava) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    OutOfReach(s);
+    const double W = s.rt.world.RoomWidth(), H = s.rt.world.RoomHeight();
+    // In the open air over the right lava pool, sliding right.
+    oEgg* e = DropEgg(s.rt, 2120, 800, 0, false);
+    e->xx = 7;
+    e->yy = 0;
+    s.Step();
+    EXPECT_DOUBLE_EQ(e->yy, 0.45);
+    EXPECT_DOUBLE_EQ(e->y, 800.45);
+    EXPECT_DOUBLE_EQ(e->xx, 7 * 0.95);
+    EXPECT_DOUBLE_EQ(e->x, 2120 + 7 * 0.95);
+    // Below 20 px above the bottom it is thrown up at 15 px a frame.
+    EXPECT_GT(FallUntilThrownUp(s, *e), H - 20);
+    EXPECT_DOUBLE_EQ(e->yy, -15 + 0.45);
+    // Never closer than 80 px to a side edge: eggs do not wrap.
+    struct Side { double x, kept; };
+    for (Side c : {Side{20, 80}, Side{-300, 80}, Side{W - 20, W - 80}, Side{W + 300, W - 80}}) {
+        oEgg* side = DropEgg(s.rt, c.x, 800, 0, false);
+        side->xx = 0;
+        OutOfReach(s);
+        s.Step();
+        EXPECT_EQ(side->x, c.kept) << c.x;
+    }
+}
+
+TEST(Eggs, ADroppedEggSlidesAtMostSevenPixelsAFrameEitherWay) {
+    Sim s;
+    s.Enter();
+    double least = 0, most = 0;
+    for (int i = 0; i < 400; ++i) {
+        oEgg* e = DropEgg(s.rt, 1200, 600, 0, false);
+        least = std::min(least, e->xx);
+        most = std::max(most, e->xx);
+        s.rt.world.Destroy(e);
+    }
+    EXPECT_GE(least, -7);
+    EXPECT_LE(most, 7);
+    EXPECT_LT(least, -6.5);
+    EXPECT_GT(most, 6.5);
+    // A boss's egg is larger.
+    EXPECT_EQ(DropEgg(s.rt, 1200, 600, 0, true)->scale, 1.3);
+    EXPECT_EQ(DropEgg(s.rt, 1200, 600, 0, false)->scale, 1);
+}
+
+TEST(Eggs, AnEggLyingOnTheFloorHopsAtItsFourMoments) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    OutOfReach(s);
+    oEgg* e = DropEgg(s.rt, 1200, 900, 0, false);
+    e->xx = 0;
+    Handle h = s.rt.world.HandleOf(e);
+    std::vector<std::pair<int, double>> hops;  // the update and the upward speed after it
+    double last = 0;
+    for (int u = 1; u <= 300 && s.rt.world.Get(h); ++u) {
+        OutOfReach(s);
+        s.Step();
+        if (!s.rt.world.Get(h)) break;
+        if (e->yy < 0 && last >= 0) hops.emplace_back(u, e->yy);
+        last = e->yy;
+    }
+    const std::vector<std::pair<int, double>> expected = {{61, -3 + 0.45}, {121, -5 + 0.45}, {181, -6 + 0.45},
+                                                          {259, -6 + 0.45}};
+    EXPECT_EQ(hops, expected);
+}
+
+TEST(Lives, ADefeatShakesTheViewAndTheFallBackInEndsOnTheFirstUpdateInside) {
+    Sim s;
+    s.Enter();
+    s.Step(3);
+    oPlayer* p = s.Player();
+    auto* cam = s.rt.world.First<oCamara>();
+    cam->rumble = 0;
+    PlayerDie(*p);
+    EXPECT_EQ(cam->rumble, 100);
+    EXPECT_TRUE(p->respawningoutofbounds);
+    EXPECT_EQ(p->y, -2000);
+    // Just above the top edge, falling: the update that takes it inside keeps
+    // the fall (its y was not yet inside), the next one ends it.
+    p->y = -3;
+    p->yy = 5;
+    s.Step();
+    ASSERT_GT(p->y, 0);
+    EXPECT_TRUE(p->respawningoutofbounds);
+    s.Step();
+    EXPECT_FALSE(p->respawningoutofbounds);
+}
+
+TEST(Lives, TheLastLifeTakesTheKnightsHealEggsWithIt) {
+    Sim s;
+    oPlayer* p = WithHealEggs(s);
+    p->egglives = 3;
+    PlayerDie(*p);
+    p->x = 1500;
+    PlayerDie(*p);
+    ASSERT_EQ(s.rt.world.Count<oPlayerEgg>(), 2);
+    // Another knight's egg stays.
+    auto* other = s.rt.world.Create<oPlayerEgg>(900, 600, 0);
+    other->number = 2;
+    PlayerDie(*p);
+    EXPECT_EQ(s.Player(), nullptr);
+    EXPECT_EQ(s.rt.world.Count<oPlayerEgg>(), 1);
+    EXPECT_EQ(s.rt.world.First<oPlayerEgg>(), other);
+}
+
+TEST(Lives, AHealEggFliesRightFallsAndBouncesOffTheLava) {
+    Sim s;
+    oPlayer* p = WithHealEggs(s);
+    const double W = s.rt.world.RoomWidth(), H = s.rt.world.RoomHeight();
+    // Dropped in the open air over the right lava pool.
+    p->x = 2120;
+    p->y = 800;
+    PlayerDie(*p);
+    oPlayerEgg* e = s.rt.world.First<oPlayerEgg>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->scale, 1.4);
+    OutOfReach(s);
+    s.Step();
+    EXPECT_DOUBLE_EQ(e->xx, 7 * 0.95);
+    EXPECT_DOUBLE_EQ(e->x, 2120 + 7 * 0.95);
+    EXPECT_DOUBLE_EQ(e->yy, 5 + 0.45);
+    EXPECT_DOUBLE_EQ(e->y, 800 + 5 + 0.45);
+    EXPECT_GT(FallUntilThrownUp(s, *e), H - 20);
+    EXPECT_DOUBLE_EQ(e->yy, -15 + 0.45) << "thrown up out of the lava";
+    // Never closer than 80 px to a side edge.
+    struct Side { double x, kept; };
+    for (Side c : {Side{20, 80}, Side{W - 20, W - 80}}) {
+        auto* side = s.rt.world.Create<oPlayerEgg>(c.x, 600, 0);
+        side->xx = 0;
+        OutOfReach(s);
+        s.Step();
+        EXPECT_EQ(side->x, c.kept) << c.x;
+    }
+}
+
+TEST(Eggs, TheWobbleGrowsAsTheLifeRunsOutAndTheLandingSquashes) {
+    // The target angle by the frames left: none at first, a tremble of 6 deg
+    // from 239, a shake of 40 deg below 120.
+    struct Case { double timer, target; };
+    for (Case c : {Case{300, 0}, Case{240, 0}, Case{239, 6}, Case{231, 6}, Case{230, 344}, Case{220, 344},
+                   Case{120, 344}, Case{119, 40}, Case{116, 40}, Case{115, 320}, Case{110, 320}, Case{1, 320}}) {
+        double angle = 0, target = 0, spd = 0, drawn = 0;
+        EggWobble(c.timer, angle, target, spd, drawn);
+        EXPECT_EQ(target, c.target) << c.timer;
+    }
+    // The spring: half of half the way in its first frame, drawn at that angle.
+    double angle = 0, target = 0, spd = 0, drawn = 99;
+    EggWobble(119, angle, target, spd, drawn);
+    EXPECT_DOUBLE_EQ(spd, -10);
+    EXPECT_DOUBLE_EQ(angle, 5);
+    EXPECT_DOUBLE_EQ(drawn, 5);
+    // Landing: wide and flat, then tall and thin, then as it was; a mirrored egg stays mirrored.
+    for (double mirror : {1.0, -1.0}) {
+        double left = 30, xs = 1.3 * mirror, ys = 1.3;
+        std::vector<std::pair<double, double>> shapes;
+        for (int f = 0; f < 31; ++f) {
+            EggSquash(left, 1.3, xs, ys);
+            if (shapes.empty() || shapes.back() != std::make_pair(xs, ys)) shapes.emplace_back(xs, ys);
+        }
+        const std::vector<std::pair<double, double>> expected = {
+            {1.2 * 1.3 * mirror, 0.8 * 1.3}, {0.9 * 1.3 * mirror, 1.1 * 1.3}, {1.3 * mirror, 1.3}};
+        EXPECT_EQ(shapes, expected) << mirror;
+        EXPECT_EQ(left, 0);
+    }
 }

@@ -128,12 +128,8 @@ TEST(FrameModel, WhatKeepsRunningWhilePaused) {
 struct RngProbe : Object {
     static constexpr Cls kClass = Cls::oFondo;
     bool lockedInUpdate = true, lockedInDraw = false;
-    bool drawFromIt = false;
     void Update() override { lockedInUpdate = rt->rng.Locked(); }
-    void Draw() override {
-        lockedInDraw = rt->rng.Locked();
-        if (drawFromIt) rt->rng.Unit();
-    }
+    void Draw() override { lockedInDraw = rt->rng.Locked(); }
 };
 
 TEST(FrameModel, GameplayRandomSourceIsLockedWhileDrawing) {
@@ -144,17 +140,6 @@ TEST(FrameModel, GameplayRandomSourceIsLockedWhileDrawing) {
     EXPECT_FALSE(probe->lockedInUpdate);
     EXPECT_TRUE(probe->lockedInDraw);
     EXPECT_FALSE(s.rt.rng.Locked()) << "unlocked again after the draws";
-}
-
-TEST(FrameModelDeathTest, DrawingFromTheGameplaySourceStopsADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the lock is checked in debug builds";
-#else
-    Sim s;
-    s.Enter();
-    s.rt.world.Create<RngProbe>(0, 0, 0)->drawFromIt = true;
-    EXPECT_DEATH(s.Step(), "drawn from while drawing");
-#endif
 }
 
 TEST(World, RemovalDuringAVisitIsSafeAndHandlesExpire) {

@@ -66,6 +66,17 @@ TEST(DebugKeys, EachKeyDoesItsOneThing) {
              EXPECT_EQ(j.Enemies(), 0);
              EXPECT_EQ(j.s.Count("snHorn"), 0) << "unlike play, no horn";
          }},
+        {"P at the last wave: no wave follows it", true,
+         [](DebugJoust& j) {
+             j.g->wave = j.g->maxwave;
+             j.g->teamsbeaten = 9;
+         },
+         'P',
+         [](DebugJoust& j) {
+             EXPECT_EQ(j.g->wave, 18);
+             EXPECT_EQ(j.g->teamsbeaten, 9);
+             EXPECT_EQ(j.Enemies(), 1) << "nothing at all happens";
+         }},
         {"P with the mode off", false, [](DebugJoust& j) { j.g->wave = 1; }, 'P',
          [](DebugJoust& j) {
              EXPECT_EQ(j.g->wave, 1);

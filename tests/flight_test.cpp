@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/vk.h"
+#include "roster/skins.h"
 #include "sim.h"
 
 namespace {
@@ -105,6 +106,23 @@ TEST(Flight, SuperFlapWindowAfterLanding) {
     }
 }
 
+TEST(Flight, EveryFlapCloseAboveTheBottomIsASuperFlap) {
+    // A flap in the air, long after any landing, this far above the arena's
+    // bottom edge: super (2.7 flaps) within 50 px for Chicken Hop and "all".
+    struct Case { int character; double above, yy; };
+    for (Case c : {Case{kSireRouge, 49, -9 * 2.7}, Case{kSireRouge, 50, -9}, Case{kSireRouge, 300, -9},
+                   Case{kJoustChampion, 49, -8.5 * 2.7}, Case{kPrincessPink, 49, -8.5}}) {
+        Sim s;
+        s.rt.g.lastskin1 = c.character;
+        s.Enter();
+        s.Step(5);
+        oPlayer* p = Airborne(s, 90, s.rt.world.RoomHeight() - c.above);
+        p->springjumptimer = 0;
+        s.Press(kW);
+        EXPECT_NEAR(p->yy, c.yy + p->grav, 1e-9) << p->playername << " " << c.above << " px above";
+    }
+}
+
 TEST(Flight, StandingStillMakesNoLandingSound) {
     Sim s;
     s.Enter();
@@ -129,6 +147,24 @@ TEST(Flight, WrapsAroundWithoutTheDrawingSweeping) {
     // Every drawn part jumped with the knight.
     EXPECT_LT(std::fabs(p->rig.drawbodyx - p->x), 20);
     EXPECT_LT(std::fabs(p->rig.drawlancex - p->x), 40);
+}
+
+TEST(Flight, AWrapLandsSixtyPixelsBeyondTheOtherEdge) {
+    // A knight at rest in the air, so that the frame moves it no further
+    // than the wrap does; more than 60 px beyond an edge it is 60 px beyond the other.
+    struct Case { double from, to; };
+    Sim room;
+    room.Enter();
+    const double W = room.rt.world.RoomWidth();
+    for (Case c : {Case{W + 61, -60}, Case{W + 60.5, -60}, Case{-61, W + 60}, Case{-60.5, W + 60},
+                   Case{W + 60, W + 60}, Case{-60, -60}}) {
+        Sim s;
+        s.Enter();
+        s.Step(5);
+        oPlayer* p = Airborne(s, c.from, 600);
+        s.Step();
+        EXPECT_EQ(p->x, c.to) << c.from;
+    }
 }
 
 TEST(Flight, CeilingAndPullNearTheTop) {

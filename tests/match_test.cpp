@@ -1,7 +1,9 @@
 // The match controller: tournament table, select phase, pause, focus, victory.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "app/rooms.h"
 #include "core/frame.h"
 #include "core/vk.h"
 #include "debug/final_fight.h"
@@ -9,6 +11,7 @@
 #include "fx/effects.h"
 #include "fx/shake.h"
 #include "match/victory.h"
+#include "match/waves.h"
 #include "player/lives.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
@@ -151,6 +154,87 @@ TEST(Camera, ShakeAmplitudes) {
     }
 }
 
+TEST(Camera, EasesTowardTheKnightsAndWidensWithTheirSpread) {
+    // One update of the camera from the centre (1200, 600) with a view of
+    // 1000 x 500, no shake: where it goes for a knight at (kx, 800).
+    struct Case {
+        const char* what;
+        bool started, won;
+        double kx;
+        double x, y, dist;  // afterwards
+        bool whole;         // the view eases out to the arena's whole width
+    };
+    const double W = kArenaWidth;
+    const double band = 500 + (std::hypot(W, 0) - 500) * 0.2;  // the spread eases from 500 toward the width
+    const Case cases[] = {
+        {"during the joust: a tenth of the way across, a fortieth down", true, false, 1500, 1230, 605, 500, false},
+        {"before the joust: the whole width, a hundredth down", false, false, 1500, 1200, 602, W, true},
+        {"299 px from the left edge", true, false, 299, 1200, 605, band, true},
+        {"300 px from the left edge", true, false, 300, 1110, 605, 500, false},
+        {"299 px from the right edge", true, false, W - 299, 1200, 605, band, true},
+        {"after the victory", true, true, 1500, 1200, 605, band, true},
+    };
+    for (const Case& c : cases) {
+        Sim s(false);
+        s.Enter();
+        s.Step(2);
+        oGame* g = s.GameObj();
+        g->started = c.started;
+        g->win = c.won;
+        oPlayer* p = s.Player();
+        p->x = c.kx;
+        p->y = 800;
+        auto* cam = s.rt.world.First<oCamara>();
+        cam->x = 1200;
+        cam->y = 600;
+        cam->dist = 500;
+        cam->rumble = 0;
+        cam->insidebounds = true;
+        View& v = s.rt.world.view;
+        v.w = 1000;
+        v.h = 500;
+        cam->Update();
+        EXPECT_DOUBLE_EQ(cam->x, c.x) << c.what;
+        EXPECT_DOUBLE_EQ(cam->y, c.y) << c.what;
+        EXPECT_DOUBLE_EQ(cam->dist, c.dist) << c.what;
+        // The view's size eases by a twentieth toward 1.3 times the display's
+        // view at the spread (over 500 px), but never wider than the arena.
+        double vw, vh;
+        DisplayFittedView(s.rt, vw, vh);
+        const double m = std::max(500.0, c.dist) / 500;
+        EXPECT_DOUBLE_EQ(v.w, 1000 + (std::min(W, vw * m * 1.3) - 1000) * 0.05) << c.what;
+        EXPECT_DOUBLE_EQ(v.h, 500 + (std::min(W * vh / vw, vh * m * 1.3) - 500) * 0.05) << c.what;
+        EXPECT_EQ(std::min(W, vw * m * 1.3) == W, c.whole) << c.what;
+        // Centred on the camera, inside the arena, on whole pixels.
+        EXPECT_EQ(v.l, std::floor(std::clamp(c.x - v.w / 2, 0.0, W - v.w))) << c.what;
+        EXPECT_EQ(v.t, std::floor(c.y - v.h / 2)) << c.what;
+    }
+}
+
+TEST(Camera, TheViewStaysInsideTheArenaOnceItsTopHasComeIn) {
+    // The view's top, from a camera centred at y, with a view 500 high.
+    struct Case { bool inside; double y; double top; bool insideAfter; };
+    const double H = kArenaHeight;
+    for (Case c : {Case{true, -400, 0, true}, Case{true, H + 400, H - 500, true}, Case{true, 600, 350, true},
+                   Case{false, -400, -650, false}, Case{false, 251, 1, true}}) {
+        Sim s(false);
+        s.Enter();
+        s.Step(2);
+        auto* cam = s.rt.world.First<oCamara>();
+        s.rt.world.With<oPlayer>([&](oPlayer& p) { s.rt.world.Destroy(&p); });  // the view stays where it is
+        s.Step();
+        cam->y = c.y;
+        cam->rumble = 0;
+        cam->insidebounds = c.inside;
+        View& v = s.rt.world.view;
+        v.h = 500;
+        v.t = c.y - 250;
+        cam->Update();
+        EXPECT_EQ(v.t, c.top) << c.y;
+        EXPECT_EQ(cam->insidebounds, c.insideAfter) << c.y;
+    }
+}
+
 TEST(Camera, DropsInFromAbove) {
     Sim s(true);
     s.Enter();
@@ -223,6 +307,41 @@ TEST(Match, FullScreenKey) {
         EXPECT_EQ(s.rt.world.screenH, 768);
     } else {
         EXPECT_EQ(s.rt.world.screenW, 1366);
+    }
+}
+
+TEST(Match, TheMatchMusicEndsAsTheFinalTeamComesAndBothLoopsEndAtTheVictory) {
+    for (bool fadedOut : {true, false}) {
+        Sim s(false);
+        s.rt.g.music = 1;
+        s.Enter();
+        s.Step(3);
+        oGame* g = s.GameObj();
+        const SoundHandle match = g->bgloop;
+        ASSERT_TRUE(s.audio.IsPlaying(match));
+        // The final team comes: the match's tune fades out, the final fight's starts.
+        g->wave = 18;
+        g->teamsbeaten = 8;
+        NewWaveEffects(*g, *g);
+        ASSERT_EQ(g->teamsbeaten, 9);
+        EXPECT_TRUE(s.audio.IsSoundPlaying("loop2"));
+        if (fadedOut) {
+            // Five seconds of fading, and the silent loop is stopped.
+            s.Step(5 * 60 + 2);
+            EXPECT_FALSE(s.audio.IsPlaying(match));
+            EXPECT_EQ(g->bgloop, kNoSound);
+        } else {
+            s.Step(60);
+            ASSERT_TRUE(s.audio.IsPlaying(match)) << "still fading";
+        }
+        Win(*g);
+        s.Step();
+        EXPECT_FALSE(s.audio.IsPlaying(match)) << fadedOut;
+        EXPECT_FALSE(s.audio.IsSoundPlaying("loop2")) << fadedOut;
+        // The victory plays the match's tune once, not as a loop: it ends.
+        EXPECT_TRUE(s.audio.IsSoundPlaying("loop")) << fadedOut;
+        s.Step(60 * 60 * 5);
+        EXPECT_FALSE(s.audio.IsSoundPlaying("loop")) << fadedOut;
     }
 }
 

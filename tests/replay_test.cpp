@@ -138,6 +138,38 @@ TEST(Replay, ADivergenceIsNamedByItsFrameAndSection) {
     EXPECT_EQ(Game("--headless --replay " + (d / "flap.replay").string(), d).code, 0);
 }
 
+TEST(Replay, EveryCheckpointIsComparedTheLastOneToo) {
+    // 130 frames: checkpoints at 59 and 119, and the run's last frame, 129;
+    // 120 frames: the last frame is a checkpoint of the every-60 kind.
+    struct Case { long frames, damaged; };
+    for (Case c : {Case{130, 129}, Case{130, 119}, Case{130, 59}, Case{120, 119}}) {
+        fs::path d = TempDir("replay_last");
+        const std::string rec = (d / "r.replay").string();
+        ASSERT_EQ(Game("--headless --frames " + std::to_string(c.frames) +
+                           " --room Room1 --set choosecharacter=0 --bot --seed 3 --record " + rec,
+                       d)
+                      .code,
+                  0);
+        ASSERT_EQ(Game("--headless --replay " + rec + " --verify", d).code, 0);
+        std::vector<std::string> lines = Lines(Slurp(rec));
+        const std::string at = std::to_string(c.damaged) + " hash ";
+        int damaged = 0;
+        for (auto& l : lines) {
+            if (l.rfind(at, 0) != 0) continue;
+            // Only the last section's hash.
+            const size_t last = l.size() - 8;
+            l.replace(last, 8, l.compare(last, 8, "00000000") == 0 ? "00000001" : "00000000");
+            ++damaged;
+        }
+        ASSERT_EQ(damaged, 1) << c.frames << " frames, checkpoint " << c.damaged;
+        std::ofstream(d / "damaged.replay") << Join(lines);
+        Outcome r = Game("--headless --replay " + (d / "damaged.replay").string() + " --verify", d);
+        EXPECT_EQ(r.code, 1) << c.frames << " frames, checkpoint " << c.damaged;
+        EXPECT_NE(r.err.find("frame " + std::to_string(c.damaged) + " differs from the recording"), std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(Replay, TheReplayHoldsItsOwnStartAndIsReadStrictly) {
     fs::path d = TempDir("replay_options");
     ASSERT_EQ(Game("--headless --frames 5 --record " + (d / "r.replay").string(), d).code, 0);

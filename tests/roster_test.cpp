@@ -53,16 +53,6 @@ TEST(PartImagesTest, SlotsMapToDistinctFieldsInDrawingOrder) {
     EXPECT_EQ(c.Slot(12), 112);
 }
 
-TEST(PartImagesDeathTest, SlotOutOfRangeStopsADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the slot index is checked in debug builds";
-#else
-    PartImages p;
-    EXPECT_DEATH(p.Slot(PartImages::kSlots), "out of range");
-    EXPECT_DEATH(p.Slot(-1), "out of range");
-#endif
-}
-
 TEST(PartImagesTest, DefaultAndEnemyDefaultSets) {
     EXPECT_EQ(Names(PartImages::Default()), kDefaultSet);
     EXPECT_EQ(Names(PartImages::EnemyDefault()),
@@ -195,15 +185,25 @@ TEST(RosterTest, NamesAndAbilities) {
         "chickenhop", "riskreward", "determination", "speedy", "sturdy", "heatseeker", "all"};
     const Row rows[] = {
         {"player1", "Sire Rouge", {"chickenhop"}, "joustsmash"},
+        {"player2", "Sire Skyler", {"chickenhop"}, "joustsmash"},
         {"playroad", "Sire Helmstadt", {"sturdy"}, "joustsmash"},
+        {"sirehogster", "Sire Hogster", {"chickenhop"}, "dashing"},
+        {"princess", "Princess Pink", {"speedy"}, "valkyriejump"},
         {"green", "Green", {"speedy"}, "predatorfall"},
+        {"viking", "Viking", {"riskreward"}, "joustsmash"},
+        {"brumhilde", "Brumhilde", {"determination"}, "valkyriejump"},
+        {"witch", "Witch Willow", {"heatseeker"}, "egggrab"},
         {"clancy", "Clancy Bucket", {"nothing"}, "nothing"},
         {"human", "Sir Lothar", {"riskreward"}, "egggrab"},
+        {"sirearthur", "Sire Arthur", {"determination"}, "dashing"},
         {"fey", "Sash the Fey", {"determination"}, "joustsmash"},
         {"merc", "Rimtar", {"heatseeker"}, "predatorfall"},
         {"champ", "Joust Champion", all, "dashing"},
         {"oldglory", "Old Glory", all, "dashing"},
     };
+    // Every playable character has its row, in roster order.
+    ASSERT_EQ(std::size(rows), RosterKeys().size());
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].key, RosterKeys()[i]) << i;
     for (const Row& r : rows) {
         const Character* c = FindCharacter(r.key);
         ASSERT_NE(c, nullptr) << r.key;

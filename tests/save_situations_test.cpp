@@ -3,6 +3,7 @@
 // something else in the file's place, two copies of the game. In every one
 // the run's progress must survive, in memory and, where it can be written,
 // on the disk.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,14 +16,57 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "match/game.h"
+#include "player/lives.h"
 #include "roster/save.h"
 #include "roster/save_format.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
+
+// What the durable write asks of the file system, heard while a test listens:
+// each flush with what it flushed (a file, named with its size, or a folder)
+// and each rename. These stand in front of the C library's own for the whole
+// test binary, and only pass the calls on while no test listens.
+namespace {
+std::vector<std::string>* gHeard = nullptr;
+
+template <class F>
+F Real(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+void HearFlush(int fd) {
+    struct stat st {};
+    if (!gHeard || ::fstat(fd, &st) != 0) return;
+    std::error_code ec;
+    const std::string name = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    gHeard->push_back(S_ISDIR(st.st_mode) ? "flush folder " + name
+                                          : "flush file " + name + " " + std::to_string(st.st_size));
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    HearFlush(fd);
+    static const auto real = Real<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    HearFlush(fd);
+    static const auto real = Real<int (*)(int)>("fdatasync");
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    if (gHeard)
+        gHeard->push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    static const auto real = Real<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
 
 namespace {
 const std::string kSave = kSaveFile;
@@ -408,4 +452,58 @@ TEST(SaveSituations, SecondCopyWritesNothingEvenForADamagedFile) {
     EXPECT_EQ(s.files.writes, before) << said;
     EXPECT_TRUE(Globals::Set(s.rt.g.skinunlocked[9]));
     EXPECT_NE(said.find("it is left as it is"), std::string::npos) << said;
+}
+
+namespace {
+// Listens to the file system's calls while it lives.
+struct Listen {
+    std::vector<std::string> heard;
+    Listen() { gHeard = &heard; }
+    ~Listen() { gHeard = nullptr; }
+};
+
+// Each write heard, as the three calls that make it durable: the temporary
+// file beside the target flushed with all of its bytes, renamed over the
+// target, then the folder flushed so that the rename outlives a power cut.
+// The targets, in order; a failure for calls in any other order.
+std::vector<std::string> DurableWrites(const std::vector<std::string>& heard, const std::string& folder,
+                                       std::vector<long>* sizes = nullptr) {
+    // "flush file <target>.XXXXXX <bytes>"
+    static const std::regex flush(R"(flush file ((.+)\.[A-Za-z0-9]{6}) (\d+))");
+    std::vector<std::string> targets;
+    for (size_t i = 0; i < heard.size(); i += 3) {
+        std::smatch m;
+        const bool whole = i + 2 < heard.size() && std::regex_match(heard[i], m, flush) &&
+                           heard[i + 1] == "rename " + m[1].str() + " " + m[2].str() &&
+                           heard[i + 2] == "flush folder " + folder;
+        EXPECT_TRUE(whole) << "from call " << i << " of " << testing::PrintToString(heard);
+        if (!whole) break;
+        targets.push_back(m[2]);
+        if (sizes) sizes->push_back(std::stol(m[3]));
+    }
+    return targets;
+}
+}  // namespace
+
+TEST(SaveSituations, AWriteIsFlushedThenRenamedThenItsFolderFlushed) {
+    Folder f("order");
+    Put(f.Save(), "old\n");
+    DirFileStore store(f.dir.string());
+    const std::string text = EarlierProgress();
+    std::vector<long> sizes;
+    {
+        Listen l;
+        std::string error;
+        ASSERT_TRUE(store.Write(kSave, text, error)) << error;
+        EXPECT_EQ(DurableWrites(l.heard, f.dir.filename().string(), &sizes), std::vector<std::string>{kSave});
+    }
+    EXPECT_EQ(sizes, std::vector<long>{long(text.size())}) << "every byte is written before the flush";
+    EXPECT_EQ(Slurp(f.Save()), text);
+
+    // A real run: the player's defeat saves, and the good file it replaces is kept as the backup first.
+    GameRun run(f.dir);
+    run.Play();
+    Listen l;
+    PlayerDie(*run.s.Player());
+    EXPECT_EQ(DurableWrites(l.heard, f.dir.filename().string()), (std::vector<std::string>{kBak, kSave}));
 }

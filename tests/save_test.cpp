@@ -1,6 +1,11 @@
 // The save file: what is written, what is read back, and damaged files.
 #include <algorithm>
+#include <functional>
 
+#include "enemy/enemy.h"
+#include "match/knight_lives.h"
+#include "match/waves.h"
+#include "player/lives.h"
 #include "roster/save.h"
 #include "roster/save_format.h"
 #include "sim.h"
@@ -72,5 +77,59 @@ TEST(Save, ReaderTakesBlanksAroundANumberAndNothingElse) {
             EXPECT_EQ(v.value[0], l.value) << "'" << l.text << "'";
         }
         EXPECT_EQ(v.bad, l.ok ? 0 : 1) << "'" << l.text << "'";
+    }
+}
+
+TEST(Save, WrittenAtEachMomentOfTheMatchThatCanChangeIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Sim&, oGame&)> act;
+        int saves;
+    };
+    auto egg = [](Sim& s, oGame& g, int wave, int knight, int lives, int unbeaten) {
+        g.wave = wave;
+        g.knightlives[size_t(knight)] = lives;
+        g.waveunits[size_t(wave)] = unbeaten;
+        EggStuff(*DropEgg(s.rt, 600, 600, knight, false));
+    };
+    const Case cases[] = {
+        {"a frame of the joust", [](Sim& s, oGame&) { s.Step(); }, 0},
+        {"the player loses a life", [](Sim& s, oGame&) { PlayerDie(*s.Player()); }, 1},
+        {"the player loses its last life",
+         [](Sim& s, oGame&) {
+             s.Player()->egglives = 1;
+             PlayerDie(*s.Player());
+         },
+         1},
+        {"an egg leaves its knight lives", [&](Sim& s, oGame& g) { egg(s, g, 0, 0, 3, 1); }, 0},
+        {"an egg takes a knight's last life, the wave goes on", [&](Sim& s, oGame& g) { egg(s, g, 1, 1, 1, 3); }, 1},
+        {"an egg ends a wave, the team stays", [&](Sim& s, oGame& g) { egg(s, g, 0, 0, 1, 1); }, 1},
+        {"an egg ends a team", [&](Sim& s, oGame& g) { egg(s, g, 1, 1, 1, 1); }, 2},
+        {"a new wave of the same team",
+         [](Sim&, oGame& g) {
+             g.wave = 1;
+             NewWaveEffects(g, g);
+         },
+         0},
+        {"a new team",
+         [](Sim&, oGame& g) {
+             g.wave = 2;
+             NewWaveEffects(g, g);
+         },
+         1},
+        {"the victory", [](Sim&, oGame& g) { Win(g); }, 1},
+    };
+    for (const Case& c : cases) {
+        Sim s;
+        s.Enter();
+        s.Step(3);
+        int saves = 0;
+        // Sees every write of the save file and lets it through.
+        s.files.failWrite = [&](const std::string& name) {
+            saves += name == kSaveFile;
+            return false;
+        };
+        c.act(s, *s.GameObj());
+        EXPECT_EQ(saves, c.saves) << c.what;
     }
 }
