@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tiltfeather needs, when they are missing. Safe to run again.
-# Packages named as arguments are installed too (the sanitizer, fuzzing and
-# compiler-comparison scripts ask for clang this way).
+#   setup.sh --game       only what building and playing the game needs (play.sh)
+#   setup.sh [PACKAGE...] that, the tests' tools, and the packages named (the
+#                         sanitizer, fuzzing and compiler-comparison scripts ask for clang this way)
 set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libpng-dev
-  nlohmann-json3-dev libgtest-dev
+  nlohmann-json3-dev
   fonts-league-spartan
-  # for the tests: a virtual X display and its pointer, the desktop files' validators
-  xvfb xdotool x11-utils desktop-file-utils appstream
 )
+if [ "${1:-}" = --game ]; then
+  shift
+else
+  # for the tests: GoogleTest, a virtual X display and its pointer, the desktop
+  # files' validators and the package checker
+  PACKAGES+=(libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream lintian)
+fi
 PACKAGES+=("$@")
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -110,8 +110,9 @@ void SelectScreenControls(oGame& g) {
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
     Hover(g, g.backimg, overBack || lit("back"));
-    // The pad's B goes back as well; Escape does nothing here.
-    if ((overBack && click) || used("back") || ev.back) BackToTitle(g);
+    // Escape, Backspace and the pad's B go back as well (before the joust they pause nothing).
+    const bool backKey = r.input.Pressed(vk::Escape) || r.input.Pressed(vk::Backspace);
+    if ((overBack && click) || used("back") || ev.back || backKey) BackToTitle(g);
 }
 
 void DrawSelectFocus(oGame& g) {
