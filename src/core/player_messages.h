@@ -33,6 +33,8 @@ struct ProgressNotices {
     std::array<bool, kCount> raised{}, forNextMatch{}, atMatch{};
     uint64_t matchShownUntil = 0;  // the world's frame until which the match shows `atMatch`
 
+    // A warning that no longer holds (the writes work again) leaves the title.
+    void Settle(ProgressNotice n) { raised[size_t(n)] = false; }
     bool Any() const {
         for (bool r : raised)
             if (r) return true;

@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
+#include "match/screens/progress_notices.h"
 #include "match/debug_keys.h"
 #include "match/knight_lives.h"
 #include "match/tournament.h"
@@ -92,6 +93,7 @@ void NewTeamBanner(oGame& g, double depth) {
 
 void ChecksOnGameStart(oGame& g) {
     Runtime& r = *g.rt;
+    NoticesAtMatchStart(r);
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);

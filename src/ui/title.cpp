@@ -8,6 +8,7 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
+#include "match/screens/progress_notices.h"
 #include "roster/save.h"
 #include "scene/camera.h"
 #include "ui/title_settings.h"
@@ -176,8 +177,12 @@ void oIntro::Draw() {
 }
 
 void oIntro::DrawGui() {
-    if (settings.IsOpen()) settings.Draw(*rt);
-    else DrawTitleFocus(*this);
+    if (settings.IsOpen()) {
+        settings.Draw(*rt);
+        return;
+    }
+    if (animdone) DrawTitleNotices(*rt);
+    DrawTitleFocus(*this);
 }
 
 void oMenuButton::Create() {
