@@ -33,6 +33,16 @@ struct ProgressNotices {
     std::array<bool, kCount> raised{}, forNextMatch{}, atMatch{};
     uint64_t matchShownUntil = 0;  // the world's frame until which the match shows `atMatch`
 
+    // The match has started at `frame`: the notices raised since the last
+    // start show now, for `frames` frames.
+    void AtMatchStart(uint64_t frame, uint64_t frames) {
+        bool any = false;
+        for (bool r : forNextMatch) any = any || r;
+        if (!any) return;
+        atMatch = forNextMatch;
+        forNextMatch = {};
+        matchShownUntil = frame + frames;
+    }
     // A warning that no longer holds (the writes work again) leaves the title.
     void Settle(ProgressNotice n) { raised[size_t(n)] = false; }
     bool Any() const {

@@ -9,7 +9,6 @@
 #include "core/sprites.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
-#include "match/screens/progress_notices.h"
 #include "match/debug_keys.h"
 #include "match/knight_lives.h"
 #include "match/tournament.h"
@@ -91,9 +90,14 @@ void NewTeamBanner(oGame& g, double depth) {
     b->rumble = 0;
 }
 
+namespace {
+constexpr uint64_t kNoticeMatchFrames = 420;  // how long a match start shows the warnings: 7 s at 60 frames a second
+}  // namespace
+
 void ChecksOnGameStart(oGame& g) {
     Runtime& r = *g.rt;
-    NoticesAtMatchStart(r);
+    // The warnings about progress raised since the last match show at its start.
+    r.notices.AtMatchStart(r.world.FrameNumber(), kNoticeMatchFrames);
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);

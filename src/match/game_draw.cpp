@@ -3,7 +3,6 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "match/game.h"
-#include "match/screens/progress_notices.h"
 #include "player/player.h"
 
 void oGame::Draw() {
@@ -53,7 +52,6 @@ void oGame::DrawGui() {
 void oGame::DrawGuiEnd() {
     // It only draws: with nothing to draw into (the headless run) it has nothing to do.
     if (!rt->gfx->Active()) return;
-    DrawMatchNotices(*this);
     if (screens.overlays) screens.overlays->Draw(*this);
     // Over everything else, so that no screen hides it.
     DrawDebugReadout(*this);

@@ -12,6 +12,7 @@
 #include "match/menu_focus.h"
 #include "match/screens/pause_settings.h"
 #include "match/screens/pause_title.h"
+#include "match/screens/progress_notices.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -243,6 +244,7 @@ public:
         OverlayButtons(g);
     }
     void Draw(oGame& g) override {
+        DrawMatchNotices(g);
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
         const bool paused = Globals::Set(g.rt->g.pause);

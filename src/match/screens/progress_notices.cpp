@@ -47,14 +47,6 @@ int Lines(const std::array<bool, ProgressNotices::kCount>& which) {
 }
 }  // namespace
 
-void NoticesAtMatchStart(Runtime& rt) {
-    ProgressNotices& n = rt.notices;
-    if (Lines(n.forNextMatch) == 0) return;
-    n.atMatch = n.forNextMatch;
-    n.forNextMatch = {};
-    n.matchShownUntil = rt.world.FrameNumber() + kNoticeMatchFrames;
-}
-
 void DrawTitleNotices(Runtime& rt) {
     Renderer& g = *rt.gfx;
     const auto& which = rt.notices.raised;

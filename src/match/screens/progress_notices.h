@@ -8,14 +8,11 @@ struct oGame;
 // shown in the game as small plates: on the title while they hold, and for a
 // few seconds at the start of the next match.
 
-// The match has started: the notices raised since the last start show now.
-void NoticesAtMatchStart(Runtime& rt);
 // On the title, in screen space: every notice raised in this run, stacked up
 // from the bottom left corner.
 void DrawTitleNotices(Runtime& rt);
 // In the match, over its display: the start's notices at the top, fading.
 void DrawMatchNotices(oGame& g);
 
-// How long a match start shows its notices, and the fade at the end of it.
-constexpr int kNoticeMatchFrames = 420;  // 7 s at 60 frames a second
+// The fade at the end of a match start's notices.
 constexpr int kNoticeFadeFrames = 60;

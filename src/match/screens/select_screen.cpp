@@ -9,6 +9,7 @@
 #include "match/game.h"
 #include "match/menu_focus.h"
 #include "match/screens/select_portrait.h"
+#include "match/screens/settings_rows.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
@@ -28,6 +29,17 @@ void Hover(oGame& g, int& state, bool over) {
 void DimTextRim(TextParams& t, double panelAlpha) {
     t.outline = 1.5;
     t.outlineAlpha = panelAlpha;
+}
+// How the abilities are shown, in the words of what the player uses now:
+// the knight's own down key held, the pad's X held, the pointer over the
+// icons or a touch on them.
+std::string InfoHint(const Runtime& r, const oPlayer& p) {
+    switch (r.inputInUse) {
+        case InputInUse::Pad: return "HOLD X FOR INFO";
+        case InputInUse::Mouse: return "POINT HERE FOR INFO";
+        case InputInUse::Touch: return "TAP FOR INFO";
+        default: return "HOLD " + KeyShown(r, p.down) + " FOR INFO";
+    }
 }
 }  // namespace
 
@@ -213,7 +225,7 @@ void DrawSelectScreen(oGame& g) {
             } else {
                 w.alpha = a / 2;
                 DimTextRim(w, a);
-                gfx.Text(xp, 380, "TAP FOR INFO", w);
+                gfx.Text(xp, 380, InfoHint(r, *p), w);
             }
         } else {
             t.font = Font::Normal;
