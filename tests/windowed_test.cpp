@@ -93,8 +93,9 @@ TEST(Windowed, EveryWayOutEndsCleanlyWithTheSaveFileWhole) {
         GameRun& r = *runs[i];
         EXPECT_EQ(r.child->Wait(kStartSeconds), 0) << Slurp(r.dir / "err.txt");
         EXPECT_EQ(Slurp(r.Save()), kFirstSave);
-        // Buffered output reaches the file: the debug lines of the first save.
-        EXPECT_EQ(Slurp(r.dir / "out.txt"), "SAVEGAME NOT FOUND\nsaving...\n");
+        // The terminal stays quiet: the first save's debug lines only come with --verbose.
+        EXPECT_EQ(Slurp(r.dir / "out.txt"), "");
+        EXPECT_EQ(Slurp(r.dir / "err.txt").find("saving..."), std::string::npos);
         EXPECT_FALSE(fs::exists(r.dir / "savegametiltfeather.txt.tmp"));
     }
 }
@@ -109,7 +110,8 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     Child c({TF_BINARY, "--frames", "420", "--data-dir", dir.string()}, {"SDL_VIDEODRIVER=offscreen", kSilent},
             (dir / "out.txt").string(), (dir / "err.txt").string());
     EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
-    EXPECT_EQ(Slurp(dir / "out.txt"), "savegame found!\n");
+    EXPECT_EQ(Slurp(dir / "out.txt"), "");
+    EXPECT_EQ(Slurp(dir / "err.txt").find("savegame found!"), std::string::npos) << "a debug line without --verbose";
     EXPECT_EQ(Slurp(dir / "savegametiltfeather.txt"), progress);
 }
 
