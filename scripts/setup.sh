@@ -31,7 +31,14 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
+  $SUDO -v  # a password prompt, if any, before apt's output goes to the log
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's and dpkg's own lines go to a log; the terminal shows them only when they fail.
+log=$(mktemp "${TMPDIR:-/tmp}/tiltfeather-setup.XXXXXX.log")
+if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "Installing the packages failed; the whole log: $log" >&2
+  exit 1
+fi
+rm -f "$log"

@@ -47,7 +47,9 @@ TEST(ProgressNotices, EachWarningShowsOnTheTitleAndAtTheNextMatchStart) {
         s.Step();
         EXPECT_TRUE(Raised(s, c.notice));
         for (int i = 0; i < ProgressNotices::kCount; ++i)
-            if (ProgressNotice(i) != c.notice) EXPECT_FALSE(Raised(s, ProgressNotice(i))) << i;
+            if (ProgressNotice(i) != c.notice) {
+                EXPECT_FALSE(Raised(s, ProgressNotice(i))) << i;
+            }
         const std::string line = ProgressNoticeText(c.notice);
         const auto* onTitle = rec.FindText(line);
         ASSERT_NE(onTitle, nullptr);

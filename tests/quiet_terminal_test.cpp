@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "process.h"
+#include "run_game.h"
 
 namespace fs = std::filesystem;
 
@@ -17,19 +17,8 @@ namespace {
 constexpr double kSeconds = 90;  // generous: the machine may be busy with other builds
 const std::string kSilent = "ALSOFT_DRIVERS=null";
 
-fs::path TempDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("tiltfeather_quiet_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using rungame::Slurp;
+using rungame::TempDir;
 
 struct Ran {
     int code;

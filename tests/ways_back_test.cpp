@@ -98,7 +98,7 @@ TEST(WaysBack, ThePauseLeadsToTheTitleWithTheSaveOfBack) {
              s.rt.input.MoveTo((c->hit.x + c->hit.w / 2) / s.rt.world.screenW,
                                (c->hit.y + c->hit.h / 2) / s.rt.world.screenH);
              s.Step();
-             EXPECT_EQ(s.GameObj()->pausetitleimg, 1) << "lit under the pointer";
+             EXPECT_TRUE(s.GameObj()->pausetitlelit) << "lit under the pointer";
              s.rt.input.MouseDown(0);
              s.Step();
              s.rt.input.MouseUp(0);
