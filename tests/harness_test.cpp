@@ -207,9 +207,10 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
     }
     // Every frame, unless the barrage found the way out: Escape leaves the
     // select screen, Escape on the title brings the focus to QUIT, and Enter uses it.
-    if (lines != 8000)
+    if (lines != 8000) {
         EXPECT_NE(last.find(R"("focus":{"control":"QUIT","lit":true,"screen":"title"})"), std::string::npos)
             << "the run stopped after " << lines << " frames, not by QUIT: " << last.substr(0, 300);
+    }
 }
 
 namespace {
