@@ -181,7 +181,8 @@ void oIntro::DrawGui() {
         settings.Draw(*rt);
         return;
     }
-    if (animdone) DrawTitleNotices(*rt);
+    // Above the link strip, when the build has links to show.
+    if (animdone) DrawTitleNotices(*rt, rt->world.First<oLink>() ? Sprites().Get(SPR(sLinks)).h : 0);
     DrawTitleFocus(*this);
 }
 

@@ -47,13 +47,13 @@ int Lines(const std::array<bool, ProgressNotices::kCount>& which) {
 }
 }  // namespace
 
-void DrawTitleNotices(Runtime& rt) {
+void DrawTitleNotices(Runtime& rt, double clear) {
     Renderer& g = *rt.gfx;
     const auto& which = rt.notices.raised;
     const int lines = Lines(which);
     if (lines == 0 || !g.Active()) return;
     const TextParams t = LineParams(1);
-    double y = rt.world.screenH - kTitleMargin - lines * kLineH - (lines - 1) * kGap;
+    double y = rt.world.screenH - clear - kTitleMargin - lines * kLineH - (lines - 1) * kGap;
     EachLine(which, [&](const char* line) {
         const double w = g.TextWidth(line, t) + 2 * kPadX;
         Plate(g, kTitleMargin, y, w, line, t, 1);

@@ -9,8 +9,8 @@ struct oGame;
 // few seconds at the start of the next match.
 
 // On the title, in screen space: every notice raised in this run, stacked up
-// from the bottom left corner.
-void DrawTitleNotices(Runtime& rt);
+// from the bottom left corner, `clear` px above it (over the link strip, when there is one).
+void DrawTitleNotices(Runtime& rt, double clear);
 // In the match, over its display: the start's notices at the top, fading.
 void DrawMatchNotices(oGame& g);
 
