@@ -12,7 +12,7 @@ constexpr Color kPlate{43, 18, 46};       // the overlays' dark plum
 constexpr Color kEdge{255, 200, 87};      // the focus's gold, as a thin top rule
 constexpr Color kText{255, 241, 210};     // the art's cream
 constexpr double kPlateAlpha = 0.85;
-constexpr double kPadX = 14, kPadY = 7;   // px around the line
+constexpr double kPadX = 14;             // px either side of the line
 constexpr double kLineH = 30;             // one plate's height
 constexpr double kGap = 6;                // between plates
 constexpr double kEdgePx = 2;
