@@ -136,11 +136,14 @@ TEST(Windowed, ABrokenTitleFrameStopsTheGameBeforeItsFirstFrame) {
 // Without a desktop, the game says so instead of playing into an invisible
 // window; only an explicit SDL_VIDEODRIVER picks the offscreen driver.
 TEST(Windowed, RefusesToPlayWithoutADisplay) {
-    GameRun r("nodisplay", {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    // No desktop session at all: not even XDG_RUNTIME_DIR (the display libraries complain of it).
+    GameRun r("nodisplay", {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
     EXPECT_EQ(r.child->Wait(kStartSeconds), 1);
     std::string err = Slurp(r.dir / "err.txt");
-    EXPECT_NE(err.find("no display could be opened"), std::string::npos) << err;
+    // The game's own message and nothing before it.
+    EXPECT_EQ(err.rfind("tiltfeather: no display could be opened", 0), 0u) << err;
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
 }
 
 // The QUIT button, clicked with the pointer on a virtual X display, as a
