@@ -100,3 +100,26 @@ TEST(MenuRepeat, ThePadsDpadRepeatsOnTheTitle) {
     s.rt.input.PadButtonUp(PadButton::DpDown);
     s.Step();
 }
+
+TEST(MenuRepeat, AHeldStepKeyRunsThroughTheCharacters) {
+    Sim s(true);
+    s.Enter();
+    s.Step(3);
+    const int first = s.Player()->skin;
+    auto steps = [&] { return (s.Player()->skin - first + Globals::kRosterSize) % Globals::kRosterSize; };
+    s.Down(vk::Letter('D'));
+    s.Step(20);
+    EXPECT_EQ(steps(), 1) << "one step on the press, nothing more before 400 ms";
+    s.Step(20);  // frames 25, 30, 35 and 40 of the hold
+    EXPECT_EQ(steps(), 5);
+    s.Up(vk::Letter('D'));
+    s.Step(30);
+    EXPECT_EQ(steps(), 5);
+    // The pad's d-pad as well, the other way.
+    s.rt.input.PadAdd();
+    s.rt.input.PadButtonDown(PadButton::DpLeft);
+    s.Step(25);
+    s.rt.input.PadButtonUp(PadButton::DpLeft);
+    s.Step();
+    EXPECT_EQ(steps(), 3);
+}

@@ -22,10 +22,7 @@ void MenuRepeat::Update(const Input& in) {
 
 bool MenuRepeat::Fires(Action a) const {
     const int i = DirIndex(a);
-    if (i < 0) return false;
-    // The frame of the press is frame 1; the first repeat comes kDelayFrames later.
-    const int n = heldFrames_[size_t(i)] - 1 - kDelayFrames;
-    return n >= 0 && n % kEveryFrames == 0;
+    return i >= 0 && FiresAfter(heldFrames_[size_t(i)]);
 }
 
 InputInUse NextInputInUse(InputInUse now, const Input& in) {

@@ -17,6 +17,11 @@ public:
     void Update(const Input& in);
     // The direction (MenuUp, MenuDown, MenuLeft or MenuRight) repeats this frame.
     bool Fires(Action a) const;
+    // A control held for `heldFrames` frames (1 on the frame of its press) repeats this frame.
+    static bool FiresAfter(int heldFrames) {
+        const int n = heldFrames - 1 - kDelayFrames;
+        return n >= 0 && n % kEveryFrames == 0;
+    }
     // Any direction repeats this frame.
     bool Any() const { return any_; }
 
