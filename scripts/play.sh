@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Sets up and builds what the game needs (not the tests), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh --game
 exec ./build/tiltfeather "$@"

@@ -164,9 +164,10 @@ TEST(CommandLine, VersionAndHelp) {
     // and where the save file is.
     for (const char* option : {"--windowed", "--data-dir DIR", "--assets DIR", "--room", "--seed S", "--set GLOBAL=VALUE",
                                "--frames N", "--headless", "--script FILE", "--trace FILE", "--screenshot FRAME:FILE",
-                               "--bot", "--display WxH", "--report-missing-art", "--version", "-h, --help"})
+                               "--bot", "--display WxH", "--report-missing-art", "--verbose", "--version", "-h, --help"})
         EXPECT_NE(h.out.find("\n  " + std::string(option)), std::string::npos) << option;
-    for (const char* words : {"Keys:", "Esc", "QUIT", "savegametiltfeather.txt", ".local/share/Tiltfeather"})
+    for (const char* words : {"Keys:", "Esc", "QUIT", "savegametiltfeather.txt", ".local/share/Tiltfeather",
+                              "$XDG_STATE_HOME/tiltfeather/messages.log", ".local/state/tiltfeather", "crash-"})
         EXPECT_NE(h.out.find(words), std::string::npos) << words;
     EXPECT_EQ(RunGame({"-h"}).out, h.out);
 }

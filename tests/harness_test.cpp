@@ -200,9 +200,17 @@ TEST(Harness, SurvivesARandomBarrageOfInput) {
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(d / "t.jsonl");
     long lines = 0;
-    std::string line;
-    while (std::getline(in, line)) ++lines;
-    EXPECT_EQ(lines, 8000);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        ++lines;
+        last.swap(line);
+    }
+    // Every frame, unless the barrage found the way out: Escape leaves the
+    // select screen, Escape on the title brings the focus to QUIT, and Enter uses it.
+    if (lines != 8000) {
+        EXPECT_NE(last.find(R"("focus":{"control":"QUIT","lit":true,"screen":"title"})"), std::string::npos)
+            << "the run stopped after " << lines << " frames, not by QUIT: " << last.substr(0, 300);
+    }
 }
 
 namespace {

@@ -79,12 +79,26 @@ deb)
         grep -q "^ Depends:.*$dep" <<<"$info" || fail "the package does not depend on $dep"
     done
     files=$(dpkg-deb -c "$deb")
-    for f in ./usr/bin/tiltfeather ./usr/share/tiltfeather/sprites/arena.json ./usr/share/applications/$app.desktop \
+    for f in ./usr/games/tiltfeather ./usr/share/tiltfeather/sprites/arena.json ./usr/share/applications/$app.desktop \
              ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg \
-             ./usr/share/man/man6/tiltfeather.6; do
+             ./usr/share/man/man6/tiltfeather.6.gz ./usr/share/doc/tiltfeather/copyright \
+             ./usr/share/doc/tiltfeather/changelog.gz; do
         grep -q " $f\$" <<<"$files" || fail "the package lacks $f"
     done
     grep -q "^.* ./usr/lib.*/tiltfeather/tiltfeather-sdl.so\$" <<<"$files" || fail "the package lacks the SDL module"
+    ! grep -q " ./usr/bin/" <<<"$files" || fail "the package puts the game in /usr/bin, not /usr/games"
+    # Unpacked elsewhere, the game runs from /usr/games with the package's art and module.
+    dpkg-deb -x "$deb" "$work/root"
+    "$work/root/usr/games/tiltfeather" --headless --frames 30 --room Room1 --set choosecharacter=0 \
+        --screenshot 29:"$work/shot.png" 2>"$work/err.txt" || fail "the packaged game: $(cat "$work/err.txt")"
+    [ -s "$work/shot.png" ] && [ ! -s "$work/err.txt" ] || fail "the packaged game said: $(cat "$work/err.txt")"
+    # lintian's errors and warnings (E: and W: lines; what it only notes is let be).
+    if command -v lintian >/dev/null; then
+        report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+        [ -z "$report" ] || fail "lintian: $report"
+    else
+        echo "lintian is not installed: its check skipped"
+    fi
     ;;
 *)
     fail "unknown step $step"

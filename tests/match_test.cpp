@@ -81,7 +81,11 @@ TEST(Match, PauseOnlyDuringTheJoust) {
     s.Enter();
     s.Step(3);
     s.Press(vk::Escape);
-    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "not on the select screen";
+    s.Step();
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "not on the select screen, which Escape leaves";
+    EXPECT_EQ(s.rt.world.Room(), "start");
+    s.Enter();
+    s.Step(3);
     s.Press(vk::Enter);
     s.Press(vk::Escape);
     EXPECT_TRUE(Globals::Set(s.rt.g.pause));

@@ -138,10 +138,7 @@ TEST(Menus, TheSelectScreenKeepsItsKeys) {
     Tap(s, K(vk::Up));
     EXPECT_EQ(Focus(s), "select/instructions");
     EXPECT_EQ(s.GameObj()->instructionsimg, 1) << "the instructions are shown while focused";
-    // Escape does nothing here; Enter starts the joust wherever the focus is.
-    Tap(s, K(vk::Escape));
-    EXPECT_EQ(s.rt.world.Room(), "Room1");
-    EXPECT_FALSE(Globals::Set(s.rt.g.pause));
+    // Enter starts the joust wherever the focus is (Escape goes back: EscapeAndBackspaceLeaveTheSelectScreen).
     EXPECT_FALSE(s.GameObj()->started);
     Tap(s, K(vk::Enter));
     EXPECT_TRUE(s.GameObj()->started);

@@ -99,8 +99,9 @@ TEST(Windowed, EveryWayOutEndsCleanlyWithTheSaveFileWhole) {
         GameRun& r = *runs[i];
         EXPECT_EQ(r.child->Wait(kStartSeconds), 0) << Slurp(r.dir / "err.txt");
         EXPECT_EQ(Slurp(r.Save()), kFirstSave);
-        // Buffered output reaches the file: the debug lines of the first save.
-        EXPECT_EQ(Slurp(r.dir / "out.txt"), "SAVEGAME NOT FOUND\nsaving...\n");
+        // The terminal stays quiet: the first save's debug lines only come with --verbose.
+        EXPECT_EQ(Slurp(r.dir / "out.txt"), "");
+        EXPECT_EQ(Slurp(r.dir / "err.txt").find("saving..."), std::string::npos);
         EXPECT_FALSE(fs::exists(r.dir / "savegametiltfeather.txt.tmp"));
     }
 }
@@ -115,7 +116,8 @@ TEST(Windowed, QuittingKeepsTheSavedProgress) {
     Child c({TF_BINARY, "--frames", "420", "--data-dir", dir.string()}, {"SDL_VIDEODRIVER=offscreen", kSilent},
             (dir / "out.txt").string(), (dir / "err.txt").string());
     EXPECT_EQ(c.Wait(kStartSeconds), 0) << Slurp(dir / "err.txt");
-    EXPECT_EQ(Slurp(dir / "out.txt"), "savegame found!\n");
+    EXPECT_EQ(Slurp(dir / "out.txt"), "");
+    EXPECT_EQ(Slurp(dir / "err.txt").find("savegame found!"), std::string::npos) << "a debug line without --verbose";
     EXPECT_EQ(Slurp(dir / "savegametiltfeather.txt"), progress);
 }
 
@@ -171,11 +173,14 @@ TEST(Windowed, ABrokenTitleFrameStopsTheGameBeforeItsFirstFrame) {
 // Without a desktop, the game says so instead of playing into an invisible
 // window; only an explicit SDL_VIDEODRIVER picks the offscreen driver.
 TEST(Windowed, RefusesToPlayWithoutADisplay) {
-    GameRun r("nodisplay", {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    // No desktop session at all: not even XDG_RUNTIME_DIR (the display libraries complain of it).
+    GameRun r("nodisplay", {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
     EXPECT_EQ(r.child->Wait(kStartSeconds), 1);
     std::string err = Slurp(r.dir / "err.txt");
-    EXPECT_NE(err.find("no display could be opened"), std::string::npos) << err;
+    // The game's own message and nothing before it.
+    EXPECT_EQ(err.rfind("tiltfeather: no display could be opened", 0), 0u) << err;
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
 }
 
 // The QUIT button, clicked with the pointer on a virtual X display, as a

@@ -43,15 +43,30 @@ const Binding* Of(Action a) {
     int i = int(a);
     return i >= 0 && i < int(Action::Count) ? &Table()[size_t(i)] : nullptr;
 }
+
+// The action's binding, when Shift is as it asks.
+const Binding* KeysOf(const Input& in, Action a) {
+    const Binding* b = Of(a);
+    if (!b) return nullptr;
+    if (b->shift == ShiftKey::Up && in.Held(vk::Shift)) return nullptr;
+    if (b->shift == ShiftKey::Held && !in.Held(vk::Shift)) return nullptr;
+    return b;
+}
 }  // namespace
 
 bool KeysPressed(const Input& in, Action a, int except) {
-    const Binding* b = Of(a);
+    const Binding* b = KeysOf(in, a);
     if (!b) return false;
-    if (b->shift == ShiftKey::Up && in.Held(vk::Shift)) return false;
-    if (b->shift == ShiftKey::Held && !in.Held(vk::Shift)) return false;
     for (int k : b->keys)
         if (k != except && in.Pressed(k)) return true;
+    return false;
+}
+
+bool KeysHeld(const Input& in, Action a) {
+    const Binding* b = KeysOf(in, a);
+    if (!b) return false;
+    for (int k : b->keys)
+        if (in.Held(k)) return true;
     return false;
 }
 

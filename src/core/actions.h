@@ -6,6 +6,8 @@
 // The action's keys from the table (the knight's moves have none there);
 // `except` leaves one of them out (a screen that gives that key its own meaning).
 bool KeysPressed(const Input& in, Action a, int except = -1);
+// One of the action's keys is held (the shift rule as for a press).
+bool KeysHeld(const Input& in, Action a);
 // The action's pad buttons or left-stick direction.
 bool PadHeld(const Input& in, Action a);
 bool PadPressed(const Input& in, Action a);

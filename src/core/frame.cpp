@@ -13,6 +13,8 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     FitScreenToPicture(rt);
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
+    rt.menuRepeat.Update(rt.input);
+    rt.inputInUse = NextInputInUse(rt.inputInUse, rt.input);
     rt.gfx->BeginFrame();
     // The picture takes the screen's shape in the output as it is cleared.
     rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);

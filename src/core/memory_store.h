@@ -19,7 +19,7 @@ public:
     }
     bool Write(const std::string& name, const std::string& content, std::string& error) override {
         if ((failWrite && failWrite(name)) || unreadable.count(name)) {
-            error = "no space left on device";
+            error = writeError;
             return false;
         }
         files_[name] = content;
@@ -47,6 +47,7 @@ public:
     // fail (by name), another copy of the game holding the store.
     std::map<std::string, std::string> unreadable;
     std::function<bool(const std::string&)> failWrite;
+    std::string writeError = "no space left on device";  // what a failed write says
     std::string heldElsewhere;
     int writes = 0;
 

@@ -134,5 +134,5 @@ void Object::DrawSelf() {
 
 void Runtime::Log(const std::string& line) {
     log.push_back(line);
-    if (echoLog) std::printf("%s\n", line.c_str());
+    if (echoLog || (echoInDebug && Globals::Set(g.debug))) std::fprintf(stderr, "%s\n", line.c_str());
 }

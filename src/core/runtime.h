@@ -6,6 +6,8 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/match_state.h"
+#include "core/menu_repeat.h"
+#include "core/player_messages.h"
 #include "core/platform_if.h"
 #include "core/players.h"
 #include "core/rng.h"
@@ -54,7 +56,12 @@ struct Runtime {
         std::string screen, control;
         bool lit = false;  // drawn as focused (not while the pointer has left it)
     } menuFocus;
-    bool echoLog = false;          // also print debug output (windowed play)
+    bool echoLog = false;          // also print the debug output on stderr (--verbose)
+    bool echoInDebug = false;      // ... and while the debug mode is on (windowed play)
+    MessageSink* messages = nullptr;  // where the game's messages go besides stderr
+    ProgressNotices notices;
+    MenuRepeat menuRepeat;  // held menu directions, repeated
+    InputInUse inputInUse = InputInUse::Keyboard;  // what the player last used, for the hints
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
     bool keepWindowed = false;  // the match does not switch to full screen
@@ -69,4 +76,8 @@ struct Runtime {
         drawRng.Seed(seed ^ 0xd1b54a32d192ed03ULL);
     }
     void Log(const std::string& line);
+    // A message to the player: on stderr as "tiltfeather: LINE" and to `messages`.
+    void Tell(const std::string& line);
+    // The same, for a warning about progress, which the game shows as well.
+    void Tell(const std::string& line, ProgressNotice notice);
 };

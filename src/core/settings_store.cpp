@@ -1,14 +1,10 @@
 #include "core/settings_store.h"
 
-#include <cstdio>
-
 #include "core/damaged_copy.h"
 #include "core/runtime.h"
 #include "core/settings_file.h"
 
 namespace {
-void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
-
 std::string Path(const Runtime& rt) { return rt.files->Where(kSettingsFile); }
 
 const std::string kDefaultsUsed = "the default settings are used";
@@ -33,7 +29,7 @@ void LoadSettings(Runtime& rt) {
     if (!f.Ok()) {
         // Never written over: the player may mend whatever keeps it from being read.
         st.blocked = "the settings file cannot be read";
-        Say("cannot read the settings file " + Path(rt) + " (" + f.error + "); it is left as it is, and " +
+        rt.Tell("cannot read the settings file " + Path(rt) + " (" + f.error + "); it is left as it is, and " +
             kDefaultsUsed + " for this run");
         return;
     }
@@ -45,17 +41,17 @@ void LoadSettings(Runtime& rt) {
     }
     const std::string head = "the settings file " + Path(rt) + " is damaged (" + r.error + ")";
     if (!Claimed(rt)) {
-        Say(head + "; it is left as it is, and " + kDefaultsUsed);
+        rt.Tell(head + "; it is left as it is, and " + kDefaultsUsed);
         return;
     }
     std::string kept, error;
     if (!KeepDamagedCopy(*rt.files, kSettingsFile, f.text, kept, error)) {
         st.blocked = "the damaged settings file could not be kept aside";
-        Say(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kDefaultsUsed +
+        rt.Tell(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kDefaultsUsed +
             " for this run");
         return;
     }
-    Say(head + "; a copy of it was kept as " + rt.files->Where(kept) + ", and " + kDefaultsUsed);
+    rt.Tell(head + "; a copy of it was kept as " + rt.files->Where(kept) + ", and " + kDefaultsUsed);
     SaveSettings(rt);
 }
 
@@ -81,11 +77,11 @@ void SaveSettings(Runtime& rt) {
     if (!Claimed(rt)) return;
     std::string error;
     if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept), error)) {
-        if (st.failing) Say("the settings file " + Path(rt) + " is written again");
+        if (st.failing) rt.Tell("the settings file " + Path(rt) + " is written again");
         st.failing = false;
         return;
     }
     if (!st.failing)
-        Say("cannot write the settings file " + Path(rt) + " (" + error + "); the settings are kept for this run only");
+        rt.Tell("cannot write the settings file " + Path(rt) + " (" + error + "); the settings are kept for this run only");
     st.failing = true;
 }

@@ -59,6 +59,7 @@ void oGame::Create() {
     confettimer = 0;
     startjoustimg = backimg = instructionsimg = diff1img = diff2img = diff3img = 0;
     pauseimg1 = pauseimg2 = pauseimg3 = 0;
+    pausetitlelit = false;
     checkplayerunlocks = false;
     // The title's music and sounds end here.
     r.audio->StopAll();
@@ -89,9 +90,15 @@ void NewTeamBanner(oGame& g, double depth) {
     b->rumble = 0;
 }
 
+namespace {
+constexpr uint64_t kNoticeMatchFrames = 420;  // how long a match start shows the warnings: 7 s at 60 frames a second
+}  // namespace
+
 void ChecksOnGameStart(oGame& g) {
     Runtime& r = *g.rt;
     g.players = r.world.Count<oPlayer>();
+    // The warnings about progress raised since the last match show at its start.
+    r.notices.AtMatchStart(r.world.FrameNumber(), kNoticeMatchFrames);
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);

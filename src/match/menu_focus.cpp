@@ -171,20 +171,22 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
 
     // Keys and pad: while the focus is hidden the first of them shows it.
     // Most frames nothing at all is pressed, and then none of them is asked.
-    if (in.AnyPressed()) {
+    // A held direction repeats (rt.menuRepeat) on frames that press nothing.
+    if (in.AnyPressed() || rt.menuRepeat.Any()) {
+        auto held = [&](Action a) { return MenuDirPressed(in, rt.menuRepeat, a); };
         int step = 0;
         bool dirPressed = false;
         FocusDir dir = FocusDir::Down;
         auto ask = [&](Action a, FocusDir d) {
-            if (!dirPressed && ActionPressed(in, a)) {
+            if (!dirPressed && held(a)) {
                 dir = d;
                 dirPressed = true;
             }
         };
         if (keys.upDown) {
             if (keys.upDownInOrder) {
-                if (ActionPressed(in, Action::MenuUp)) step = -1;
-                else if (ActionPressed(in, Action::MenuDown)) step = 1;
+                if (held(Action::MenuUp)) step = -1;
+                else if (held(Action::MenuDown)) step = 1;
             } else {
                 ask(Action::MenuUp, FocusDir::Up);
                 ask(Action::MenuDown, FocusDir::Down);

@@ -39,6 +39,7 @@ int RunHeadless(const Options& o) {
     rt.gfx = &nullGfx;
     rt.window = &window;
     rt.files = files.get();
+    rt.echoLog = o.verbose;
 
     std::string error;
     if (!PrepareRun(rt, o, error)) {

@@ -9,6 +9,7 @@
 #include "audio/sound_bank.h"
 #include "audio/synth.h"
 #include "platform/audio_chatter.h"
+#include "platform/player_log.h"
 #include "platform/sound_output.h"
 
 namespace {
@@ -154,7 +155,7 @@ void OpenAlAudio::HandOver() {
             ++handedOver_;
             any = true;
             if (!r.error.empty()) {
-                std::fprintf(stderr, "tiltfeather: %s\n", r.error.c_str());
+                TellPlayer(r.error);
                 continue;
             }
             ALuint b = 0;

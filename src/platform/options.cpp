@@ -52,6 +52,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (a == "--headless") o.headless = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--windowed") o.windowed = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--report-missing-art") o.reportArt = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;

@@ -20,6 +20,7 @@ struct Options : RunSettings {
     bool reportArt = false;  // list the images that have no art yet
     int displayW = kDesignWidth, displayH = kDesignHeight;
     bool help = false, version = false;
+    bool verbose = false;  // the debug lines go to stderr as well
     std::string record;  // write the run to this replay file
     std::string replay;  // play this replay file back
     bool verify = false;  // check the replay's hashes and fail at the first difference

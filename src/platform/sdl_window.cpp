@@ -11,6 +11,7 @@
 #include "core/sprites.h"
 #include "core/window_fit.h"
 #include "platform/keys.h"
+#include "platform/player_log.h"
 #include "platform/sdl_owners.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool SdlWindow::HasFocus() const { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_I
 void SdlWindow::OpenUrl(const std::string& url) {
     // Only web addresses are handed to the system's browser.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
-    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "tiltfeather: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0) TellPlayer("cannot open " + url + ": " + SDL_GetError());
 }
 
 void SdlWindow::SetVsync(bool on) {
@@ -132,7 +133,7 @@ void SdlWindow::SetVsync(bool on) {
     vsync_ = int(on);
     // A renderer that cannot change it (the software one) keeps presenting at once.
     if (SDL_RenderSetVSync(r_, on ? 1 : 0) != 0)
-        std::fprintf(stderr, "tiltfeather: vsync cannot be turned %s: %s\n", on ? "on" : "off", SDL_GetError());
+        TellPlayer(std::string("vsync cannot be turned ") + (on ? "on" : "off") + ": " + SDL_GetError());
 }
 
 std::string SdlWindow::KeyLabel(int virtualKey) const { return KeyLabelOf(virtualKey); }

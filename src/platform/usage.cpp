@@ -33,21 +33,26 @@ std::string UsageText() {
            "  --record FILE            write the run to FILE as a replay: its start, every input event, hashes\n"
            "  --replay FILE            play the replay FILE back (in a window to watch, or --headless)\n"
            "  --verify                 (with --replay) check the state as recorded; fail at the first difference\n"
+           "  --verbose                write the debug lines (\"saving...\" and the like) to stderr\n"
            "  --version                print the version and exit\n"
            "  -h, --help               print this help and exit\n"
            "\n"
            "Keys: A/D or Left/Right walk and steer, and pick the character on the select screen;\n"
            "W or Up flaps; S or Down crouches and uses the character's ability in the air, and S held\n"
            "on the select screen shows the abilities; Enter starts the joust; Esc or Backspace pauses\n"
-           "and resumes; F switches full screen. A gamepad: d-pad or stick steers, A flaps, B or X is\n"
-           "the ability, Start pauses.\n"
+           "and resumes (the pause also leads back to the title); F switches full screen. A gamepad:\n"
+           "d-pad or stick steers, A flaps, B or X is the ability, Start pauses.\n"
            "On the title any key skips the intro. In the menus the arrows, Tab and Shift+Tab (the\n"
            "pad's d-pad, stick and shoulders) move the focus, Enter or Space (the pad's A) uses it;\n"
-           "the mouse works as well. On the select screen Up/Down move and Space uses, since\n"
-           "Left/Right pick the character and Enter starts; the pad's B goes back there.\n"
+           "the mouse works as well; a held direction repeats. On the select screen Up/Down move and\n"
+           "Space uses, since Left/Right pick the character and Enter starts; Esc, Backspace and the\n"
+           "pad's B go back to the title. On the title Esc brings the focus to QUIT.\n"
            "Quit with QUIT on the title, by closing the window, or with Ctrl+C in the terminal.\n"
            "\n" +
            DataFolderHelp() +
            "The settings (volumes, shake, flashing, touch keys, full screen, vsync, sound, keys) are kept\n"
-           "beside it in settings.json. Headless runs keep both in memory unless --data-dir is given.\n";
+           "beside it in settings.json. Headless runs keep both in memory unless --data-dir is given.\n"
+           "A run in a window logs the game's messages in $XDG_STATE_HOME/tiltfeather/messages.log\n"
+           "(~/.local/state/tiltfeather/ when XDG_STATE_HOME is not set; the four runs before as\n"
+           "messages.1.log to messages.4.log); a crash leaves crash-TIME-PID.txt there.\n";
 }

@@ -18,11 +18,13 @@
 #include "debug/partner_bots.h"
 #include "platform/audio_chatter.h"
 #include "platform/data_dir.h"
+#include "platform/display_chatter.h"
 #include "platform/early_assets.h"
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/openal_audio.h"
 #include "platform/sound_output.h"
+#include "platform/player_log.h"
 #include "platform/quit_signals.h"
 #include "platform/replay_run.h"
 #include "platform/sdl_owners.h"
@@ -52,10 +54,8 @@ void NameTheWindowClass() {
 }
 
 int NoDisplay(const std::string& why) {
-    std::fprintf(stderr,
-                 "tiltfeather: no display could be opened (%s).\n"
-                 "The game needs a graphical desktop; --headless runs it without one.\n",
-                 why.c_str());
+    TellPlayer("no display could be opened (" + why + ").");
+    std::fputs("The game needs a graphical desktop; --headless runs it without one.\n", stderr);
     return 1;
 }
 
@@ -71,7 +71,7 @@ bool InvisibleDriver() {
 std::unique_ptr<OpenAlAudio> OpenSoundDevice() {
     auto al = std::make_unique<OpenAlAudio>(true, SoundOutput::kRate);
     if (al->Ok()) return al;
-    std::fprintf(stderr, "tiltfeather: %s; the game runs silently.\n", al->Error().c_str());
+    TellPlayer(al->Error() + "; the game runs silently.");
     return nullptr;
 }
 
@@ -195,6 +195,7 @@ int RunWindowed(const Options& o) {
     CatchQuitSignals();
     StartupMark("main");
     NameTheWindowClass();
+    QuietDisplayLibraries();
     std::string error;
     // Everything below is released in the reverse order of these lines.
     SdlLibrary sdlLibrary;
@@ -203,14 +204,14 @@ int RunWindowed(const Options& o) {
     StartupMark("SDL video");
     TtfLibrary ttfLibrary;
     if (!ttfLibrary.Open(error)) {
-        std::fprintf(stderr, "tiltfeather: cannot start the font renderer: %s\n", error.c_str());
+        TellPlayer("cannot start the font renderer: " + error);
         return 1;
     }
     StartupMark("TTF");
     // The images start rasterising before the window opens (which takes a
     // while), at the resolution of the display it opens on.
     if (!AssetsRead(o, error)) {
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        TellPlayer(error);
         return 1;
     }
     // The sound device opens on a thread of its own while the window and its
@@ -231,7 +232,7 @@ int RunWindowed(const Options& o) {
     WindowPtr win(SDL_CreateWindow("Tiltfeather", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignWidth,
                                    kDesignHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!win) {
-        std::fprintf(stderr, "tiltfeather: cannot open a window: %s\n", SDL_GetError());
+        TellPlayer(std::string("cannot open a window: ") + SDL_GetError());
         return 1;
     }
     StartupMark("window");
@@ -244,7 +245,7 @@ int RunWindowed(const Options& o) {
     RendererPtr sdl(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
     if (!sdl) sdl.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!sdl) {
-        std::fprintf(stderr, "tiltfeather: cannot draw into the window: %s\n", SDL_GetError());
+        TellPlayer(std::string("cannot draw into the window: ") + SDL_GetError());
         return 1;
     }
     StartupMark("renderer");
@@ -275,13 +276,15 @@ int RunWindowed(const Options& o) {
     StartupMark("pads");
     std::unique_ptr<Audio> audio;
     Runtime rt;
-    rt.echoLog = true;
+    rt.echoLog = o.verbose;
+    rt.echoInDebug = true;
+    rt.messages = &PlayerLog();
     rt.gfx = &gfx;
     rt.window = &window;
     rt.files = files.get();
     RunTapes tapes;
     if (!PrepareRun(rt, o, error)) {
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        TellPlayer(error);
         return 1;
     }
     StartupMark("prepared");
@@ -292,12 +295,12 @@ int RunWindowed(const Options& o) {
     bool fonts = gfx.OpenFonts(error);
     StartupMark("fonts");
     if (!fonts || !loader.FirstRoomReady(error) || !tapes.Start(o, rt, error)) {
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        TellPlayer(error);
         return 1;
     }
     rt.audio = audio.get();
     if (SurfacePtr picture = icon.get()) SDL_SetWindowIcon(win.get(), picture.get());
-    else std::fprintf(stderr, "tiltfeather: %s\n", iconError.c_str());
+    else TellPlayer(iconError);
     // Where it was last (or fitted to the desktop's free area), and in full
     // screen from the start when that is the player's choice.
     sdlWindow.OpenAt(rt.settings.window);
@@ -336,12 +339,12 @@ int RunWindowed(const Options& o) {
         ReportFirstFrame();
         clock.Worked(t0, rt);
         if (!tapes.AfterFrame(frame, rt, report, error)) {
-            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            TellPlayer(error);
             return 1;
         }
         // Textures are made after the frame is shown, not before it.
         if (!loader.BetweenFrames(rt, error)) {
-            std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+            TellPlayer(error);
             return 1;
         }
         // --frames in a window: leave after that many frames the way closing the window does.
@@ -356,7 +359,7 @@ int RunWindowed(const Options& o) {
     if (!replaying) RememberPlace(sdlWindow, rt);
     SaveSettingsIfChanged(rt);
     if (!tapes.End(frame, rt, error)) {
-        std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
+        TellPlayer(error);
         return 1;
     }
     if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);

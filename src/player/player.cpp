@@ -6,6 +6,7 @@
 #include "arena/blocks.h"
 #include "core/match_state.h"
 #include "core/mathx.h"
+#include "core/menu_repeat.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/vk.h"
@@ -256,8 +257,15 @@ void oPlayer::SelectControls() {
     double mx = r.world.MouseX(), my = r.world.MouseY();
     bool click = r.input.MousePressed(0);
     bool inY = my > y - 200 && my < y + 20;
-    bool prev = PressedDir(Action::Left) || (click && inY && mx > x - 220 && mx <= x);
-    bool next = PressedDir(Action::Right) || (click && inY && mx > x && mx < x + 220);
+    // Held, Left or Right steps on through the characters as a held direction does in the menus.
+    auto repeats = [&](Action a, int& held) {
+        held = HeldDir(a) ? held + 1 : 0;
+        return MenuRepeat::FiresAfter(held);
+    };
+    const bool leftRepeats = repeats(Action::Left, selectLeftHeld);
+    const bool rightRepeats = repeats(Action::Right, selectRightHeld);
+    bool prev = PressedDir(Action::Left) || leftRepeats || (click && inY && mx > x - 220 && mx <= x);
+    bool next = PressedDir(Action::Right) || rightRepeats || (click && inY && mx > x && mx < x + 220);
     // A character another knight has is stepped over: two knights never fly as one.
     auto stepTo = [&](int step) {
         const int n = Globals::kRosterSize;

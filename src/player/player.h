@@ -62,6 +62,8 @@ struct oPlayer : Object, PlayerStats {
     double virt_key_size = 230;
     int virt_key_a_pressed = 0, virt_key_d_pressed = 0, virt_key_w_pressed = 0, virt_key_s_pressed = 0;
     bool setskinonfirstframe = true;
+    // Frames Left / Right have been held on the select screen (a held one steps on, as in the menus).
+    int selectLeftHeld = 0, selectRightHeld = 0;
 
     Rig rig;
     PartImages parts = PartImages::Default();

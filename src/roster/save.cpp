@@ -1,7 +1,5 @@
 #include "roster/save.h"
 
-#include <cstdio>
-
 #include "core/damaged_copy.h"
 #include "core/runtime.h"
 #include "roster/save_format.h"
@@ -10,7 +8,13 @@ namespace {
 const std::string kBackup = std::string(kSaveFile) + ".bak";
 const std::string kInMemory = "progress is kept in memory for this run only";
 
-void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", line.c_str()); }
+// A write that failed for want of permission (or on a read-only disk) is the
+// folder's; any other leaves progress in memory all the same.
+ProgressNotice WriteFailure(const std::string& error) {
+    const bool folder = error.find("ermission denied") != std::string::npos ||
+                        error.find("ead-only file system") != std::string::npos;
+    return folder ? ProgressNotice::FolderUnwritable : ProgressNotice::HeldInMemory;
+}
 
 std::string Path(const Runtime& rt, const std::string& name) { return rt.files->Where(name); }
 
@@ -23,7 +27,7 @@ void Claim(Runtime& rt) {
     std::string why = rt.files->Claim();
     if (!why.empty()) {
         s.blocked = why;
-        Say(why + "; this copy plays without saving, and " + kInMemory);
+        rt.Tell(why + "; this copy plays without saving, and " + kInMemory, ProgressNotice::AnotherCopy);
     }
 }
 
@@ -43,13 +47,13 @@ bool ReadBackup(Runtime& rt, SaveValues& out) {
     if (b.Missing()) return false;
     if (!b.Ok()) {
         s.backupBlocked = true;
-        Say("cannot read the backup " + Path(rt, kBackup) + " (" + b.error + "); it is left as it is");
+        rt.Tell("cannot read the backup " + Path(rt, kBackup) + " (" + b.error + "); it is left as it is");
         return false;
     }
     s.backupText = b.text;
     out = ParseSave(b.text);
     if (!out.Complete()) {
-        Say("the backup " + Path(rt, kBackup) + " is damaged as well; it was not used");
+        rt.Tell("the backup " + Path(rt, kBackup) + " is damaged as well; it was not used");
         return false;
     }
     return true;
@@ -65,22 +69,24 @@ void KeepDamaged(Runtime& rt, const std::string& text, int bad, const std::strin
     if (!rt.save.blocked.empty()) {
         // This run writes nothing (another copy has the folder): the file stays as it is.
         rt.save.damagedKept = text;
-        Say(head + "; it is left as it is");
+        rt.Tell(head + "; it is left as it is");
         return;
     }
     if (KeepDamagedCopy(*rt.files, kSaveFile, text, kept, error)) {
         rt.save.damagedKept = text;
-        Say(head + "; a copy of it was kept as " + Path(rt, kept));
+        rt.Tell(head + "; a copy of it was kept as " + Path(rt, kept), ProgressNotice::DamagedKeptAside);
         return;
     }
     Block(rt, "the damaged save file could not be kept aside");
-    Say(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kInMemory);
+    rt.Tell(head + "; a copy of it could not be kept (" + error + "), so it is left as it is, and " + kInMemory,
+            ProgressNotice::HeldInMemory);
 }
 
 void SayUnreadable(Runtime& rt, const std::string& why, bool fromBackup) {
-    Say("cannot read the save file " + Path(rt, kSaveFile) + " (" + why + "); " +
-        (fromBackup ? "progress was taken from its backup " + Path(rt, kBackup) + "; " : std::string()) +
-        "the file is left as it is, and " + kInMemory);
+    rt.Tell("cannot read the save file " + Path(rt, kSaveFile) + " (" + why + "); " +
+                (fromBackup ? "progress was taken from its backup " + Path(rt, kBackup) + "; " : std::string()) +
+                "the file is left as it is, and " + kInMemory,
+            ProgressNotice::HeldInMemory);
 }
 
 // Before the first write of a run that has not read the save file: a file
@@ -122,7 +128,7 @@ void KeepBackup(Runtime& rt) {
         s.backupFailing = false;
         return;
     }
-    if (!s.backupFailing) Say("cannot write the backup " + Path(rt, kBackup) + " (" + error + ")");
+    if (!s.backupFailing) rt.Tell("cannot write the backup " + Path(rt, kBackup) + " (" + error + ")");
     s.backupFailing = true;
 }
 }  // namespace
@@ -143,7 +149,11 @@ void SaveGame(Runtime& rt) {
         s.mainGood = true;
         s.mainText = text;
         s.memoryAhead = false;
-        if (s.writeFailing) Say("the save file " + Path(rt, kSaveFile) + " is written again");
+        if (s.writeFailing) {
+            rt.Tell("the save file " + Path(rt, kSaveFile) + " is written again");
+            rt.notices.Settle(ProgressNotice::HeldInMemory);
+            rt.notices.Settle(ProgressNotice::FolderUnwritable);
+        }
         s.writeFailing = false;
         return;
     }
@@ -151,7 +161,9 @@ void SaveGame(Runtime& rt) {
     s.memoryAhead = true;
     s.mainGood = false;
     if (!s.writeFailing)
-        Say("cannot write the save file " + Path(rt, kSaveFile) + " (" + error + "); progress is kept in memory for the rest of this run");
+        rt.Tell("cannot write the save file " + Path(rt, kSaveFile) + " (" + error +
+                    "); progress is kept in memory for the rest of this run",
+                WriteFailure(error));
     s.writeFailing = true;
 }
 
@@ -175,7 +187,7 @@ void LoadGame(Runtime& rt) {
         if (m.Missing()) {
             // Only a file that is not there is a first start (or a lost file, when the backup is there).
             if (fromBackup)
-                Say("the save file " + Path(rt, kSaveFile) + " is missing; progress was restored from its backup " +
+                rt.Tell("the save file " + Path(rt, kSaveFile) + " is missing; progress was restored from its backup " +
                     Path(rt, kBackup));
             SaveGame(rt);
             return;

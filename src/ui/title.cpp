@@ -8,6 +8,7 @@
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "fx/shake.h"
+#include "match/screens/progress_notices.h"
 #include "roster/save.h"
 #include "scene/camera.h"
 #include "ui/title_settings.h"
@@ -174,7 +175,8 @@ void oIntro::Draw() {
         Point front = shaken(x, y);
         g.Sprite(SPR(sParallax), 2, front.x, front.y, DrawParams{});
         g.Sprite(SPR(sTitle), 0, 40, 30, DrawParams{});
-        g.Sprite(SPR(sLinks), 0, 0, r.world.RoomHeight(), DrawParams{});
+        // The strip of link icons only when the build names a page for them.
+        if (r.world.First<oLink>()) g.Sprite(SPR(sLinks), 0, 0, r.world.RoomHeight(), DrawParams{});
     } else if (state == 1) {
         // The picture behind the sliding title stands where the menu will show
         // it (x is the slide's own here), so nothing jumps when the menu comes.
@@ -199,8 +201,13 @@ void oIntro::Draw() {
 
 
 void oIntro::DrawGui() {
-    if (settings.IsOpen()) settings.Draw(*rt);
-    else DrawTitleFocus(*this);
+    if (settings.IsOpen()) {
+        settings.Draw(*rt);
+        return;
+    }
+    // Above the link strip, when the build has links to show.
+    if (animdone) DrawTitleNotices(*rt, rt->world.First<oLink>() ? Sprites().Get(SPR(sLinks)).h : 0);
+    DrawTitleFocus(*this);
 }
 
 void oMenuButton::Create() {
@@ -295,7 +302,9 @@ void BuildTitle(Runtime& rt) {
     // The four link icons of the strip at the bottom left: store, social, portal, composer.
     const std::string* urls[] = {&rt.urls.store, &rt.urls.social, &rt.urls.portal, &rt.urls.composer};
     const char* kLinkNames[] = {"store", "social", "portal", "composer"};
+    // A link with no address (the default build's) would do nothing: it is not there.
     for (int i = 0; i < 4; ++i) {
+        if (urls[i]->empty()) continue;
         auto* l = w.Create<oLink>(37 + 75.0 * i, 728, -20);
         l->link = *urls[i];
         l->focusId = kLinkNames[i];

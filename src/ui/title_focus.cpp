@@ -5,6 +5,7 @@
 
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/vk.h"
 #include "ui/title.h"
 #include "ui/title_settings.h"
 
@@ -42,7 +43,14 @@ void TitleFocus(oIntro& intro) {
     });
     intro.focus.SetControls(std::move(c));
     intro.focus.Open("title", "PLAY", w.FrameNumber());
-    const MenuEvent ev = intro.focus.Update(r, "title", w.MouseGuiX(), w.MouseGuiY());
+    MenuEvent ev = intro.focus.Update(r, "title", w.MouseGuiX(), w.MouseGuiY());
+    // Escape (or the pad's B) is the way out: it brings the focus to QUIT, which Enter then uses.
+    if ((ev.back || r.input.Pressed(vk::Escape)) && ev.activated.empty() && intro.focus.Focused() != "QUIT") {
+        intro.focus.Reset("QUIT");
+        r.menuFocus.control = intro.focus.Focused();
+        r.menuFocus.lit = true;
+        ev.moved = true;
+    }
     // A key moving the focus clicks like the pointer coming onto an entry.
     if (ev.moved) r.audio->Play("snMenuClick", 10, false, 0.5);
     if (ev.activated.empty()) return;

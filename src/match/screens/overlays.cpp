@@ -11,6 +11,8 @@
 #include "match/game.h"
 #include "match/menu_focus.h"
 #include "match/screens/pause_settings.h"
+#include "match/screens/pause_title.h"
+#include "match/screens/progress_notices.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -22,6 +24,10 @@ struct OverlayButton {
 };
 const char* kButtonIds[] = {"choose_characters", "same_characters", "resume", "store_page"};
 constexpr double kButtonHalf = 130;  // half the side of a button's square hit area
+constexpr double kPairHalfGap = 125;  // a row of two: each button's middle from the screen's middle
+
+// The victory's store-page button, only when the build names a store page.
+bool StorePageShown(const oGame& g) { return !g.rt->urls.store.empty(); }
 
 // The overlay's focus: along the row by Left / Right (or Tab), used by Enter,
 // Space or the pad's A. The default is the way on most asked for: resume on
@@ -48,9 +54,12 @@ MenuEvent OverlayFocus(oGame& g, const char* screen, std::span<const OverlayButt
         g.focus.KeepControls();
     } else {
         std::vector<FocusControl> c;
-        c.reserve(buttons.size() + 1);
+        c.reserve(buttons.size() + 2);
         for (const OverlayButton& b : buttons) c.push_back({kButtonIds[b.action], hit(b), true, look(b)});
-        if (screenName == "pause") c.push_back(PauseCogControl(g));
+        if (screenName == "pause") {
+            c.push_back(PauseCogControl(g));
+            c.push_back(PauseTitleControl(g));
+        }
         g.focus.SetControls(std::move(c));
     }
     const char* first = screenName == "pause" ? "resume" : screenName == "defeat" ? "same_characters"
@@ -71,12 +80,14 @@ void OverlayButtons(oGame& g) {
     const bool paused = Globals::Set(r.g.pause);
     const bool defeat = !paused && g.lost;
     double yb = Hs * (paused ? 0.625 : (defeat ? 0.55 : 0.75));
-    // Two buttons after a defeat, three otherwise.
+    // Two buttons after a defeat, and after a victory when the build names no
+    // store page; three otherwise.
+    const bool pair = defeat || (!paused && !StorePageShown(g));
     const std::array<OverlayButton, 3> row =
-        defeat ? std::array<OverlayButton, 3>{{{xc - 125, &g.pauseimg1, 0}, {xc + 125, &g.pauseimg2, 1}, {}}}
-               : std::array<OverlayButton, 3>{
-                     {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}}};
-    const std::span<const OverlayButton> buttons(row.data(), defeat ? 2 : 3);
+        pair ? std::array<OverlayButton, 3>{{{xc - kPairHalfGap, &g.pauseimg1, 0}, {xc + kPairHalfGap, &g.pauseimg2, 1}, {}}}
+             : std::array<OverlayButton, 3>{
+                   {{xc - 250, &g.pauseimg1, 0}, {xc, &g.pauseimg2, 1}, {xc + 250, &g.pauseimg3, paused ? 2 : 3}}};
+    const std::span<const OverlayButton> buttons(row.data(), pair ? 2 : 3);
     // Where the buttons are drawn (a little off their hit areas' centres).
     const double drawnY = Hs * (paused ? 0.625 : (defeat ? 0.525 : 0.75)) + 13;
     const MenuEvent ev = OverlayFocus(g, paused ? "pause" : defeat ? "defeat" : "victory", buttons, yb, drawnY);
@@ -98,7 +109,7 @@ void OverlayButtons(oGame& g) {
             default: OpenStorePage(g); return;
         }
     }
-    if (paused && PauseCog(g, ev)) return;
+    if (paused && (PauseCog(g, ev) || PauseTitle(g, ev))) return;
     // The pad's B backs out of the pause (Escape already does, as the pause key).
     if (paused && ev.back) ResumeMatch(g);
 }
@@ -194,6 +205,11 @@ void DrawVictory(oGame& g) {
     if (!titleUp) {
         double a = 1 - g.timerwin2 / 90;
         double yb = Hs * 0.75 + 13;
+        if (!StorePageShown(g)) {
+            DrawButton(gfx, xc - kPairHalfGap, yb, g.pauseimg1, 0, a);
+            DrawButton(gfx, xc + kPairHalfGap, yb, g.pauseimg2, 1, a);
+            return;
+        }
         DrawButton(gfx, xc - 250, yb, g.pauseimg1, 0, a);
         DrawButton(gfx, xc, yb, g.pauseimg2, 1, a);
         DrawParams p;
@@ -236,8 +252,8 @@ void DrawOverlays(oGame& g) {
         DrawButton(gfx, xc + 250, yb, g.pauseimg3, 2, 1);
     } else if (g.lost) {
         double yb = Hs * 0.525 + 13;
-        DrawButton(gfx, xc - 125, yb, g.pauseimg1, 0, 1);
-        DrawButton(gfx, xc + 125, yb, g.pauseimg2, 1, 1);
+        DrawButton(gfx, xc - kPairHalfGap, yb, g.pauseimg1, 0, 1);
+        DrawButton(gfx, xc + kPairHalfGap, yb, g.pauseimg2, 1, 1);
     }
 }
 
@@ -251,10 +267,14 @@ public:
         OverlayButtons(g);
     }
     void Draw(oGame& g) override {
+        DrawMatchNotices(g);
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
         const bool paused = Globals::Set(g.rt->g.pause);
-        if (paused) DrawPauseCog(g);
+        if (paused) {
+            DrawPauseCog(g);
+            DrawPauseTitle(g);
+        }
         DrawOverlayFocus(g);
         if (paused) DrawPauseSettingsScreen(g);
     }

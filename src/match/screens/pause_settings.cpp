@@ -29,21 +29,27 @@ PauseSettingsState& State(oGame& g) {
 Point CogAt(const oGame& g) { return {g.rt->world.screenW - kCogFromRight, g.rt->world.screenH / 4 + 13}; }
 }  // namespace
 
-FocusControl PauseCogControl(const oGame& g) {
-    const Point c = CogAt(g);
-    return {kCogId, {c.x - kCogHalf, c.y - kCogHalf, 2 * kCogHalf, 2 * kCogHalf}};
+FocusControl BandShield(const char* id, Point middle) {
+    return {id, {middle.x - kCogHalf, middle.y - kCogHalf, 2 * kCogHalf, 2 * kCogHalf}};
 }
 
-bool PauseCog(oGame& g, const MenuEvent& ev) {
+bool BandShieldUsed(oGame& g, const char* id, Point middle, const MenuEvent& ev, bool& lit) {
     Runtime& r = *g.rt;
+    const bool inside = BandShield(id, middle).Contains(r.world.MouseGuiX(), r.world.MouseGuiY());
+    const bool now = inside || g.focus.Shows(id);
+    if (now && !lit) r.audio->Play("snMenuClick", 10, false, 0.4);
+    lit = now;
+    if (!(inside && r.input.MousePressed(0)) && ev.activated != id) return false;
+    lit = false;
+    return true;
+}
+
+FocusControl PauseCogControl(const oGame& g) { return BandShield(kCogId, CogAt(g)); }
+
+bool PauseCog(oGame& g, const MenuEvent& ev) {
     PauseSettingsState& s = State(g);
-    const bool inside = PauseCogControl(g).Contains(r.world.MouseGuiX(), r.world.MouseGuiY());
-    const bool lit = inside || g.focus.Shows(kCogId);
-    if (lit && !s.lit) r.audio->Play("snMenuClick", 10, false, 0.4);
-    s.lit = lit;
-    if (!(inside && r.input.MousePressed(0)) && ev.activated != kCogId) return false;
-    s.lit = false;
-    s.screen.Open(r);
+    if (!BandShieldUsed(g, kCogId, CogAt(g), ev, s.lit)) return false;
+    s.screen.Open(*g.rt);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/gfx.h"
 #include "match/menu_focus.h"
 
 struct oGame;
@@ -6,6 +7,12 @@ struct oGame;
 // The settings over the pause: a cog (a small shield like the pause's
 // buttons) at the right end of the PAUSED band opens the settings screen,
 // which then has the keys until it goes back to the pause.
+
+// A small shield on the PAUSED band (the cog, the way to the title): its hit
+// square about its middle; and, this frame, whether it is lit (kept in `lit`,
+// with the hover sound when it lights) and whether it was used.
+FocusControl BandShield(const char* id, Point middle);
+bool BandShieldUsed(oGame& g, const char* id, Point middle, const MenuEvent& ev, bool& lit);
 
 // The cog as one of the pause's focus controls ("settings").
 FocusControl PauseCogControl(const oGame& g);

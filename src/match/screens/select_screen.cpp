@@ -8,6 +8,7 @@
 #include "match/game.h"
 #include "match/menu_focus.h"
 #include "match/screens/select_portrait.h"
+#include "match/screens/settings_rows.h"
 #include "match/ways_out.h"
 #include "player/knights.h"
 #include "player/player.h"
@@ -34,6 +35,17 @@ void QuietText(TextParams& t, double panelAlpha) {
     t.color = kQuietText;
     t.outline = 1.5;
     t.outlineAlpha = panelAlpha;
+}
+// How the abilities are shown, in the words of what the player uses now:
+// the knight's own down key held, the pad's X held, the pointer over the
+// icons or a touch on them.
+std::string InfoHint(const Runtime& r, const oPlayer& p) {
+    switch (r.inputInUse) {
+        case InputInUse::Pad: return "HOLD X FOR INFO";
+        case InputInUse::Mouse: return "POINT HERE FOR INFO";
+        case InputInUse::Touch: return "TAP FOR INFO";
+        default: return "HOLD " + KeyShown(r, p.down) + " FOR INFO";
+    }
 }
 }  // namespace
 
@@ -122,8 +134,9 @@ void SelectScreenControls(oGame& g) {
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
     Hover(g, g.backimg, overBack || lit("back"));
-    // The pad's B goes back as well; Escape does nothing here.
-    if ((overBack && click) || used("back") || ev.back) BackToTitle(g);
+    // Escape, Backspace and the pad's B go back as well (before the joust they pause nothing).
+    const bool backKey = r.input.Pressed(vk::Escape) || r.input.Pressed(vk::Backspace);
+    if ((overBack && click) || used("back") || ev.back || backKey) BackToTitle(g);
 }
 
 void DrawSelectFocus(oGame& g) {
@@ -223,7 +236,7 @@ void DrawSelectScreen(oGame& g) {
                 gfx.Text(xp, 303, GetActiveDescription(p->active), w);
             } else {
                 QuietText(w, a);
-                gfx.Text(xp, 380, "TAP FOR INFO", w);
+                gfx.Text(xp, 380, InfoHint(r, *p), w);
             }
         } else {
             t.font = Font::Normal;

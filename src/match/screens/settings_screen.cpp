@@ -213,9 +213,14 @@ void SettingsScreen::Update(Runtime& rt) {
     }
     const SettingRow r = Focused();
     if (r == SettingRow::Count) return;
-    const int dir = ActionPressed(in, Action::MenuLeft) ? -1 : ActionPressed(in, Action::MenuRight) ? 1 : 0;
+    // A held Left / Right repeats along a volume's bar and across the columns;
+    // a choice of two or three words changes once a press (held, it would flicker).
+    const RowKind k = InfoOf(r).kind;
+    auto asked = [&](Action a) {
+        return k == RowKind::Choice ? ActionPressed(in, a) : MenuDirPressed(in, rt.menuRepeat, a);
+    };
+    const int dir = asked(Action::MenuLeft) ? -1 : asked(Action::MenuRight) ? 1 : 0;
     if (dir != 0) {
-        RowKind k = InfoOf(r).kind;
         if (k == RowKind::Volume || k == RowKind::Choice) StepRow(rt, r, dir);
         else focus_.Move(dir < 0 ? FocusDir::Left : FocusDir::Right);
     }
