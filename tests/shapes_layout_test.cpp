@@ -250,7 +250,9 @@ TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereThey
     ShapeRecorder& r = t.rec;
     const Box panel = r.Of(SPR(sMenuBg));
     std::map<std::string, Box> parts = {
-        {"logo", r.Of(SPR(sTitle))}, {"links", r.Of(SPR(sLinks))}, {"menu", panel}, {"cog", r.Of(SPR(sGUIPauseButton))}};
+        {"logo", r.Of(SPR(sTitle))}, {"menu", panel}, {"cog", r.Of(SPR(sGUIPauseButton))}};
+    // The link strip stands only in a build that names pages for it.
+    if (!r.Of(SPR(sLinks)).Empty()) parts["links"] = r.Of(SPR(sLinks));
     t.AllInside(parts);
     t.Apart(parts);
     const std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
@@ -430,7 +432,7 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     ShapeRecorder& r = t.rec;
     std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
     for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-    ASSERT_EQ(buttons.size(), 4u) << "three buttons and the cog";
+    ASSERT_EQ(buttons.size(), 5u) << "three buttons, the way to the title and the cog";
     std::map<std::string, Box> parts;
     for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
     // The players' rows go to the bottom left while paused, clear of the versus bar.
@@ -442,9 +444,10 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     t.AllInside(parts);
     t.Apart(parts);
     // The cog is the small one; it opens the settings where it is drawn.
+    // The cog is the small one at the band's right end (the way to the title is its mirror at the left).
     Box cog = buttons[0];
     for (const Box& b : buttons)
-        if (b.r - b.l < cog.r - cog.l) cog = b;
+        if (b.r - b.l < cog.r - cog.l - 1 || (b.r - b.l <= cog.r - cog.l + 1 && b.l > cog.l)) cog = b;
     const Point c = Middle(cog);
     t.Click(c.x, c.y);
     oGame* g = t.s.GameObj();
@@ -506,7 +509,7 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         ShapeRecorder& r = t.rec;
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-        ASSERT_EQ(buttons.size(), 3u);
+        ASSERT_EQ(buttons.size(), 2u) << "no store page in a build that names none";
         std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}};
         for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
         t.AllInside(parts);

@@ -282,7 +282,7 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
     prologue.frames = 700;
     const Line lines[] = {
         {"the select screen's question", SelectScreen(0), "Who is up to the challenge?"},
-        {"the abilities' hint", SelectScreen(0), "TAP FOR INFO"},
+        {"the abilities' hint", SelectScreen(0), "FOR INFO"},
         {"a locked character", SelectScreen(2), "Locked!"},
         {"how to unlock it", SelectScreen(2), "to unlock this character"},
         {"the new team's motto", Joust(150), "LET'S GET THEM"},
@@ -306,7 +306,8 @@ TEST_F(ScreenshotContrast, EveryLineStandsOutFromWhatIsBehindIt) {
         {"the settings' keys help", settings, "LEFT / RIGHT: CHANGE", false},
         {"the pause's resume button", pause, "RESUME"},
         {"the defeat's same-character button", defeat, "SAME CHARACTER"},
-        {"the victory's store button", victory, "STORE PAGE"},
+        {"the pause's way to the title", pause, "TITLE"},
+        {"the victory's choose button", victory, "CHOOSE CHARACTERS"},
     };
     for (const Line& l : lines) {
         const double c = LineContrast(l.drive, l.text, l.light);
