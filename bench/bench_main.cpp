@@ -4,8 +4,9 @@
 // is met; a missed goal makes the exit status non-zero.
 //
 //   tf_bench [sim|draw|shot|start]...   (no argument: all of them)
-//   tf_bench peak [fight] [FRAMES]      (the peak load alone, once, for a profiler; fight:
-//                                        the knight's lives topped up; default 3600 frames)
+//   tf_bench peak [fight] [coop] [FRAMES] (the peak load alone, once, for a profiler; fight:
+//                                        the knight's lives topped up; coop: four knights;
+//                                        default 3600 frames)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,16 @@ int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "peak")) {
         long frames = 3600;
         bool fight = false;
+        int knights = 1;
         for (int i = 2; i < argc; ++i) {
             if (!std::strcmp(argv[i], "fight")) fight = true;
+            else if (!std::strcmp(argv[i], "coop")) knights = 4;
             else if (char* end = nullptr; (frames = std::strtol(argv[i], &end, 10)) <= 0 || *end) {
-                std::fprintf(stderr, "tf_bench peak [fight] [FRAMES]: not a number of frames: %s\n", argv[i]);
+                std::fprintf(stderr, "tf_bench peak [fight] [coop] [FRAMES]: not a number of frames: %s\n", argv[i]);
                 return 2;
             }
         }
-        PeakOnce(frames, fight);
+        PeakOnce(frames, fight, knights);
         return 0;
     }
     if (want("sim")) SimulationBench();

@@ -42,7 +42,7 @@ struct Drawn {
     Scene scene;
     std::unique_ptr<SdlRenderer> gfx;
     SDL_Renderer* sdl;
-    Drawn(SDL_Renderer* r, bool drawLess) : sdl(r) {
+    Drawn(SDL_Renderer* r, bool drawLess, int knights = 1) : scene(1, knights), sdl(r) {
         gfx = std::make_unique<SdlRenderer>(r, 1.0, drawLess);
         std::string err;
         gfx->OpenFonts(err);
@@ -74,6 +74,13 @@ void SaveShots(Drawn& all, Drawn& less) {
     std::printf("  (frames saved in %s)\n", dir);
 }
 
+// One block of frames: its wall time and processor time per frame.
+void TimedBlock(Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {
+    double c0 = ProcessCpu();
+    wall.push_back(WallSeconds([&] { for (int i = 0; i < kBlock; ++i) d.Frame(); }) / kBlock);
+    cpu.push_back((ProcessCpu() - c0) / kBlock);
+}
+
 void GlFrameCost(SDL_Renderer* sdl) {
     Drawn all(sdl, false), less(sdl, true);
     for (int i = 0; i < kWarm; ++i) {
@@ -83,14 +90,9 @@ void GlFrameCost(SDL_Renderer* sdl) {
     SaveShots(all, less);
     // Blocks in turn, so that both meet the same load of the machine.
     std::vector<double> tAll, tLess, cAll, cLess;
-    auto block = [&](Drawn& d, std::vector<double>& wall, std::vector<double>& cpu) {
-        double c0 = ProcessCpu();
-        wall.push_back(WallSeconds([&] { for (int i = 0; i < kBlock; ++i) d.Frame(); }) / kBlock);
-        cpu.push_back((ProcessCpu() - c0) / kBlock);
-    };
     for (int b = 0; b < kBlocks; ++b) {
-        block(all, tAll, cAll);
-        block(less, tLess, cLess);
+        TimedBlock(all, tAll, cAll);
+        TimedBlock(less, tLess, cLess);
     }
     double a = Median(tAll), l = Median(tLess);
     Figure("final fight, drawing everything: uncapped", 1 / a, "frames/s");
@@ -121,6 +123,24 @@ void GlFrameCost(SDL_Renderer* sdl) {
     Figure("windowed (GL): allocations per frame", st.perFrame, "");
     Figure("windowed (GL): frames that allocate, of " + std::to_string(kAllocFrames), double(st.framesAllocating),
            "frames", Goal::AtMost, 0);
+}
+
+// The same fight with four player knights beside one knight's, drawing what
+// shows, blocks in turn.
+void CoopFrameCost(SDL_Renderer* sdl) {
+    Drawn one(sdl, true), four(sdl, true, 4);
+    for (int i = 0; i < kWarm; ++i) {
+        one.Frame();
+        four.Frame();
+    }
+    std::vector<double> t1, t4, c1, c4;
+    for (int b = 0; b < kBlocks; ++b) {
+        TimedBlock(one, t1, c1);
+        TimedBlock(four, t4, c4);
+    }
+    Figure("processor time per uncapped frame, one knight", Median(c1) * 1e3, "ms");
+    Figure("processor time per uncapped frame, four knights", Median(c4) * 1e3, "ms");
+    Figure("frame cost (processor time), four knights / one", Median(c4) / Median(c1), "");
 }
 
 void SoftwareAllocations() {
@@ -163,6 +183,7 @@ void DrawingBench() {
         std::printf("  (renderer %s on display %s%s)\n", info.name, display->Name().c_str(),
                     display->Virtual() ? ", Xvfb: Mesa's software GL" : "");
         GlFrameCost(sdl);
+        CoopFrameCost(sdl);
     }
     if (sdl) SDL_DestroyRenderer(sdl);
     if (win) SDL_DestroyWindow(win);

@@ -11,22 +11,25 @@
 #include "match/game.h"
 #include "player/player.h"
 
-Scene::Scene(uint64_t seed) {
+Scene::Scene(uint64_t seed, int knights) {
     std::string err;
     if (!Prepare(seed, err)) std::fprintf(stderr, "%s\n", err.c_str());
+    for (int k = 2; k <= knights; ++k) rt.players.Join(Device(int(Device::Keyboard1) + k - 1));
     rt.g.choosecharacter = 0;
     rt.world.EnterRoom("Room1");
 }
 
 void Scene::FlyFrame() {
-    if (keepFighting)
-        if (oPlayer* p = rt.world.First<oPlayer>()) p->egglives = 5;
+    if (keepFighting) rt.world.With<oPlayer>([](oPlayer& p) { p.egglives = 5; });
     Input& in = rt.input;
-    long f = frame;
-    if (f % 20 == 0) in.KeyDown(vk::Letter('W'));
-    if (f % 20 == 1) in.KeyUp(vk::Letter('W'));
-    if (f % 240 == 0) { in.KeyUp(vk::Letter('A')); in.KeyDown(vk::Letter('D')); }
-    if (f % 240 == 120) { in.KeyUp(vk::Letter('D')); in.KeyDown(vk::Letter('A')); }
+    const long f = frame;
+    for (int i = 0; i < rt.players.count; ++i) {
+        const KeySlot& k = rt.g.slots[size_t(KeyboardSlotOf(rt.players.seats[size_t(i)].device) - 1)];
+        if (f % 20 == 0) in.KeyDown(k.up);
+        if (f % 20 == 1) in.KeyUp(k.up);
+        if (f % 240 == 0) { in.KeyUp(k.left); in.KeyDown(k.right); }
+        if (f % 240 == 120) { in.KeyUp(k.right); in.KeyDown(k.left); }
+    }
     Frame();
 }
 

@@ -13,8 +13,10 @@ struct Scene : HeadlessGame {
     // (steady play) instead of ending on the defeat screen.
     bool keepFighting = false;
 
-    explicit Scene(uint64_t seed = 1);
-    // One frame, with the scripted minute of flight (flaps, steering left and right).
+    // `knights`: player 1 and partners on keyboard slots 2, 3 and 4, all flying the script.
+    explicit Scene(uint64_t seed = 1, int knights = 1);
+    // One frame, with the scripted minute of flight (flaps, steering left and
+    // right), each knight on its own keys.
     void FlyFrame();
     void Frame() { RunFrame(rt, report); ++frame; }
 };

@@ -13,7 +13,7 @@ struct AllocStats {
 AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& frame);
 
 void SimulationBench();
-void PeakOnce(long frames, bool keepFighting);  // the peak load alone, once: for a profiler
+void PeakOnce(long frames, bool keepFighting, int knights = 1);  // the peak load alone, once: for a profiler
 void DrawingBench();     // software and GL drawing: frame cost, allocations
 void ScreenshotBench();
 void StartBench();

@@ -15,12 +15,13 @@ constexpr int kRuns = 7;                  // the median of these many runs is re
 constexpr double kPeakGoal = 300000;      // updates/s at peak load
 constexpr long kWarmFrames = 600;         // before allocations are counted
 constexpr long kCountedFrames = 1800;
+constexpr int kCoopKnights = 4;           // the most player knights of a match
 
 // Updates per second of processor time, the median of several runs.
-double Rate(const std::function<void(Scene&)>& setUp, const std::function<bool(Scene&)>& frame) {
+double Rate(const std::function<void(Scene&)>& setUp, const std::function<bool(Scene&)>& frame, int knights = 1) {
     std::vector<double> rates;
     for (int r = 0; r < kRuns; ++r) {
-        Scene s;
+        Scene s(1, knights);
         setUp(s);
         long frames = 0;
         double sec = CpuSeconds([&] {
@@ -57,8 +58,8 @@ AllocStats CountAllocations(Scene& s, long frames, const std::function<void()>& 
     return st;
 }
 
-void PeakOnce(long frames, bool keepFighting) {
-    Scene s;
+void PeakOnce(long frames, bool keepFighting, int knights) {
+    Scene s(1, knights);
     s.keepFighting = keepFighting;
     SetUpFinalFight(s);
     double sec = CpuSeconds([&] {
@@ -74,15 +75,20 @@ void SimulationBench() {
     Figure("peak load: final fight, champion + 3 ghosts + confetti", Rate(SetUpFinalFight, fly), "updates/s",
            Goal::AtLeast, kPeakGoal);
     Figure("a whole tournament by rule", Rate([](Scene&) {}, TournamentFrame), "updates/s");
+    Figure("peak load with four player knights", Rate(SetUpFinalFight, fly, kCoopKnights), "updates/s", Goal::AtLeast,
+           kPeakGoal);
 
     Section("Heap allocations per steady frame of the final fight, headless (operator new, every thread)");
-    Scene s;
-    s.keepFighting = true;
-    SetUpFinalFight(s);
-    for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
-    AllocStats st = CountAllocations(s, kCountedFrames, [&] { s.FlyFrame(); });
-    Figure("final fight: allocations per frame (" + std::to_string(st.saveFrames) + " frames saving left out)",
-           st.perFrame, "");
-    Figure("final fight: frames that allocate, of " + std::to_string(kCountedFrames), double(st.framesAllocating),
-           "frames", Goal::AtMost, 0);
+    for (int knights : {1, kCoopKnights}) {
+        Scene s(1, knights);
+        s.keepFighting = true;
+        SetUpFinalFight(s);
+        for (long f = 0; f < kWarmFrames; ++f) s.FlyFrame();
+        AllocStats st = CountAllocations(s, kCountedFrames, [&] { s.FlyFrame(); });
+        const std::string who = knights == 1 ? "final fight" : "final fight, four knights";
+        Figure(who + ": allocations per frame (" + std::to_string(st.saveFrames) + " frames saving left out)",
+               st.perFrame, "");
+        Figure(who + ": frames that allocate, of " + std::to_string(kCountedFrames), double(st.framesAllocating),
+               "frames", Goal::AtMost, 0);
+    }
 }

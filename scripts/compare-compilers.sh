@@ -28,6 +28,7 @@ for s in "${seeds[@]}"; do
   runs+=("bot_seed$s|--headless --frames $frames --seed $s --room Room1 --set choosecharacter=0 --set easymode=1 --bot")
 done
 runs+=("tournament_from_title|--headless --frames 45000 --seed 1 --set easymode=1 --bot")
+runs+=("four_bots_from_title|--headless --frames 25000 --seed 2 --set easymode=1 --bot --bot-partners 3")
 runs+=("menus|--headless --frames 1800 --seed 11 --script tests/fixtures/title_to_joust.script --screenshot 470:SHOT0.png --screenshot 1200:SHOT1.png")
 status=0
 for r in "${runs[@]}"; do

@@ -20,7 +20,8 @@ TEST(Globals, FirstRunDefaults) {
     EXPECT_EQ(g.slots[0].down, 83);
     EXPECT_EQ(g.slots[1].up, 38);
     EXPECT_EQ(g.slots[2].right, 75);
-    EXPECT_EQ(g.slots[3].down, 74);
+    // Slot 4 has keys of its own, the keypad's 4, 6, 8 and 5, not slot 3's again.
+    EXPECT_EQ(g.slots[3], (KeySlot{100, 102, 104, 101}));
 }
 
 TEST(Globals, GetPlayerInputIgnoresUnknownSlots) {

@@ -37,6 +37,10 @@ ReplayFile Sample() {
         {9, {K::PadAdd}},                {9, {K::PadDown, int(PadButton::DpLeft)}},
         {9, {K::PadAxis, int(PadAxis::RightTrigger), 0, 0, -32768}}, {9, {K::PadUp, int(PadButton::A)}},
         {9, {K::PadRemove}},             {9, {K::Window, 0, 900, 700}},
+        // The other pads carry their ids; the bot partners press their actions.
+        {9, {K::PadAdd, 0, 0, 0, 0, 3}}, {9, {K::PadDown, int(PadButton::B), 0, 0, 0, 3}},
+        {9, {K::PadAxis, int(PadAxis::LeftX), 0, 0, 700, 4}}, {9, {K::PadRemove, 0, 0, 0, 0, 2}},
+        {9, {K::BotDown, int(Action::Flap), 0, 0, 0, 2}}, {9, {K::BotUp, int(Action::Right), 0, 0, 0, 4}},
     };
     r.checks = {{5, std::vector<uint32_t>(r.sections.size(), 0xdeadbeef)},
                 {9, std::vector<uint32_t>(r.sections.size(), 7)}};
@@ -70,6 +74,8 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(out.displayH, in.displayH);
     EXPECT_EQ(out.windowed, in.windowed);
     EXPECT_EQ(out.bot, in.bot);
+    EXPECT_EQ(out.partners, in.partners);
+    EXPECT_EQ(out.partnerSkins, in.partnerSkins);
     EXPECT_EQ(out.sets, in.sets);
     ASSERT_EQ(out.files.size(), in.files.size());
     for (size_t i = 0; i < in.files.size(); ++i) {
@@ -91,6 +97,21 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(out.frames, 10);
 }
 
+TEST(ReplayFile, BotPartnersFromTheCommandLineReadBack) {
+    for (const auto& [partners, skins] : std::vector<std::pair<int, std::vector<int>>>{{-1, {}}, {0, {}}, {3, {}}, {3, {4, 0, 15}}}) {
+        ReplayFile in = Sample();
+        in.partners = partners;
+        in.partnerSkins = skins;
+        ReplayFile out;
+        std::string error;
+        ASSERT_TRUE(ParseReplay(Text(in), out, error)) << error;
+        EXPECT_EQ(out.partners, partners);
+        EXPECT_EQ(out.partnerSkins, skins);
+        // No line at all without them: the replays recorded before read as they did.
+        EXPECT_EQ(Text(in).find("partners") != std::string::npos, partners >= 0);
+    }
+}
+
 TEST(ReplayFile, KeysAreWrittenByNameAndCodesNeverReadAsDigits) {
     EXPECT_EQ(ReplayEventLine(3, {K::KeyDown, vk::Letter('W')}), "3 down W\n");
     EXPECT_EQ(ReplayEventLine(3, {K::KeyUp, vk::Key0 + 7}), "3 up 7\n");
@@ -100,6 +121,10 @@ TEST(ReplayFile, KeysAreWrittenByNameAndCodesNeverReadAsDigits) {
     EXPECT_EQ(ReplayEventLine(3, {K::Pointer, 0, 0.5, 0.25}), "3 pointer 0.5 0.25\n");
     EXPECT_EQ(ReplayEventLine(3, {K::PadAxis, int(PadAxis::LeftY), 0, 0, -200}), "3 pad_axis lefty -200\n");
     EXPECT_EQ(ReplayEventLine(3, {K::PadDown, int(PadButton::Start)}), "3 pad_down start\n");
+    // Pad 1's lines are written as before there were more pads; the others name theirs.
+    EXPECT_EQ(ReplayEventLine(3, {K::PadDown, int(PadButton::Start), 0, 0, 0, 2}), "3 pad_down 2 start\n");
+    EXPECT_EQ(ReplayEventLine(3, {K::PadAdd, 0, 0, 0, 0, 4}), "3 pad_add 4\n");
+    EXPECT_EQ(ReplayEventLine(3, {K::BotDown, int(Action::Ability), 0, 0, 0, 3}), "3 bot_down 3 ability\n");
     // A key down and up in one frame is a tap; other pairs stay apart.
     EXPECT_EQ(ReplayEventLines(8, {{K::KeyDown, vk::Up}, {K::KeyUp, vk::Up}, {K::KeyDown, 65}, {K::KeyUp, 68},
                                    {K::KeyUp, 65}, {K::KeyDown, 65}}),
@@ -152,6 +177,10 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"unreadable savegametiltfeather.txt.bak permission%20denied", "unreadable empty.txt why", "line 11: file empty.txt is given twice"},
         {"unreadable savegametiltfeather.txt.bak permission%20denied", "unreadable x.bak %g", "line 11: unreadable x.bak: a '%' must be followed"},
         {"held another", "held", "line 12: held needs 1 value"},
+        {"held another", "partners", "line 12: partners needs the number of bot partners"},
+        {"held another", "partners 4", "line 12: partners '4' is not a whole number from 0 to 3"},
+        {"held another", "partners 1 4 5", "line 12: partners 1 takes at most 1 characters"},
+        {"held another", "partners 1 16", "line 12: partner character '16' is not a roster index from 0 to 15"},
         {"held another", "held a b", "line 12: unexpected 'b' after held"},
         {"0 down ENTER", "0 jump", "line 14: unknown event 'jump'"},
         {"0 down ENTER", "0 down NOSUCH", "line 14: unknown key 'NOSUCH'"},
@@ -168,7 +197,14 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 pointer 0.5", "line 14: pointer needs FX FY"},
         {"0 down ENTER", "0 pad_down", "line 14: pad_down needs a BUTTON"},
         {"0 down ENTER", "0 pad_down trigger", "line 14: unknown pad button 'trigger' (one of a b x y"},
-        {"0 down ENTER", "0 pad_add 1", "line 14: unexpected '1' after pad_add"},
+        {"0 down ENTER", "0 pad_add 1 2", "line 14: unexpected '2' after pad_add"},
+        {"0 down ENTER", "0 pad_add 5", "line 14: pad id '5' is not a whole number from 1 to 4"},
+        {"0 down ENTER", "0 pad_down 0 a", "line 14: pad id '0' is not a whole number from 1 to 4"},
+        {"0 down ENTER", "0 pad_axis 2 leftx", "line 14: pad_axis needs AXIS VALUE"},
+        {"0 down ENTER", "0 bot_down 2", "line 14: bot_down needs PLAYER ACTION"},
+        {"0 down ENTER", "0 bot_down 5 flap", "line 14: bot_down: player '5' is not a whole number from 1 to 4"},
+        {"0 down ENTER", "0 bot_up 2 jump", "line 14: bot_up: unknown action 'jump'"},
+        {"0 down ENTER", "0 bot_up 2 flap x", "line 14: unexpected 'x' after bot_up"},
         {"0 down ENTER", "0 pad_axis leftx", "line 14: pad_axis needs AXIS VALUE"},
         {"0 down ENTER", "0 pad_axis lefty 32768", "line 14: pad_axis: '32768' is not a whole number from -32768 to 32767"},
         {"0 down ENTER", "0 pad_axis lefty 1.5", "line 14: pad_axis: '1.5'"},

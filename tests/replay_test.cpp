@@ -152,6 +152,7 @@ TEST(Replay, TheReplayHoldsItsOwnStartAndIsReadStrictly) {
         {"--headless --replay " + rp + " --seed 3", 2, "--seed cannot be used with --replay"},
         {"--headless --replay " + rp + " --set easymode=1", 2, "--set cannot be used with --replay"},
         {"--headless --replay " + rp + " --bot", 2, "--bot cannot be used with --replay"},
+        {"--headless --replay " + rp + " --bot-partners 2", 2, "--bot-partners cannot be used with --replay"},
         {"--headless --replay " + rp + " --frames 9", 2, "--frames cannot be used with --replay"},
         {"--headless --replay " + rp + " --record " + (d / "x").string(), 2, "--record cannot be used"},
         {"--headless --verify", 2, "--verify checks a replay: it needs --replay FILE"},

@@ -88,6 +88,15 @@ TEST(Script, PadLinesAreReadStrictly) {
         {"1 pad_axis leftx 0 0", "unexpected '0' after pad_axis"},
         {"1 pad_remove now", "unexpected 'now' after pad_remove"},
         {"1 pad_add", "pad_add while the pad is plugged in"},
+        {"1 pad_add 2", ""},
+        {"1 pad_add 1", "pad_add while the pad is plugged in"},
+        {"1 pad_down 1 a", ""},
+        {"1 pad_axis 1 leftx 5", ""},
+        {"1 pad_down 2 a", "pad_down with no pad 2 plugged in"},
+        {"1 pad_down 5 a", "pad id '5' is not a whole number from 1 to 4"},
+        {"1 pad_down 0 a", "pad id '0'"},
+        {"1 pad_down 1", "pad_down needs a BUTTON"},
+        {"1 pad_axis 1 leftx 5 6", "unexpected '6' after pad_axis"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -113,6 +122,9 @@ TEST(Script, ThePadIsPluggedInBeforeItIsUsed) {
         {"0 pad_add\n3 pad_remove\n4 pad_add\n5 pad_down b\n", ""},
         {"0 pad_add\n3 pad_press a\n4 pad_remove\n", ""},  // the press's release at 4 is not at fault
         {"0 pad_remove\n", "line 1: pad_remove with no pad plugged in"},
+        // Each pad by itself: pad 1 plugged in is not pad 3.
+        {"0 pad_add\n1 pad_down 3 a\n", "line 2: pad_down with no pad 3 plugged in at frame 1 (pad_add 3 first)"},
+        {"0 pad_add 3\n1 pad_press 3 a\n2 pad_add\n3 pad_remove 3\n", ""},
     };
     for (const Case& c : cases) {
         Script s;

@@ -37,6 +37,11 @@ TEST(SettingsFile, EverySettingRoundTrips) {
         cases.emplace_back();
         cases.back().volume = {v, 100 - v, v};
     }
+    for (int n : {1, 3}) {
+        cases.emplace_back();
+        cases.back().botPartners = n;
+        cases.back().joustEachOther = n == 3;
+    }
     for (const Settings& s : cases) {
         std::string text = FormatSettings(s);
         SettingsRead r = ParseSettings(text);
@@ -116,6 +121,11 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"reduced_flashing\": 1}", "reduced_flashing: 1 is not true or false"},
         {"{\"fullscreen\": \"true\"}", "fullscreen: \"true\""},
         {"{\"vsync\": null}", "vsync: null"},
+        {"{\"bot_partners\": 4}", "bot_partners: 4 is not a whole number from 0 to 3"},
+        {"{\"bot_partners\": -1}", "bot_partners: -1"},
+        {"{\"bot_partners\": 1.0}", "bot_partners: 1.0"},
+        {"{\"bot_partners\": 18446744073709551615}", "bot_partners"},
+        {"{\"joust_each_other\": 1}", "joust_each_other: 1 is not true or false"},
         {"{\"bindings\": [\"A\"]}", "bindings: [\"A\"] is not an object"},
         {"{\"bindings\": {\"flap\": \"space\"}}", "bindings.flap: \"space\" is not a key name"},
         {"{\"bindings\": {\"flap\": 32}}", "bindings.flap: 32 is not a key name"},

@@ -99,6 +99,10 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
         }
     }
     rt.g.slots[0] = rt.settings.bindings;
+    rt.players.Alone();
+    rt.players.SetBotPartners(o.botPartners >= 0 ? o.botPartners : rt.settings.botPartners);
+    for (size_t i = 0; i < o.partnerSkins.size() && int(i) + 1 < rt.players.count; ++i)
+        rt.players.seats[i + 1].skin = o.partnerSkins[i];
     for (auto& [k, v] : o.sets)
         if (!SetGlobal(rt, k, v, error)) return false;
     rt.keepWindowed = o.windowed;

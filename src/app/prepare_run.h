@@ -16,6 +16,10 @@ struct RunSettings {
     std::vector<std::pair<std::string, std::string>> sets;
     bool windowed = false;
     uint64_t seed = 1;
+    // Knights flown by the bot beside player 1: -1 as settings.json has it;
+    // and the characters they fly as, in player order (the rest: the next free ones).
+    int botPartners = -1;
+    std::vector<int> partnerSkins;
 };
 
 // Reads the image table alone (PrepareRun reads it too, when not yet read):

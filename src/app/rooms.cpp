@@ -9,6 +9,7 @@
 #include "match/screens/banners.h"
 #include "match/screens/screens.h"
 #include "player/player.h"
+#include "player/knights.h"
 #include "scene/dressing.h"
 #include "ui/title.h"
 
@@ -24,14 +25,14 @@ constexpr Ledge kLedges[] = {
 // Room for the effects alive at once in a busy fight (dust, feathers, the
 // final fight's confetti) and for the trail, made before the match starts.
 constexpr size_t kEffectsAtOnce = 600;
-constexpr size_t kTrailDotsAtOnce = 64;
+constexpr size_t kTrailDotsPerKnight = 64;
 constexpr size_t kKnightsAtOnce = 16;  // enemy knights, ghosts among them
 constexpr size_t kEggsAtOnce = 16;
 
 void BuildArena(Runtime& rt) {
     World& w = rt.world;
     w.Reserve<oGenericFadeoutEffect>(kEffectsAtOnce);
-    w.Reserve<oTrail>(kTrailDotsAtOnce);
+    w.Reserve<oTrail>(kTrailDotsPerKnight * size_t(rt.players.count));
     w.Reserve<oEnemy>(kKnightsAtOnce);
     w.Reserve<oEgg>(kEggsAtOnce);
     w.Create<oFondoBg>(0, 0, 1000);
@@ -54,7 +55,7 @@ void BuildArena(Runtime& rt) {
         w.Create<oEnemySpawner>(-80, y, 0);
         w.Create<oEnemySpawner>(kArenaWidth + 80, y, 0);
     }
-    w.Create<oPlayer>(775, kFloorTop - 5, 0);
+    CreatePlayerKnights(rt, kFloorTop - 5);
     auto* game = w.Create<oGame>(kArenaWidth / 2, 600, -45);
     game->screens = ArenaScreens();
 }

@@ -55,18 +55,34 @@ bool KeysPressed(const Input& in, Action a, int except) {
     return false;
 }
 
-bool PadHeld(const Input& in, Action a) {
+namespace {
+template <class PadT>
+bool HeldOn(const PadT& pad, Action a) {
     const Binding* b = Of(a);
     if (!b) return false;
     for (PadButton p : b->buttons)
-        if (in.PadHeld(p)) return true;
-    return b->stick != StickDir::Count && in.StickHeld(b->stick);
+        if (pad.PadHeld(p)) return true;
+    return b->stick != StickDir::Count && pad.StickHeld(b->stick);
 }
+template <class PadT>
+bool PressedOn(const PadT& pad, Action a) {
+    const Binding* b = Of(a);
+    if (!b) return false;
+    for (PadButton p : b->buttons)
+        if (pad.PadPressed(p)) return true;
+    return b->stick != StickDir::Count && pad.StickPressed(b->stick);
+}
+// One pad's state asked as the input is asked.
+struct OnePad {
+    const Input::PadState& s;
+    bool PadHeld(PadButton b) const { return s.Held(b); }
+    bool PadPressed(PadButton b) const { return s.Pressed(b); }
+    bool StickHeld(StickDir d) const { return s.StickHeld(d); }
+    bool StickPressed(StickDir d) const { return s.StickPressed(d); }
+};
+}  // namespace
 
-bool PadPressed(const Input& in, Action a) {
-    const Binding* b = Of(a);
-    if (!b) return false;
-    for (PadButton p : b->buttons)
-        if (in.PadPressed(p)) return true;
-    return b->stick != StickDir::Count && in.StickPressed(b->stick);
-}
+bool PadHeld(const Input& in, Action a) { return HeldOn(in, a); }
+bool PadPressed(const Input& in, Action a) { return PressedOn(in, a); }
+bool PadHeld(const Input& in, Action a, int pad) { return HeldOn(OnePad{in.Pad(pad)}, a); }
+bool PadPressed(const Input& in, Action a, int pad) { return PressedOn(OnePad{in.Pad(pad)}, a); }

@@ -16,5 +16,7 @@ void StartGame(Globals& g) {
     g.slots[0] = {vk::Letter('A'), vk::Letter('D'), vk::Letter('W'), vk::Letter('S')};
     g.slots[1] = {vk::Left, vk::Right, vk::Up, vk::Down};
     g.slots[2] = {vk::Letter('H'), vk::Letter('K'), vk::Letter('U'), vk::Letter('J')};
-    g.slots[3] = {vk::Letter('H'), vk::Letter('K'), vk::Letter('U'), vk::Letter('J')};
+    // Slot 4 on the keypad's 4, 6, 8 and 5: with slot 3's keys two knights
+    // would fly by one set of keys.
+    g.slots[3] = {vk::Keypad(4), vk::Keypad(6), vk::Keypad(8), vk::Keypad(5)};
 }

@@ -66,78 +66,132 @@ bool Input::Apply(const InputEvent& e) {
 
 bool Input::ApplyPad(const InputEvent& e) {
     using K = InputEvent::Kind;
+    if (e.kind == K::BotDown || e.kind == K::BotUp) return ApplyBot(e);
+    if (e.pad < 1 || e.pad > kPads) return false;
+    PadFeed& p = pads_[size_t(e.pad - 1)];
     if (e.kind == K::PadAdd) {
-        if (padConnected_) return false;
-        padConnected_ = true;
+        if (p.connected) return false;
+        p.connected = true;
+        p.idle = false;
         return true;
     }
-    if (!padConnected_) return false;
+    if (!p.connected) return false;
     if (e.kind == K::PadRemove) {
-        padConnected_ = false;
-        padLostEv_ = true;
-        padPhys_.fill(false);
-        padAxis_.fill(0);
+        p.connected = false;
+        p.lostEv = true;
+        p.phys.fill(false);
+        p.axis.fill(0);
         return true;
     }
     if (e.kind == K::PadAxis) {
         if (e.code < 0 || e.code >= kPadAxes) return false;
         const int v = std::clamp(e.value, kAxisMin, kAxisMax);
-        if (padAxis_[size_t(e.code)] == v) return false;
-        padAxis_[size_t(e.code)] = v;
+        if (p.axis[size_t(e.code)] == v) return false;
+        p.axis[size_t(e.code)] = v;
         return true;
     }
     const int i = PadIndex(PadButton(e.code));
     if (i < 0) return false;
     const bool down = e.kind == K::PadDown;
-    if (padPhys_[size_t(i)] == down) return false;
-    if (down) padPhysPressed_[size_t(i)] = true;
-    padPhys_[size_t(i)] = down;
+    if (p.phys[size_t(i)] == down) return false;
+    if (down) p.physPressed[size_t(i)] = true;
+    p.phys[size_t(i)] = down;
     return true;
 }
 
-double Input::PadAxisValue(PadAxis a) const {
+bool Input::ApplyBot(const InputEvent& e) {
+    if (e.code < 0 || e.code > int(Action::Ability)) return false;
+    const int bit = BotBit(e.pad, Action(e.code));
+    if (bit < 0) return false;
+    const bool down = e.kind == InputEvent::Kind::BotDown;
+    if (botPhys_[size_t(bit)] == down) return false;
+    if (down) botPhysPressed_[size_t(bit)] = true;
+    botPhys_[size_t(bit)] = down;
+    return true;
+}
+
+double Input::PadState::AxisValue(PadAxis a) const {
     int i = int(a);
     if (i < 0 || i >= kPadAxes) return 0;
-    return std::clamp(double(padAxis_[size_t(i)]) / kAxisMax, -1.0, 1.0);
+    return std::clamp(double(axis[size_t(i)]) / kAxisMax, -1.0, 1.0);
 }
 
 bool Input::AnyPadButtonPressed() const {
-    for (bool p : padPressed_) if (p) return true;
+    for (bool p : any_.pressed) if (p) return true;
     return false;
 }
 
-void Input::PadFrame() {
-    padLost_ = padLostEv_;
-    padLostEv_ = false;
-    padHeld_ = padPhys_;
-    for (int i = 0; i < kPadButtons; ++i) padPressed_[size_t(i)] = padPhysPressed_[size_t(i)];
-    padPhysPressed_.fill(false);
+void Input::PadFrameOf(PadFeed& p) {
+    PadState& s = p.now;
+    s.connected = p.connected;
+    s.lost = p.lostEv;
+    p.lostEv = false;
+    s.held = p.phys;
+    s.pressed = p.physPressed;
+    p.physPressed.fill(false);
+    s.axis = p.axis;
     // A radial deadzone: the stick's distance from the centre decides, so a
     // diagonal push is as easy as a straight one and a worn stick resting a
     // little off centre moves nothing.
-    double x = PadAxisValue(PadAxis::LeftX), y = PadAxisValue(PadAxis::LeftY);
+    double x = s.AxisValue(PadAxis::LeftX), y = s.AxisValue(PadAxis::LeftY);
     // No pad (or the stick at rest): no distance to work out.
     double m = x == 0 && y == 0 ? 0.0 : std::hypot(x, y);
     if (m <= kStickDeadzone) {
-        stickX_ = stickY_ = 0;
+        s.stickX = s.stickY = 0;
     } else {
         double k = std::min(1.0, (m - kStickDeadzone) / (1 - kStickDeadzone)) / m;
-        stickX_ = x * k;
-        stickY_ = y * k;
+        s.stickX = x * k;
+        s.stickY = y * k;
     }
-    const double push[] = {-stickY_, stickY_, -stickX_, stickX_};  // up, down, left, right
-    for (size_t d = 0; d < stickHeld_.size(); ++d) {
-        bool was = stickHeld_[d];
-        stickHeld_[d] = push[d] > (was ? kStickLetGo : kStickPush);
-        stickPressed_[d] = stickHeld_[d] && !was;
+    const double push[] = {-s.stickY, s.stickY, -s.stickX, s.stickX};  // up, down, left, right
+    bool busy = s.connected || s.lost;
+    for (size_t d = 0; d < s.stickHeld.size(); ++d) {
+        bool was = s.stickHeld[d];
+        s.stickHeld[d] = push[d] > (was ? kStickLetGo : kStickPush);
+        s.stickPressed[d] = s.stickHeld[d] && !was;
+        busy = busy || s.stickHeld[d] || s.stickPressed[d];
     }
+    for (size_t i = 0; i < s.held.size(); ++i) busy = busy || s.held[i] || s.pressed[i];
+    // Unplugged and let go: the frames change nothing until it comes back.
+    p.idle = !busy;
+}
+
+void Input::PadFrame() {
+    any_ = PadState{};
+    double reach = -1;
+    for (PadFeed& p : pads_) {
+        if (p.idle) continue;
+        PadFrameOf(p);
+        const PadState& s = p.now;
+        any_.connected = any_.connected || s.connected;
+        any_.lost = any_.lost || s.lost;
+        for (size_t i = 0; i < s.held.size(); ++i) {
+            any_.held[i] = any_.held[i] || s.held[i];
+            any_.pressed[i] = any_.pressed[i] || s.pressed[i];
+        }
+        for (size_t d = 0; d < s.stickHeld.size(); ++d) {
+            any_.stickHeld[d] = any_.stickHeld[d] || s.stickHeld[d];
+            any_.stickPressed[d] = any_.stickPressed[d] || s.stickPressed[d];
+        }
+        // The stick and the axes of the pad pushed furthest (the first of equals).
+        const double r = std::fabs(s.stickX) + std::fabs(s.stickY);
+        if (r > reach) {
+            reach = r;
+            any_.stickX = s.stickX;
+            any_.stickY = s.stickY;
+            any_.axis = s.axis;
+        }
+    }
+    botHeld_ = botPhys_;
+    botPressed_ = botPhysPressed_;
+    botPhysPressed_.reset();
 }
 
 bool Input::AnyKeyPressed() const { return pressed_.any(); }
 
 bool Input::AnyPressed() const {
     if (pressed_.any() || AnyPadButtonPressed()) return true;
-    for (bool p : stickPressed_) if (p) return true;
+    for (bool p : any_.stickPressed) if (p) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/design_size.h"
+#include "core/action.h"
 #include "core/pad.h"
 #include "core/vk.h"
 
@@ -12,11 +13,13 @@
 // window, the headless script, the bot, a replay) goes through these, so that
 // a run's events can be recorded and fed again.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch, Window };
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch,
+                      BotDown, BotUp, Window };
     Kind kind = Kind::KeyDown;
-    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis
+    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis, the bot's action
     double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way); a window's width and height
     int value = 0;        // a pad axis, kAxisMin .. kAxisMax
+    int pad = 1;          // the pad (1..kPads) of a pad event; the player (1..kMaxPlayers) of a bot's
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -69,13 +72,22 @@ public:
     // Whether the on-screen keys act this frame (they are hidden otherwise).
     void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
-    // The gamepad that drives player 1: the platform passes on the events of
-    // one pad only. Button and axis events count only while a pad is plugged in.
-    void PadAdd() { Feed({InputEvent::Kind::PadAdd}); }
-    void PadRemove() { Feed({InputEvent::Kind::PadRemove}); }  // unplugged: everything is let go
-    void PadButtonDown(PadButton b) { Feed({InputEvent::Kind::PadDown, int(b)}); }
-    void PadButtonUp(PadButton b) { Feed({InputEvent::Kind::PadUp, int(b)}); }
-    void PadAxisMotion(PadAxis a, int value) { Feed({InputEvent::Kind::PadAxis, int(a), 0, 0, value}); }  // kAxisMin .. kAxisMax
+    // The gamepads, each by its number 1..kPads (the platform numbers them in
+    // the order they were plugged in). Button and axis events of a pad count
+    // only while it is plugged in.
+    static constexpr int kPads = 4;
+    void PadAdd(int pad = 1) { Feed({InputEvent::Kind::PadAdd, 0, 0, 0, 0, pad}); }
+    void PadRemove(int pad = 1) { Feed({InputEvent::Kind::PadRemove, 0, 0, 0, 0, pad}); }  // unplugged: everything is let go
+    void PadButtonDown(PadButton b, int pad = 1) { Feed({InputEvent::Kind::PadDown, int(b), 0, 0, 0, pad}); }
+    void PadButtonUp(PadButton b, int pad = 1) { Feed({InputEvent::Kind::PadUp, int(b), 0, 0, 0, pad}); }
+    void PadAxisMotion(PadAxis a, int value, int pad = 1) { Feed({InputEvent::Kind::PadAxis, int(a), 0, 0, value, pad}); }  // kAxisMin .. kAxisMax
+    // The bot's buttons for the knight of a player (1..kBotPlayers): its four
+    // actions, Left, Right, Flap and Ability, pressed and let go like keys.
+    static constexpr int kBotPlayers = 4;
+    void BotDown(int player, Action a) { Feed({InputEvent::Kind::BotDown, int(a), 0, 0, 0, player}); }
+    void BotUp(int player, Action a) { Feed({InputEvent::Kind::BotUp, int(a), 0, 0, 0, player}); }
+    bool BotHeld(int player, Action a) const { return BotBit(player, a) >= 0 && botHeld_[size_t(BotBit(player, a))]; }
+    bool BotPressed(int player, Action a) const { return BotBit(player, a) >= 0 && botPressed_[size_t(BotBit(player, a))]; }
     // The events the last BeginFrame took in, in the order they were fed.
     const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
@@ -92,23 +104,42 @@ public:
     // unless a script or a replay says otherwise).
     bool Focus() const { return focus_; }
 
-    bool PadConnected() const { return padConnected_; }
-    // The pad was unplugged since the previous frame.
-    bool PadLost() const { return padLost_; }
-    bool PadHeld(PadButton b) const { return PadIndex(b) >= 0 && padHeld_[size_t(PadIndex(b))]; }
-    bool PadPressed(PadButton b) const { return PadIndex(b) >= 0 && padPressed_[size_t(PadIndex(b))]; }
+    // What the menus read: every pad together (a button held on any of them is
+    // held; the stick pushed furthest is the stick).
+    bool PadConnected() const { return any_.connected; }
+    // A pad was unplugged since the previous frame.
+    bool PadLost() const { return any_.lost; }
+    bool PadHeld(PadButton b) const { return any_.Held(b); }
+    bool PadPressed(PadButton b) const { return any_.Pressed(b); }
     bool AnyPadButtonPressed() const;
     // Any key, pad button or stick direction pressed this frame: without one,
     // every question of what was pressed has the answer no.
     bool AnyPressed() const;
     // An axis as a fraction: -1 .. 1 for the sticks, 0 .. 1 for the triggers.
-    double PadAxisValue(PadAxis a) const;
+    double PadAxisValue(PadAxis a) const { return any_.AxisValue(a); }
     // The left stick after its radial deadzone: 0 inside it, then rising to 1 at full push.
-    double StickX() const { return stickX_; }
-    double StickY() const { return stickY_; }
+    double StickX() const { return any_.stickX; }
+    double StickY() const { return any_.stickY; }
     // The left stick pushed far enough in a direction, like a held button.
-    bool StickHeld(StickDir d) const { return StickIndex(d) >= 0 && stickHeld_[size_t(StickIndex(d))]; }
-    bool StickPressed(StickDir d) const { return StickIndex(d) >= 0 && stickPressed_[size_t(StickIndex(d))]; }
+    bool StickHeld(StickDir d) const { return any_.StickHeld(d); }
+    bool StickPressed(StickDir d) const { return any_.StickPressed(d); }
+
+    // One pad (1..kPads) as this frame has it.
+    struct PadState {
+        bool connected = false, lost = false;
+        std::array<bool, kPadButtons> held{}, pressed{};
+        std::array<int, kPadAxes> axis{};
+        double stickX = 0, stickY = 0;
+        std::array<bool, size_t(StickDir::Count)> stickHeld{}, stickPressed{};
+
+        bool Held(PadButton b) const { return PadIndex(b) >= 0 && held[size_t(PadIndex(b))]; }
+        bool Pressed(PadButton b) const { return PadIndex(b) >= 0 && pressed[size_t(PadIndex(b))]; }
+        bool StickHeld(StickDir d) const { return StickIndex(d) >= 0 && stickHeld[size_t(StickIndex(d))]; }
+        bool StickPressed(StickDir d) const { return StickIndex(d) >= 0 && stickPressed[size_t(StickIndex(d))]; }
+        double AxisValue(PadAxis a) const;
+    };
+    // A pad that is not there reads as one with nothing held.
+    const PadState& Pad(int pad) const { return pad >= 1 && pad <= kPads ? pads_[size_t(pad - 1)].now : none_; }
 
     void AddVirtualKey(double x, double y, double w, double h, int key) {
         vkeys_.push_back({x, y, w, h, key});
@@ -127,8 +158,12 @@ public:
 private:
     static int PadIndex(PadButton b) { return int(b) >= 0 && int(b) < kPadButtons ? int(b) : -1; }
     static int StickIndex(StickDir d) { return int(d) >= 0 && int(d) < int(StickDir::Count) ? int(d) : -1; }
+    static int BotBit(int player, Action a) {
+        return player >= 1 && player <= kBotPlayers && int(a) >= 0 && int(a) < kBotActions ? (player - 1) * kBotActions + int(a) : -1;
+    }
     bool Apply(const InputEvent& e);
     bool ApplyPad(const InputEvent& e);
+    bool ApplyBot(const InputEvent& e);
     void PadFrame();
 
     // Bit sets: a frame's start works on whole words, not key by key (the
@@ -145,9 +180,20 @@ private:
     std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;
 
-    bool padConnected_ = false, padLost_ = false, padLostEv_ = false;
-    std::array<bool, kPadButtons> padPhys_{}, padPhysPressed_{}, padHeld_{}, padPressed_{};
-    std::array<int, kPadAxes> padAxis_{};
-    double stickX_ = 0, stickY_ = 0;
-    std::array<bool, size_t(StickDir::Count)> stickHeld_{}, stickPressed_{};
+    // A pad as the events leave it, and as the frame has it.
+    struct PadFeed {
+        bool connected = false, lostEv = false;
+        bool idle = true;  // unplugged and its frame state all let go: nothing to work out
+        std::array<bool, kPadButtons> phys{}, physPressed{};
+        std::array<int, kPadAxes> axis{};
+        PadState now;
+    };
+    static void PadFrameOf(PadFeed& p);
+    std::array<PadFeed, kPads> pads_;
+    PadState any_, none_;
+
+    // The bot's actions: Left, Right, Flap and Ability for each player.
+    static constexpr int kBotActions = 4;
+    using BotBits = std::bitset<size_t(kBotPlayers * kBotActions)>;
+    BotBits botPhys_, botPhysPressed_, botHeld_, botPressed_;
 };

@@ -22,6 +22,7 @@ struct MatchState {
     double newwavetime = 0;  // frames left of the new-team highlight
     double nightshader = 0;  // strength of the night shade, 0..1
     int sparduckuslives = 0;  // player knights unhorsed while the eighth team is fought
+    int players = 0;          // the player knights that started the joust
 
     // The tournament, by wave and by knight number.
     std::array<std::string, kWaves> waveteam, wavesaying, waveloss;

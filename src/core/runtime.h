@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/match_state.h"
 #include "core/platform_if.h"
+#include "core/players.h"
 #include "core/rng.h"
 #include "core/save_state.h"
 #include "core/settings.h"
@@ -35,6 +36,8 @@ struct Runtime {
     // The match of the arena room; null in any other room. Declared before
     // the world, whose objects clear it when they go.
     MatchState* match = nullptr;
+    // The player knights of the arena room and the device each one listens to.
+    Players players;
     World world{this};
     Input input;
     Audio* audio = nullptr;

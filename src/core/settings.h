@@ -9,7 +9,8 @@
 
 // The player's settings, kept in settings.json beside the save file (which
 // keeps its own options). None of them changes what the match does, except
-// the key bindings and the touch keys, which change what the input means.
+// the key bindings and the touch keys, which change what the input means,
+// and the co-op choices, which change who plays.
 
 enum class ShakeLevel { Full, Reduced, Off };
 enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been seen
@@ -26,6 +27,11 @@ struct Settings {
     bool fullscreen = true;  // the match's switch to full screen applies it
     bool vsync = true;
     KeySlot bindings = DefaultBindings();
+    // Co-op: knights flown by the bot beside player 1 (0..kMaxBotPartners),
+    // and whether player knights joust each other as they joust the enemies.
+    static constexpr int kMaxBotPartners = 3;
+    int botPartners = 0;
+    bool joustEachOther = false;
 
     static KeySlot DefaultBindings();
     bool operator==(const Settings&) const = default;

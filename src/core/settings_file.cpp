@@ -169,6 +169,15 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
     }
     if (auto it = j.find("bindings"); it != j.end())
         if (!ReadBindings(*it, s.bindings, error)) return false;
+    if (auto it = j.find("bot_partners"); it != j.end()) {
+        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > Settings::kMaxBotPartners)
+            return bad("bot_partners", *it, "is not a whole number from 0 to 3");
+        s.botPartners = int(it->get<long long>());
+    }
+    if (auto it = j.find("joust_each_other"); it != j.end()) {
+        if (!it->is_boolean()) return bad("joust_each_other", *it, "is not true or false");
+        s.joustEachOther = it->get<bool>();
+    }
     return true;
 }
 }  // namespace
@@ -196,6 +205,9 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     j["touch_keys"] = TouchKeysName(s.touchKeys);
     j["fullscreen"] = s.fullscreen;
     j["vsync"] = s.vsync;
+    // The co-op choices only once made: a file of one player stays as it was.
+    if (s.botPartners != 0 || j.contains("bot_partners")) j["bot_partners"] = s.botPartners;
+    if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;
     json& b = j["bindings"];
     if (!b.is_object()) b = json::object();
     for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));

@@ -4,6 +4,7 @@
 #include "core/vk.h"
 #include "debug/bot_pilot.h"
 #include "player/player.h"
+#include "player/knights.h"
 #include "ui/title.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Bot::Step(Runtime& rt) {
         Menus(rt);
         return;
     }
-    oPlayer* p = rt.world.First<oPlayer>();
+    oPlayer* p = PlayerKnight(rt.world, 1);
     const MatchState* g = rt.match;
     // The select screen: Enter starts the joust with the character shown.
     // After a defeat it takes the same character again, after a victory a

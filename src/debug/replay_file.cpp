@@ -7,6 +7,12 @@
 
 using namespace replay_text;
 
+namespace {
+// The pad's id, written for every pad but the first (whose lines have none,
+// as they had before there were more).
+std::string PadWord(const InputEvent& e) { return e.pad == 1 ? std::string() : " " + std::to_string(e.pad); }
+}  // namespace
+
 std::string ReplayHeaderText(const ReplayFile& r) {
     std::string s = std::string(kMagic) + " " + std::to_string(ReplayFile::kVersion) + "\n";
     s += "seed " + std::to_string(r.seed) + "\n";
@@ -14,6 +20,11 @@ std::string ReplayHeaderText(const ReplayFile& r) {
     s += "display " + std::to_string(r.displayW) + "x" + std::to_string(r.displayH) + "\n";
     s += std::string("windowed ") + (r.windowed ? "1" : "0") + "\n";
     s += std::string("bot ") + (r.bot ? "1" : "0") + "\n";
+    if (r.partners >= 0) {
+        s += "partners " + std::to_string(r.partners);
+        for (int k : r.partnerSkins) s += " " + std::to_string(k);
+        s += "\n";
+    }
     for (auto& [k, v] : r.sets) s += "set " + k + "=" + v + "\n";
     for (auto& f : r.files) {
         if (f.unreadable) {
@@ -47,12 +58,14 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
             for (const ButtonEvent& b : kButtonEvents)
                 if (b.kind == e.kind && b.button == e.code) return s + b.name + "\n";
             break;
-        case K::PadAdd: return s + "pad_add\n";
-        case K::PadRemove: return s + "pad_remove\n";
-        case K::PadDown: return s + "pad_down " + std::string(PadButtonName(PadButton(e.code))) + "\n";
-        case K::PadUp: return s + "pad_up " + std::string(PadButtonName(PadButton(e.code))) + "\n";
+        case K::PadAdd: return s + "pad_add" + PadWord(e) + "\n";
+        case K::PadRemove: return s + "pad_remove" + PadWord(e) + "\n";
+        case K::PadDown: return s + "pad_down" + PadWord(e) + " " + std::string(PadButtonName(PadButton(e.code))) + "\n";
+        case K::PadUp: return s + "pad_up" + PadWord(e) + " " + std::string(PadButtonName(PadButton(e.code))) + "\n";
         case K::PadAxis:
-            return s + "pad_axis " + std::string(PadAxisName(PadAxis(e.code))) + " " + std::to_string(e.value) + "\n";
+            return s + "pad_axis" + PadWord(e) + " " + std::string(PadAxisName(PadAxis(e.code))) + " " + std::to_string(e.value) + "\n";
+        case K::BotDown: return s + "bot_down " + std::to_string(e.pad) + " " + BotActionName(e.code) + "\n";
+        case K::BotUp: return s + "bot_up " + std::to_string(e.pad) + " " + BotActionName(e.code) + "\n";
     }
     return s + "# an event no replay can hold\n";
 }

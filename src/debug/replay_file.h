@@ -18,6 +18,7 @@
 //   display 1366x768            the display size the window code saw
 //   windowed 0                  1: the match stayed in a window
 //   bot 1                       1: the bot flew (its keys are among the events)
+//   partners 2 4 5              bot partners given on the command line, and their characters if chosen
 //   set easymode=1              each --set, in order
 //   file NAME LENGTH TEXT       a file of the data folder at the start
 //   unreadable NAME WHY         one that could not be read, and why
@@ -31,7 +32,9 @@
 // lmb_up, rmb_down, rmb_up, mmb_down, mmb_up, pointer FX FY (fractions of the
 // output), focus, blur, touch (a touch screen was touched), window W H (the window's size changed), and the
 // gamepad's pad_add, pad_remove, pad_down BUTTON,
-// pad_up BUTTON, pad_axis AXIS VALUE (SDL's names, as in a script). A file's text and a reason are percent-encoded (any
+// pad_up BUTTON, pad_axis AXIS VALUE (SDL's names, as in a script; each may have the pad's id 1..4 after
+// its name, none for pad 1), and the bot partners' bot_down PLAYER ACTION, bot_up PLAYER ACTION (left,
+// right, flap, ability). A file's text and a reason are percent-encoded (any
 // byte outside ! to ~, and % and #, as %XX).
 struct ReplayFile {
     static constexpr int kVersion = 1;
@@ -41,6 +44,8 @@ struct ReplayFile {
     int displayW = 1366, displayH = 768;
     bool windowed = false;
     bool bot = false;
+    int partners = -1;  // bot partners from the command line; -1: as the settings have them
+    std::vector<int> partnerSkins;
     std::vector<std::pair<std::string, std::string>> sets;
     struct File {
         std::string name, text;

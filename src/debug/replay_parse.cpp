@@ -2,6 +2,8 @@
 #include <set>
 
 #include "core/pad.h"
+#include "core/players.h"
+#include "debug/pad_script.h"
 #include "core/platform_if.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
@@ -110,6 +112,7 @@ private:
             return true;
         }
         if (key == "sections") return Sections(w);
+        if (key == "partners") return Partners(w);
         if (key != "seed" && key != "room" && key != "display" && key != "windowed" && key != "bot")
             return Fail("unknown line '" + key + "'");
         if (!Once(key) || !Args(w, 1)) return false;
@@ -134,6 +137,23 @@ private:
             return Flag(v, r_.windowed, key);
         } else {
             return Flag(v, r_.bot, key);
+        }
+        return true;
+    }
+
+    // partners N [SKIN ...]: the bot partners and, when chosen, their characters.
+    bool Partners(const std::vector<std::string_view>& w) {
+        if (!Once("partners")) return false;
+        if (w.size() < 2) return Fail("partners needs the number of bot partners");
+        auto n = Whole(w[1], uint64_t(kMaxPlayers - 1));
+        if (!n) return Fail("partners '" + std::string(w[1]) + "' is not a whole number from 0 to " + std::to_string(kMaxPlayers - 1));
+        if (w.size() > 2 + *n)
+            return Fail("partners " + std::to_string(*n) + " takes at most " + std::to_string(*n) + " characters");
+        r_.partners = int(*n);
+        for (size_t i = 2; i < w.size(); ++i) {
+            auto s = Whole(w[i], uint64_t(Globals::kRosterSize - 1));
+            if (!s) return Fail("partner character '" + std::string(w[i]) + "' is not a roster index from 0 to " + std::to_string(Globals::kRosterSize - 1));
+            r_.partnerSkins.push_back(int(*s));
         }
         return true;
     }
@@ -266,27 +286,50 @@ private:
                                 std::to_string(kMaxWindowSide));
                 (k == 0 ? e.x : e.y) = double(*v);
             }
-        } else if (kind == "pad_add" || kind == "pad_remove") {
-            e.kind = kind == "pad_add" ? InputEvent::Kind::PadAdd : InputEvent::Kind::PadRemove;
-        } else if (kind == "pad_down" || kind == "pad_up") {
-            args = 1;
-            if (w.size() < 3) return Fail(kind + " needs a BUTTON");
-            e.kind = kind == "pad_down" ? InputEvent::Kind::PadDown : InputEvent::Kind::PadUp;
-            PadButton b = PadButtonFromName(w[2]);
-            if (b == PadButton::Count) return Fail("unknown pad button '" + std::string(w[2]) + "' (one of " + PadNameList(true) + ")");
-            e.code = int(b);
-        } else if (kind == "pad_axis") {
+        } else if (pad_script::IsPadEvent(kind) && kind != "pad_press") {
+            // The pad's id comes after the event's name, when given.
+            std::string why;
+            size_t at = 2;
+            if (w.size() > 2) {
+                if (auto id = pad_script::PadId(w[2], why)) {
+                    if (*id == 0) return Fail(why);
+                    e.pad = *id;
+                    ++at;
+                }
+            }
+            args = at - 2;
+            if (kind == "pad_add" || kind == "pad_remove") {
+                e.kind = kind == "pad_add" ? InputEvent::Kind::PadAdd : InputEvent::Kind::PadRemove;
+            } else if (kind == "pad_down" || kind == "pad_up") {
+                args += 1;
+                if (w.size() < at + 1) return Fail(kind + " needs a BUTTON");
+                e.kind = kind == "pad_down" ? InputEvent::Kind::PadDown : InputEvent::Kind::PadUp;
+                PadButton b = PadButtonFromName(w[at]);
+                if (b == PadButton::Count) return Fail("unknown pad button '" + std::string(w[at]) + "' (one of " + PadNameList(true) + ")");
+                e.code = int(b);
+            } else {
+                args += 2;
+                if (w.size() < at + 2) return Fail("pad_axis needs AXIS VALUE");
+                e.kind = InputEvent::Kind::PadAxis;
+                PadAxis a = PadAxisFromName(w[at]);
+                if (a == PadAxis::Count) return Fail("unknown pad axis '" + std::string(w[at]) + "' (one of " + PadNameList(false) + ")");
+                auto v = strict::Whole(w[at + 1], kAxisMin, kAxisMax);
+                if (!v)
+                    return Fail("pad_axis: '" + std::string(w[at + 1]) + "' is not a whole number from " + std::to_string(kAxisMin) +
+                                " to " + std::to_string(kAxisMax));
+                e.code = int(a);
+                e.value = int(*v);
+            }
+        } else if (kind == "bot_down" || kind == "bot_up") {
             args = 2;
-            if (w.size() < 4) return Fail("pad_axis needs AXIS VALUE");
-            e.kind = InputEvent::Kind::PadAxis;
-            PadAxis a = PadAxisFromName(w[2]);
-            if (a == PadAxis::Count) return Fail("unknown pad axis '" + std::string(w[2]) + "' (one of " + PadNameList(false) + ")");
-            auto v = strict::Whole(w[3], kAxisMin, kAxisMax);
-            if (!v)
-                return Fail("pad_axis: '" + std::string(w[3]) + "' is not a whole number from " + std::to_string(kAxisMin) +
-                            " to " + std::to_string(kAxisMax));
-            e.code = int(a);
-            e.value = int(*v);
+            if (w.size() < 4) return Fail(kind + " needs PLAYER ACTION");
+            auto n = Whole(w[2], uint64_t(kMaxPlayers));
+            if (!n || *n == 0) return Fail(kind + ": player '" + std::string(w[2]) + "' is not a whole number from 1 to " + std::to_string(kMaxPlayers));
+            const int a = BotActionOf(w[3]);
+            if (a < 0) return Fail(kind + ": unknown action '" + std::string(w[3]) + "' (one of left right flap ability)");
+            e.kind = kind == "bot_down" ? InputEvent::Kind::BotDown : InputEvent::Kind::BotUp;
+            e.pad = int(*n);
+            e.code = a;
         } else {
             bool found = false;
             for (const ButtonEvent& b : kButtonEvents) {

@@ -99,6 +99,18 @@ std::optional<std::string> Decode(std::string_view s) {
     return out;
 }
 
+namespace {
+constexpr const char* kBotActions[] = {"left", "right", "flap", "ability"};
+}  // namespace
+
+int BotActionOf(std::string_view word) {
+    for (int i = 0; i < 4; ++i)
+        if (word == kBotActions[i]) return i;
+    return -1;
+}
+
+const char* BotActionName(int action) { return action >= 0 && action < 4 ? kBotActions[action] : "none"; }
+
 const ButtonEvent kButtonEvents[6] = {
     {"lmb_down", InputEvent::Kind::MouseDown, 0}, {"lmb_up", InputEvent::Kind::MouseUp, 0},
     {"rmb_down", InputEvent::Kind::MouseDown, 1}, {"rmb_up", InputEvent::Kind::MouseUp, 1},

@@ -24,6 +24,11 @@ std::optional<uint64_t> Whole(std::string_view s, uint64_t hi);
 std::string KeyName(int code);
 int KeyOf(std::string_view word);
 
+// The bot's four actions by name (left, right, flap, ability): the Action,
+// or -1 for a word that is none.
+int BotActionOf(std::string_view word);
+const char* BotActionName(int action);
+
 // The mouse buttons' events by name.
 struct ButtonEvent {
     const char* name;

@@ -121,7 +121,11 @@ bool Script::Parse(const std::string& text, std::string& error) {
         events[f].push_back(e);
         if (e.kind == "press") events[f + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
         if (e.kind == "click") events[f + 1].push_back(ScriptEvent{"lmb_up", 0, 0, 0});
-        if (e.kind == "pad_press") events[f + 1].push_back(ScriptEvent{"pad_up", e.key, 0, 0});
+        if (e.kind == "pad_press") {
+            ScriptEvent up{"pad_up", e.key, 0, 0};
+            up.pad = e.pad;
+            events[f + 1].push_back(up);
+        }
     }
     if (!pad_script::CheckOrder(events, error)) return false;
     events_ = std::move(events);

@@ -10,12 +10,14 @@ class HeadlessWindow;
 // frame's updates. Events: down KEY, up KEY, press KEY, move X Y, lmb_down,
 // lmb_up, click X Y, touch_down X Y, touch_up, blur, focus; the gamepad's
 // pad_add, pad_remove, pad_down BUTTON, pad_up BUTTON, pad_press BUTTON,
-// pad_axis AXIS VALUE with SDL's names. '#' starts a comment.
+// pad_axis AXIS VALUE with SDL's names, each with the pad's id 1..4 after
+// the event's name (none: pad 1). '#' starts a comment.
 struct ScriptEvent {
     std::string kind;
     int key = 0;  // the key, or the pad's button or axis
     double x = 0, y = 0;
     int value = 0;   // a pad axis reading
+    int pad = 1;     // the pad of a pad event
     int line = 0;    // where it was written; 0 for the release a press brings
 };
 

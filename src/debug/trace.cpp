@@ -53,8 +53,10 @@ json SettingsJson(const Runtime& rt) {
                 {"bindings", keys}};
 }
 
-json Player(const oPlayer& p) {
-    return json{{"x", p.x}, {"y", p.y}, {"xx", p.xx}, {"yy", p.yy}, {"forcexx", p.forcexx},
+json Player(const Runtime& rt, const oPlayer& p) {
+    const Players::Seat* seat = rt.players.Of(p.player);
+    const std::string_view device = DeviceName(seat ? seat->device : Device::Keyboard1);
+    return json{{"player", p.player}, {"device", device}, {"x", p.x}, {"y", p.y}, {"xx", p.xx}, {"yy", p.yy}, {"forcexx", p.forcexx},
                 {"dir", p.dir}, {"touchground", p.touchground}, {"egglives", p.egglives},
                 {"maxegglives", p.maxegglives}, {"skin", p.skin}, {"playername", p.playername},
                 {"passive", KeyOf(p.passive)}, {"active", KeyOf(p.active)}, {"activecooldown", p.activecooldown},
@@ -72,7 +74,7 @@ json GameFields(const oGame& g) {
     json j{{"started", g.started}, {"win", g.win}, {"lost", g.lost}, {"drawguialpha", g.drawguialpha},
            {"drawguialpha2", g.drawguialpha2}, {"wave", g.wave}, {"teamsbeaten", g.teamsbeaten},
            {"newwavetime", g.newwavetime}, {"nightshader", g.nightshader},
-           {"sparduckuslives", g.sparduckuslives}, {"confettimer", g.confettimer},
+           {"sparduckuslives", g.sparduckuslives}, {"players", g.players}, {"confettimer", g.confettimer},
            {"checkplayerunlocks", g.checkplayerunlocks}, {"timerwin0", g.timerwin0}, {"timerwin", g.timerwin},
            {"timerwin2", g.timerwin2}, {"timerwin3", g.timerwin3}, {"textwincount", g.textwincount},
            {"textwin", g.textwin}, {"maxwave", g.maxwave}, {"bgloop", g.bgloop != kNoSound}};
@@ -92,7 +94,7 @@ json TraceState(Runtime& rt, const FrameReport& frame) {
     j["globals"] = GlobalsJson(rt);
     j["settings"] = SettingsJson(rt);
     json players = json::array();
-    w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(p)); });
+    w.With<oPlayer>([&](oPlayer& p) { players.push_back(Player(rt, p)); });
     j["player"] = players;
     j["walls"] = w.Count<oWall>();
     json blocks = json::array();

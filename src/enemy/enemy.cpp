@@ -10,6 +10,7 @@
 #include "enemy/enemy_rules.h"
 #include "fx/effects.h"
 #include "player/flight_rules.h"
+#include "player/knights.h"
 #include "player/player.h"
 
 using mathx::Sign;
@@ -81,15 +82,17 @@ void oEnemy::Update() {
         xx += (xvel * dir + forcexx) / 2;
         maxxvel = maxxvelboss;
     }
-    oPlayer* player = w.First<oPlayer>();
+    // The knight hunts the nearest player knight.
+    oPlayer* player = NearestPlayerKnight(w, *this);
     const Personality kind = personality.Which();
     const bool hunter = kind == Personality::Predator || kind == Personality::Elite || boss;
-    // Hunters turn toward a player well below; a boss flees a higher one.
+    // Hunters turn toward a player well below; a boss flees the nearest higher one.
     if (hunter && player) {
         if (player->y - kFarBelow > y && std::fabs(player->x - x) > kHunterTurnSide) dir = int(Sign(player->x - x));
         if (boss) {
             double flee = kind == Personality::Elite ? kEliteBossFlee : kBossFlee;
-            if (player->y < y && std::fabs(player->x - x) < flee && x > 0 && x < W) dir = int(-Sign(player->x - x));
+            const oPlayer* above = player->y < y ? player : NearestKnightAbove(w, *this);
+            if (above && std::fabs(above->x - x) < flee && x > 0 && x < W) dir = int(-Sign(above->x - x));
         }
         if (dir == 0) dir = 1;
     }

@@ -92,6 +92,7 @@ void NewTeamBanner(oGame& g, double depth) {
 
 void ChecksOnGameStart(oGame& g) {
     Runtime& r = *g.rt;
+    g.players = r.world.Count<oPlayer>();
     r.world.With<oPlayer>([&](oPlayer& p) {
         p.activecooldown = 1;
         CharacterChecks(p);

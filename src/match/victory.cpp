@@ -15,6 +15,16 @@ std::string ClosingText(Runtime& r) {
     else s += "\n\nTry and get them all!";
     return s;
 }
+// The knight whose ending is told `turn`-th (0 first), in player order.
+oPlayer* KnightInTurn(Runtime& r, int turn) {
+    oPlayer* found = nullptr;
+    int seen = 0;
+    r.world.Any<oPlayer>([&](oPlayer& p) {
+        if (seen++ == turn) found = &p;
+        return found != nullptr;
+    });
+    return found;
+}
 }  // namespace
 
 bool VictoryButtonsUp(const oGame& g) {
@@ -35,7 +45,7 @@ void VictoryStep(oGame& g) {
         if (g.timerwin3 > 0) {
             g.timerwin2 -= 1;
             if (g.textwin == "error")
-                if (auto* p = r.world.First<oPlayer>()) g.textwin = p->win;
+                if (auto* p = KnightInTurn(r, g.textwincount)) g.textwin = p->win;
         } else {
             g.timerwin2 += 1;
             if (g.timerwin2 >= 160) {
@@ -44,6 +54,8 @@ void VictoryStep(oGame& g) {
                 if (g.textwincount >= knights) {
                     g.textwin = ClosingText(r);
                     g.timerwin3 = 1e12;
+                } else if (auto* p = KnightInTurn(r, g.textwincount)) {
+                    g.textwin = p->win;  // the next knight's ending
                 }
             }
         }

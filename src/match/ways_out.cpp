@@ -2,6 +2,7 @@
 
 #include "core/runtime.h"
 #include "match/game.h"
+#include "player/knights.h"
 #include "player/player.h"
 #include "roster/save.h"
 
@@ -15,7 +16,7 @@ void ChooseCharactersAgain(oGame& g) {
 void SameCharacters(oGame& g) {
     Runtime& r = *g.rt;
     r.g.choosecharacter = 0;
-    if (auto* p = r.world.First<oPlayer>()) r.g.lastskin1 = p->skin;
+    KeepCharacters(r);
     r.audio->StopAll();
     r.world.RestartRoom();
 }

@@ -39,20 +39,41 @@ void Gamepads::Add(int deviceIndex, Input& in) {
             SDL_GameControllerClose(c);
             return;
         }
-    pads_.push_back({c, id});
-    if (pads_.size() == 1) in.PadAdd();
+    const int number = FreeNumber();
+    pads_.push_back({c, id, number});
+    if (number) in.PadAdd(number);
+}
+
+int Gamepads::FreeNumber() const {
+    for (int n = 1; n <= Input::kPads; ++n) {
+        bool used = false;
+        for (const Pad& p : pads_) used = used || p.number == n;
+        if (!used) return n;
+    }
+    return 0;
+}
+
+int Gamepads::NumberOf(SDL_JoystickID id) const {
+    for (const Pad& p : pads_)
+        if (p.id == id) return p.number;
+    return 0;
 }
 
 void Gamepads::Remove(SDL_JoystickID id, Input& in) {
     for (size_t i = 0; i < pads_.size(); ++i) {
         if (pads_[i].id != id) continue;
         SDL_GameControllerClose(pads_[i].controller);
+        const int number = pads_[i].number;
         pads_.erase(pads_.begin() + long(i));
-        if (i == 0) {
-            // The pad in use is gone (the game sees the loss); the next one
-            // plugged in, if any, takes over at once.
-            in.PadRemove();
-            if (!pads_.empty()) in.PadAdd();
+        if (number) {
+            // The game sees the loss; a pad waiting for a number takes this one at once.
+            in.PadRemove(number);
+            for (Pad& p : pads_)
+                if (!p.number) {
+                    p.number = number;
+                    in.PadAdd(number);
+                    break;
+                }
         }
         return;
     }
@@ -64,15 +85,15 @@ bool Gamepads::Handle(const SDL_Event& ev, Input& in) {
         case SDL_CONTROLLERDEVICEREMOVED: Remove(ev.cdevice.which, in); return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (InUse(ev.cbutton.which) && ev.cbutton.button < kPadButtons) {
+            if (const int n = NumberOf(ev.cbutton.which); n && ev.cbutton.button < kPadButtons) {
                 PadButton b = PadButton(ev.cbutton.button);
-                if (ev.type == SDL_CONTROLLERBUTTONDOWN) in.PadButtonDown(b);
-                else in.PadButtonUp(b);
+                if (ev.type == SDL_CONTROLLERBUTTONDOWN) in.PadButtonDown(b, n);
+                else in.PadButtonUp(b, n);
             }
             return true;
         case SDL_CONTROLLERAXISMOTION:
-            if (InUse(ev.caxis.which) && ev.caxis.axis < kPadAxes)
-                in.PadAxisMotion(PadAxis(ev.caxis.axis), ev.caxis.value);
+            if (const int n = NumberOf(ev.caxis.which); n && ev.caxis.axis < kPadAxes)
+                in.PadAxisMotion(PadAxis(ev.caxis.axis), ev.caxis.value, n);
             return true;
         default: return false;
     }

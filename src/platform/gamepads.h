@@ -8,8 +8,9 @@ class Input;
 
 // The gamepads, through SDL's game controller layer: SDL's own mapping
 // database, the mappings of SDL_GAMECONTROLLERCONFIG (SDL reads it) and those
-// of a user's file. Pads may come and go at any time; the first one plugged
-// in that is still there drives player 1, and only its events reach the game.
+// of a user's file. Pads may come and go at any time; each one plugged in
+// takes the lowest free pad number, 1 to 4, and reaches the game as that pad
+// (a fifth waits for a number to come free).
 class Gamepads {
 public:
     Gamepads() = default;
@@ -29,10 +30,13 @@ private:
     struct Pad {
         SDL_GameController* controller;
         SDL_JoystickID id;
+        int number;  // the game's pad number, 1..4; 0 while none is free
     };
     void Add(int deviceIndex, Input& in);
     void Remove(SDL_JoystickID id, Input& in);
-    bool InUse(SDL_JoystickID id) const { return !pads_.empty() && pads_.front().id == id; }
+    // The game's number of the pad SDL calls `id`; 0 for one not heard.
+    int NumberOf(SDL_JoystickID id) const;
+    int FreeNumber() const;
 
     bool open_ = false;
     std::vector<Pad> pads_;  // in the order they were plugged in

@@ -14,6 +14,7 @@
 #include "core/settings_store.h"
 #include "core/sprites.h"
 #include "debug/bot.h"
+#include "debug/partner_bots.h"
 #include "debug/script.h"
 #include "debug/trace.h"
 #include "platform/replay_run.h"
@@ -69,6 +70,7 @@ int RunHeadless(const Options& o) {
     std::unique_ptr<ShotRenderer> off;
 
     Bot bot;
+    PartnerBots partners;  // a replay has their presses among its events
     FrameReport report;
     RunTapes tapes;
     if (!tapes.Start(o, rt, error)) {
@@ -81,6 +83,7 @@ int RunHeadless(const Options& o) {
         tapes.BeforeFrame(f, rt);
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
+        if (o.replay.empty()) partners.Step(rt);
         auto shot = shots.find(f);
         if (shot != shots.end()) {
             if (!off) {

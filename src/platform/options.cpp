@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "core/globals.h"
+#include "core/players.h"
 #include "core/strict_number.h"
 
 namespace {
@@ -93,6 +95,23 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--replay") {
             if (!need()) return false;
             o.replay = v;
+        } else if (a == "--bot-partners") {
+            if (!need()) return false;
+            if (!ParseWhole(v, 0, kMaxPlayers - 1, o.botPartners))
+                return bad("a whole number of bot partners from 0 to " + std::to_string(kMaxPlayers - 1));
+        } else if (a == "--partner-skins") {
+            if (!need()) return false;
+            o.partnerSkins.clear();
+            for (size_t at = 0; at <= v.size();) {
+                size_t comma = std::min(v.find(',', at), v.size());
+                int skin = 0;
+                if (o.partnerSkins.size() == size_t(kMaxPlayers - 1) ||
+                    !ParseWhole(std::string_view(v).substr(at, comma - at), 0, Globals::kRosterSize - 1, skin))
+                    return bad("up to " + std::to_string(kMaxPlayers - 1) + " roster indices from 0 to " +
+                               std::to_string(Globals::kRosterSize - 1) + ", separated by commas");
+                o.partnerSkins.push_back(skin);
+                at = comma + 1;
+            }
         } else if (a == "--set") {
             if (!need()) return false;
             auto eq = v.find('=');
@@ -114,7 +133,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (!o.replay.empty()) {
         // The replay says how its run started and how long it ran.
         for (const char* k : {"--seed", "--room", "--set", "--display", "--windowed", "--bot", "--script",
-                              "--data-dir", "--settings", "--frames", "--record"})
+                              "--data-dir", "--settings", "--frames", "--record", "--bot-partners", "--partner-skins"})
             if (given.count(k)) {
                 error = std::string(k) + " cannot be used with --replay: the replay holds the run's own";
                 return false;

@@ -51,7 +51,9 @@ bool LoadReplay(Options& o, std::string& error) {
     o.displayH = r.displayH;
     o.windowed = r.windowed;
     o.frames = r.frames;
-    o.bot = false;  // its keys are among the events
+    o.bot = false;  // its keys are among the events, and the partners' too
+    o.botPartners = r.partners;
+    o.partnerSkins = r.partnerSkins;
     o.settingsFile.clear();  // the settings come with the replay's files
     for (auto& [frame, path] : o.screenshots)
         if (frame >= o.frames)
@@ -83,6 +85,11 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     rt.window->DisplaySize(start.displayW, start.displayH);
     start.windowed = o.windowed;
     start.bot = o.bot;
+    if (o.botPartners >= 0 || !o.partnerSkins.empty()) {
+        start.partners = rt.players.BotPartners();
+        for (size_t i = 0; i < o.partnerSkins.size() && int(i) < start.partners; ++i)
+            start.partnerSkins.push_back(o.partnerSkins[i]);
+    }
     start.sets = o.sets;
     CaptureStore(*rt.files, start);
     // The settings the run started with (player 1's keys and the touch keys

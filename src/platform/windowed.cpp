@@ -15,6 +15,7 @@
 #include "core/frame.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "debug/partner_bots.h"
 #include "platform/audio_chatter.h"
 #include "platform/early_assets.h"
 #include "platform/gamepads.h"
@@ -287,6 +288,7 @@ int RunWindowed(const Options& o) {
     if (!replaying) rt.input.SetFocus(sdlWindow.HasFocus());
     FrameClock clock;
     FrameReport report;
+    PartnerBots partners;  // a replay has their presses among its events
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
@@ -304,6 +306,7 @@ int RunWindowed(const Options& o) {
         // The events that came in since the last frame are this frame's, and
         // are recorded as this frame's.
         tapes.BeforeFrame(frame, rt);
+        if (!replaying) partners.Step(rt);
         RunFrame(rt, report);
         if (frame == 0) StartupMark("first frame drawn");
         SDL_RenderPresent(sdl.get());

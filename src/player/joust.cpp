@@ -1,6 +1,9 @@
 #include "player/joust.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "core/mathx.h"
 #include "core/runtime.h"
@@ -12,12 +15,16 @@
 #include "player/lives.h"
 #include "player/player.h"
 
-bool ResolveJoust(oPlayer& p, Object& other) {
-    if (other.cls != Cls::oEnemy) return false;
-    auto& e = static_cast<oEnemy&>(other);
+namespace {
+// A threshold no height reaches: a bump, never a fall.
+constexpr double kNeverUnhorsed = std::numeric_limits<double>::infinity();
+
+// The joust between the knight and `e`: an enemy knight, or another player
+// knight when the players joust each other. `threshold`: the height that decides.
+template <class Rider>
+bool Judge(oPlayer& p, Rider& e, double threshold) {
     Runtime& r = *p.rt;
     const double d = e.y - p.y;
-    const double threshold = p.bumpthreshold;
     double push = mathx::Sign(p.x - e.x);
     if (push == 0) push = -p.dir;
 
@@ -40,10 +47,14 @@ bool ResolveJoust(oPlayer& p, Object& other) {
         const char* scream = r.drawRng.Choose<const char*>({"snBirdscream1", "snBirdscream2", "snBirdscream3"});
         double gain = r.drawRng.Range(0.5, 0.7);
         r.audio->Play(scream, 10, false, gain, r.drawRng.Range(0.9, 1.2));
-        if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
-        DieDust(e);
-        CooldownRefund(p);
-        r.world.Destroy(&e);
+        if constexpr (std::is_same_v<Rider, oEnemy>) {
+            if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
+            DieDust(e);
+            CooldownRefund(p);
+            r.world.Destroy(&e);
+        } else {
+            PlayerDie(e);  // a player beaten by a player loses a life
+        }
         return false;
     }
     if (d < -threshold) {
@@ -65,5 +76,25 @@ bool ResolveJoust(oPlayer& p, Object& other) {
     ShakeCameraAtLeast(r, 6);
     p.forcexx = p.xx = push * kBumpPush;
     e.forcexx = -push * kBumpPush;
+    if constexpr (!std::is_same_v<Rider, oEnemy>) e.xx = e.forcexx;  // both knights are pushed alike
     return false;
+}
+}  // namespace
+
+bool ResolveJoust(oPlayer& p, Object& other) {
+    if (other.cls == Cls::oPlayer) return ResolveKnights(p, static_cast<oPlayer&>(other));
+    if (other.cls != Cls::oEnemy) return false;
+    return Judge(p, static_cast<oEnemy&>(other), p.bumpthreshold);
+}
+
+bool ResolveKnights(oPlayer& p, oPlayer& other) {
+    // Each pair once a frame: the knight of the lower player number judges.
+    if (other.player < p.player) return false;
+    const bool joust = p.rt->settings.joustEachOther && !MatchWon(*p.rt) && !p.respawningoutofbounds &&
+                       !other.respawningoutofbounds;
+    // Knights of one side only bump, whatever their heights. In the joust
+    // between them, either knight's passive that lowers its threshold counts
+    // for both.
+    const double threshold = joust ? std::min(p.bumpthreshold, other.bumpthreshold) : kNeverUnhorsed;
+    return Judge(p, other, threshold);
 }

@@ -10,3 +10,7 @@ constexpr double kBumpPush = 2;       // px/frame: a bump pushes both riders apa
 // Judges a contact of the player knight with another knight by height.
 // Returns true when the contact removed the player knight.
 bool ResolveJoust(oPlayer& p, Object& adversary);
+// A contact of two player knights: a bump, never a fall, unless the option
+// "Knights joust each other" is on; then the joust's rule, the lower knight
+// losing a life. True when it removed `p`.
+bool ResolveKnights(oPlayer& p, oPlayer& other);

@@ -14,6 +14,7 @@
 #include "player/circle_bar.h"
 #include "player/flight_rules.h"
 #include "player/joust.h"
+#include "player/knights.h"
 #include "player/lives.h"
 #include "player/set_skin.h"
 #include "roster/skins.h"
@@ -52,36 +53,16 @@ void oPlayer::Create() {
     setskinonfirstframe = true;
 }
 
-namespace {
-struct MoveKeys {
-    int bound, arrow;
-};
-MoveKeys KeysOf(const oPlayer& p, Action a) {
-    switch (a) {
-        case Action::Left: return {p.left, vk::Left};
-        case Action::Right: return {p.right, vk::Right};
-        case Action::Flap: return {p.up, vk::Up};
-        default: return {p.down, vk::Down};
-    }
-}
-}  // namespace
+KeySlot oPlayer::Keys() const { return KeySlot{left, right, up, down}; }
 
-bool oPlayer::HeldDir(Action a) const {
-    const Input& in = rt->input;
-    MoveKeys k = KeysOf(*this, a);
-    return in.Held(k.bound) || (useallcontrols && in.Held(k.arrow)) || (player == 1 && PadHeld(in, a));
-}
-bool oPlayer::PressedDir(Action a) const {
-    const Input& in = rt->input;
-    MoveKeys k = KeysOf(*this, a);
-    return in.Pressed(k.bound) || (useallcontrols && in.Pressed(k.arrow)) || (player == 1 && PadPressed(in, a));
-}
+bool oPlayer::HeldDir(Action a) const { return PlayerHeld(rt->input, rt->players, player, Keys(), a); }
+bool oPlayer::PressedDir(Action a) const { return PlayerPressed(rt->input, rt->players, player, Keys(), a); }
 
 void oPlayer::EveryFrame() {
     Runtime& r = *rt;
-    // The first frame applies the last chosen character.
+    // The first frame applies the last chosen character (a partner's own).
     if (setskinonfirstframe) {
-        SetSkin(*this, RosterKeyAt(r.g.lastskin1));
+        SetSkin(*this, RosterKeyAt(player == 1 ? r.g.lastskin1 : skin));
         CharacterChecks(*this);
         setskinonfirstframe = false;
     }
@@ -133,7 +114,9 @@ void oPlayer::Update() {
     if (std::fabs(yy) > maxyvel) yy += (mathx::Sign(yy) * maxyvel - yy) * flight::kSoftCapPull;
     if (std::fabs(xx) > maxxvel) xx = mathx::Sign(xx) * maxxvel;
     // The rider it touches; 1 px lower counts, so that standing on a head does.
-    Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oAdversary);
+    // An enemy knight first: a partner alongside never shields one.
+    Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oEnemy);
+    if (!adversary && r.players.count > 1) adversary = w.CollideAt(*this, x, y + 1, Cls::oPlayer);
     // The lava.
     if (y > H + flight::kLavaDepth) {
         if (PlayerDie(*this)) return;
@@ -272,27 +255,25 @@ void oPlayer::SelectControls() {
     bool inY = my > y - 200 && my < y + 20;
     bool prev = PressedDir(Action::Left) || (click && inY && mx > x - 220 && mx <= x);
     bool next = PressedDir(Action::Right) || (click && inY && mx > x && mx < x + 220);
-    if (prev) {
-        skin -= 1;
-        if (skin < 0) skin = Globals::kRosterSize - 1;
+    // A character another knight has is stepped over: two knights never fly as one.
+    auto stepTo = [&](int step) {
+        const int n = Globals::kRosterSize;
+        int to = skin;
+        do to = ((to + step) % n + n) % n;
+        while (to != skin && CharacterTaken(r.world, *this, to));
+        skin = to;
         SetSkin(*this, RosterKeyAt(skin));
-        r.g.lastskin1 = skin;
-    }
-    if (next) {
-        skin += 1;
-        if (skin > Globals::kRosterSize - 1) skin = 0;
-        SetSkin(*this, RosterKeyAt(skin));
-        r.g.lastskin1 = skin;
-    }
+        if (player == 1) r.g.lastskin1 = skin;
+    };
+    if (prev) stepTo(-1);
+    if (next) stepTo(1);
     // Crouch: only the bound down key counts here (and the pad's buttons
     // that show the abilities on this screen).
     if (InfoHeld(*this) && touchground && std::fabs(xx) <= 0.6)
-        Crouch(r.input.Pressed(down) || (player == 1 && PadPressed(r.input, Action::Info)));
+        Crouch(PressedDir(Action::Info));
 }
 
-bool InfoHeld(const oPlayer& p) {
-    return p.rt->input.Held(p.down) || (p.player == 1 && PadHeld(p.rt->input, Action::Info));
-}
+bool InfoHeld(const oPlayer& p) { return p.HeldDir(Action::Info); }
 
 void oPlayer::Crouch(bool pressedNow) {
     if (pressedNow) {

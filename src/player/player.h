@@ -3,6 +3,7 @@
 
 #include "core/actions.h"
 #include "core/audio.h"
+#include "core/globals.h"
 #include "core/gui_rows.h"
 #include "core/object.h"
 #include "fx/rig.h"
@@ -72,10 +73,12 @@ struct oPlayer : Object, PlayerStats {
     void Draw() override;
     void DrawGui() override;
 
-    // Player 1's moves: the bound key, the arrow key as well (`useallcontrols`)
-    // and, for player 1, the gamepad. `a` is Left, Right, Flap or Ability.
+    // The knight's moves from the device its player listens to (core/players.h):
+    // `a` is Left, Right, Flap or Ability, or Info on the select screen.
     bool HeldDir(Action a) const;
     bool PressedDir(Action a) const;
+    // Its four bound keys.
+    KeySlot Keys() const;
 
 private:
     void EveryFrame();

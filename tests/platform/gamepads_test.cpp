@@ -1,6 +1,6 @@
 // Gamepads through SDL's game controller layer, with SDL's virtual pads
 // standing in for real ones: plugging in, the first pad's buttons and stick,
-// and the pad in use unplugged with another one taking over.
+// each pad by its own number, and a number freed by an unplugged pad taken again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,7 +34,7 @@ SDL_Joystick* Plug(Gamepads& pads, Input& in) {
 }
 }  // namespace
 
-TEST(Gamepads, HotPlugAndTheFirstPadDrives) {
+TEST(Gamepads, HotPlugAndEachPadByItsNumber) {
     SdlEvents sdl;
     ASSERT_TRUE(sdl.ok) << SDL_GetError();
     Gamepads pads;
@@ -51,26 +51,34 @@ TEST(Gamepads, HotPlugAndTheFirstPadDrives) {
     EXPECT_TRUE(in.PadPressed(PadButton::A));
     EXPECT_TRUE(in.StickHeld(StickDir::Left));
 
-    // A second pad is plugged in: the first keeps player 1, the second is not heard.
+    // A second pad is plugged in: it is pad 2, heard as itself (the menus hear both).
     SDL_Joystick* second = Plug(pads, in);
     ASSERT_TRUE(second);
     EXPECT_EQ(pads.Count(), 2);
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_START, 1);
     Pump(pads, in);
-    EXPECT_FALSE(in.PadHeld(PadButton::Start));
-    EXPECT_TRUE(in.PadHeld(PadButton::A));
+    EXPECT_TRUE(in.Pad(2).Held(PadButton::Start));
+    EXPECT_FALSE(in.Pad(1).Held(PadButton::Start));
+    EXPECT_TRUE(in.Pad(1).Held(PadButton::A));
+    EXPECT_TRUE(in.PadHeld(PadButton::Start));
 
-    // The first is unplugged: the game sees the loss, and the second takes over.
+    // The first is unplugged: the game sees the loss of pad 1, pad 2 plays on.
     SDL_JoystickDetachVirtual(0);
     Pump(pads, in);
     EXPECT_TRUE(in.PadLost());
-    EXPECT_TRUE(in.PadConnected());
+    EXPECT_FALSE(in.Pad(1).connected);
+    EXPECT_TRUE(in.Pad(2).connected);
     EXPECT_FALSE(in.PadHeld(PadButton::A));
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_START, 0);
     Pump(pads, in);
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_START, 1);
     Pump(pads, in);
-    EXPECT_TRUE(in.PadPressed(PadButton::Start));
+    EXPECT_TRUE(in.Pad(2).Pressed(PadButton::Start));
+    // A pad plugged in now takes the free number 1.
+    SDL_Joystick* third = Plug(pads, in);
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(in.Pad(1).connected);
+    SDL_JoystickDetachVirtual(0);
     SDL_JoystickDetachVirtual(0);
     Pump(pads, in);
     EXPECT_FALSE(in.PadConnected());

@@ -10,6 +10,7 @@
 #include "match/menu_focus.h"
 #include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
+#include "player/knights.h"
 #include "player/player.h"
 #include "roster/ability_texts.h"
 #include "roster/unlock_texts.h"
@@ -78,7 +79,7 @@ void SelectScreenControls(oGame& g) {
     const double Ws = w.screenW, Hs = w.screenH;
     const double mx = w.MouseGuiX(), my = w.MouseGuiY();
     const bool click = r.input.MousePressed(0);
-    oPlayer* p = w.First<oPlayer>();
+    oPlayer* p = PlayerKnight(w, 1);
 
     g.checkplayerunlocks = true;
     if (p && p->skin >= 0 && p->skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(p->skin)]))
@@ -132,7 +133,7 @@ void DrawSelectScreen(oGame& g) {
     if (!gfx.Active()) return;
     const double Ws = r.world.screenW, Hs = r.world.screenH;
     const double a = g.drawguialpha2;
-    oPlayer* p = r.world.First<oPlayer>();
+    oPlayer* p = PlayerKnight(r.world, 1);
     DrawParams d;
     d.alpha = a;
     gfx.Sprite(SPR(sGUIBack), g.backimg, 42, 55, d);

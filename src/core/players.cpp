@@ -1,0 +1,125 @@
+#include "core/players.h"
+
+#include "core/input.h"
+#include "core/vk.h"
+
+namespace {
+constexpr std::string_view kDeviceNames[int(Device::Count)] = {
+    "keyboard1", "keyboard2", "keyboard3", "keyboard4", "pad1", "pad2", "pad3", "pad4", "bot"};
+
+// The bound key and the arrow key of a knight's action, on the keyboard.
+struct MoveKeys {
+    int bound, arrow;
+};
+MoveKeys KeysOf(const KeySlot& k, Action a) {
+    switch (a) {
+        case Action::Left: return {k.left, vk::Left};
+        case Action::Right: return {k.right, vk::Right};
+        case Action::Flap: return {k.up, vk::Up};
+        default: return {k.down, vk::Down};
+    }
+}
+
+// The arrows count for player 1 only; Info on the select screen is the bound
+// down key alone.
+bool ArrowsFor(const Players& ps, int player, Action a) {
+    return player == 1 && a != Action::Info && !ps.Uses(Device::Keyboard2, 1);
+}
+
+template <bool Pressed>
+bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
+    const Players::Seat* s = ps.Of(player);
+    const Device d = s ? s->device : Device::Keyboard1;
+    auto key = [&](int code) { return Pressed ? in.Pressed(code) : in.Held(code); };
+    auto pad = [&](int id) { return Pressed ? PadPressed(in, a, id) : PadHeld(in, a, id); };
+    if (d == Device::Bot) return Pressed ? in.BotPressed(player, a) : in.BotHeld(player, a);
+    if (const int id = PadOf(d)) return pad(id);
+    const MoveKeys k = KeysOf(keys, a);
+    if (key(k.bound) || (ArrowsFor(ps, player, a) && key(k.arrow))) return true;
+    if (player != 1) return false;
+    // Player 1 has every pad that no one else plays with (the one used in the
+    // menus): all of them together while no one else has one.
+    bool taken[Input::kPads] = {}, anyTaken = false;
+    for (int id = 1; id <= Input::kPads; ++id) anyTaken |= taken[id - 1] = ps.Uses(Device(int(Device::Pad1) + id - 1), 1);
+    if (!anyTaken) return Pressed ? PadPressed(in, a) : PadHeld(in, a);
+    for (int id = 1; id <= Input::kPads; ++id)
+        if (!taken[id - 1] && pad(id)) return true;
+    return false;
+}
+}  // namespace
+
+std::string_view DeviceName(Device d) {
+    const int i = int(d);
+    return i >= 0 && i < int(Device::Count) ? kDeviceNames[i] : std::string_view{};
+}
+
+int KeyboardSlotOf(Device d) {
+    const int i = int(d) - int(Device::Keyboard1);
+    return i >= 0 && i < 4 ? i + 1 : 0;
+}
+
+int PadOf(Device d) {
+    const int i = int(d) - int(Device::Pad1);
+    return i >= 0 && i < 4 ? i + 1 : 0;
+}
+
+const Players::Seat* Players::Of(int player) const {
+    for (int i = 0; i < count; ++i)
+        if (seats[size_t(i)].player == player) return &seats[size_t(i)];
+    return nullptr;
+}
+
+Players::Seat* Players::Of(int player) {
+    return const_cast<Seat*>(static_cast<const Players&>(*this).Of(player));
+}
+
+bool Players::Uses(Device d, int except) const {
+    for (int i = 0; i < count; ++i)
+        if (seats[size_t(i)].device == d && seats[size_t(i)].player != except) return true;
+    return false;
+}
+
+int Players::Join(Device d) {
+    if (count >= kMaxPlayers || (d != Device::Bot && Uses(d))) return 0;
+    int n = 1;
+    while (Of(n)) ++n;
+    seats[size_t(count++)] = Seat{n, d, -1};
+    // Seats stay in player order: the knights are made in it.
+    for (int i = count - 1; i > 0 && seats[size_t(i)].player < seats[size_t(i - 1)].player; --i)
+        std::swap(seats[size_t(i)], seats[size_t(i - 1)]);
+    return n;
+}
+
+void Players::Leave(int player) {
+    if (player == 1) return;
+    int j = 0;
+    for (int i = 0; i < count; ++i)
+        if (seats[size_t(i)].player != player) seats[size_t(j++)] = seats[size_t(i)];
+    count = j;
+}
+
+void Players::Alone() {
+    seats = {};
+    count = 1;
+}
+
+void Players::SetBotPartners(int n) {
+    for (int p = kMaxPlayers; p > 1; --p)
+        if (const Seat* s = Of(p); s && s->device == Device::Bot) Leave(p);
+    for (int i = 0; i < n; ++i)
+        if (!Join(Device::Bot)) break;
+}
+
+int Players::BotPartners() const {
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += seats[size_t(i)].player != 1 && seats[size_t(i)].device == Device::Bot;
+    return n;
+}
+
+bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
+    return Asks<false>(in, ps, player, keys, a);
+}
+
+bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
+    return Asks<true>(in, ps, player, keys, a);
+}

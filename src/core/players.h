@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "core/actions.h"
+#include "core/globals.h"
+
+class Input;
+
+// Up to this many knights fly for the players in one match.
+constexpr int kMaxPlayers = 4;
+
+// What a player knight listens to: a keyboard slot (its four bound keys), a
+// gamepad, or the built-in bot (which presses its buttons through the input).
+enum class Device : int { Keyboard1, Keyboard2, Keyboard3, Keyboard4, Pad1, Pad2, Pad3, Pad4, Bot, Count };
+
+// "keyboard1" .. "keyboard4", "pad1" .. "pad4", "bot".
+std::string_view DeviceName(Device d);
+// The keyboard slot (1..4) or the pad (1..4) of a device; 0 for any other.
+int KeyboardSlotOf(Device d);
+int PadOf(Device d);
+
+// The player knights of the match and the device each one listens to. Player 1
+// always plays; the others join as the next free number. It outlives the arena
+// room, so that a restart keeps who plays with what.
+struct Players {
+    struct Seat {
+        int player = 1;
+        Device device = Device::Keyboard1;
+        int skin = -1;  // the roster index a partner flies as; -1: not chosen yet (player 1: the last chosen)
+    };
+    std::array<Seat, kMaxPlayers> seats{};
+    int count = 1;
+
+    // The seat of player number `player`, or null.
+    const Seat* Of(int player) const;
+    Seat* Of(int player);
+    // Whether some player other than `except` listens to the device.
+    bool Uses(Device d, int except = 0) const;
+    // The device joins as the next free player number; 0 when the match is full
+    // or the device plays already.
+    int Join(Device d);
+    void Leave(int player);
+    // Player 1 alone, on the keyboard.
+    void Alone();
+    // The bot partners: every bot seat but player 1's goes, then `n` join (as room allows).
+    void SetBotPartners(int n);
+    int BotPartners() const;
+};
+
+// The four keys a knight of `player` is bound to, and whether its device asks
+// for the knight's action `a` (Left, Right, Flap, Ability; Info on the select
+// screen) held this frame, or pressed. Player 1's keyboard has the arrows
+// besides while no other player has them, and every pad no other player has.
+bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a);
+bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a);

@@ -1,0 +1,97 @@
+#include "player/knights.h"
+
+#include "core/runtime.h"
+#include "player/player.h"
+
+namespace {
+// Partners stand this far apart to the right of player 1.
+constexpr double kPartnerSpacing = 250;
+
+bool Taken(const Players& ps, int upTo, int skin) {
+    for (int i = 0; i < upTo; ++i)
+        if (ps.seats[size_t(i)].skin == skin) return true;
+    return false;
+}
+
+// The next character after `from` that no earlier seat has: unlocked ones
+// first, then any.
+int NextFree(const Runtime& rt, int upTo, int from) {
+    const int n = Globals::kRosterSize;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 1; k <= n; ++k) {
+            const int s = (from + k) % n;
+            if (Taken(rt.players, upTo, s)) continue;
+            if (pass == 0 && !Globals::Set(rt.g.skinunlocked[size_t(s)])) continue;
+            return s;
+        }
+    return from;
+}
+}  // namespace
+
+oPlayer* PlayerKnight(World& w, int player) {
+    oPlayer* found = nullptr;
+    w.Any<oPlayer>([&](oPlayer& p) {
+        if (p.player == player) found = &p;
+        return found != nullptr;
+    });
+    return found;
+}
+
+oPlayer* NearestPlayerKnight(World& w, const Object& o) {
+    oPlayer* best = nullptr;
+    double bd = 0;
+    w.With<oPlayer>([&](oPlayer& p) {
+        const double d = World::BoxDistance(o, p);
+        if (!best || d < bd) {
+            best = &p;
+            bd = d;
+        }
+    });
+    return best;
+}
+
+oPlayer* NearestKnightAbove(World& w, const Object& o) {
+    oPlayer* best = nullptr;
+    double bd = 0;
+    w.With<oPlayer>([&](oPlayer& p) {
+        if (!(p.y < o.y)) return;
+        const double d = World::BoxDistance(o, p);
+        if (!best || d < bd) {
+            best = &p;
+            bd = d;
+        }
+    });
+    return best;
+}
+
+bool CharacterTaken(World& w, const oPlayer& p, int skin) {
+    return w.Any<oPlayer>([&](oPlayer& o) { return &o != &p && o.skin == skin; });
+}
+
+void CreatePlayerKnights(Runtime& rt, double floorY) {
+    Players& ps = rt.players;
+    ps.seats[0].skin = rt.g.lastskin1;
+    for (int i = 1; i < ps.count; ++i) {
+        Players::Seat& s = ps.seats[size_t(i)];
+        if (s.skin < 0 || s.skin >= Globals::kRosterSize || Taken(ps, i, s.skin))
+            s.skin = NextFree(rt, i, ps.seats[size_t(i - 1)].skin);
+    }
+    for (int i = 0; i < ps.count; ++i) {
+        const Players::Seat& s = ps.seats[size_t(i)];
+        auto* p = rt.world.Create<oPlayer>(775, floorY, 0);
+        if (s.player == 1) continue;  // as the knight makes itself
+        p->player = s.player;
+        p->skin = s.skin;
+        p->useallcontrols = false;
+        p->x = p->initialoffs = p->initialoffs + kPartnerSpacing * i;
+        RigInit(p->rig, p->x, p->y);
+        if (const int slot = KeyboardSlotOf(s.device)) GetPlayerInput(*p, slot);
+    }
+}
+
+void KeepCharacters(Runtime& rt) {
+    rt.world.With<oPlayer>([&](oPlayer& p) {
+        if (p.player == 1) rt.g.lastskin1 = p.skin;
+        else if (Players::Seat* s = rt.players.Of(p.player)) s->skin = p.skin;
+    });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+struct Object;
+struct Runtime;
+class World;
+struct oPlayer;
+
+// The player knights in the room, as the match's players have them.
+
+// The knight of player number `player` (1..kMaxPlayers), or null (out of the
+// match, or no match in the room).
+oPlayer* PlayerKnight(World& w, int player);
+// The player knight whose box is nearest to `o`'s (the gap between the
+// boxes, the distance the enemy knights judge by), the first of equals; null
+// when no player knight is in the arena.
+oPlayer* NearestPlayerKnight(World& w, const Object& o);
+// Of the player knights higher than `o`, the nearest in the same way.
+oPlayer* NearestKnightAbove(World& w, const Object& o);
+
+// Whether another player knight than `p` flies as roster index `skin`.
+bool CharacterTaken(World& w, const oPlayer& p, int skin);
+// Makes a knight for each player of the match, side by side on the floor
+// whose top is at `floorY`, player 1 where the lone knight always stands.
+// Partners whose character is not chosen yet take the next free unlocked
+// characters after player 1's (any free one when no unlocked one is).
+void CreatePlayerKnights(Runtime& rt, double floorY);
+// Remembers the characters of the knights for the next match with the same
+// characters (player 1's in `lastskin1`, the partners' in their seats).
+void KeepCharacters(Runtime& rt);
