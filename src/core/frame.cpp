@@ -12,6 +12,10 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     FitScreenToPicture(rt);
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
+    // Out of the arena's room every pad that presses anything is player 1's.
+    if (!rt.match)
+        for (int id = 1; id <= Input::kPads; ++id)
+            if (PadPressedAnything(rt.input.Pad(id))) rt.menuPads |= 1u << (id - 1);
     rt.gfx->BeginFrame();
     // The picture takes the screen's shape in the output as it is cleared.
     rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);

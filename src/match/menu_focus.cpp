@@ -150,6 +150,28 @@ bool MenuFocus::Step(int delta) {
     return false;
 }
 
+namespace {
+// The screen's pads asked for an action: all together, or those it lets in.
+bool PadsPressed(const Input& in, Action a, const MenuKeys& keys) {
+    if (keys.pads == ~0u) return PadPressed(in, a);
+    for (int id = 1; id <= Input::kPads; ++id)
+        if ((keys.pads >> (id - 1) & 1u) && PadPressed(in, a, id)) return true;
+    return false;
+}
+bool IsArrowAction(Action a) {
+    return a == Action::MenuUp || a == Action::MenuDown || a == Action::MenuLeft || a == Action::MenuRight;
+}
+// An action by the keys and pads the screen lets move its focus.
+bool Asked(const Input& in, Action a, const MenuKeys& keys) {
+    if (keys.arrows && keys.pads == ~0u) return ActionPressed(in, a);
+    bool key = false;
+    if (keys.arrows || !IsArrowAction(a)) key = KeysPressed(in, a);
+    else if (a == Action::MenuUp || a == Action::MenuDown)
+        for (int k : a == Action::MenuUp ? keys.upKeys : keys.downKeys) key = key || (k >= 0 && in.Pressed(k));
+    return key || PadsPressed(in, a, keys);
+}
+}  // namespace
+
 MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, double py, const MenuKeys& keys) {
     const Input& in = rt.input;
     MenuEvent ev;
@@ -176,15 +198,15 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
         bool dirPressed = false;
         FocusDir dir = FocusDir::Down;
         auto ask = [&](Action a, FocusDir d) {
-            if (!dirPressed && ActionPressed(in, a)) {
+            if (!dirPressed && Asked(in, a, keys)) {
                 dir = d;
                 dirPressed = true;
             }
         };
         if (keys.upDown) {
             if (keys.upDownInOrder) {
-                if (ActionPressed(in, Action::MenuUp)) step = -1;
-                else if (ActionPressed(in, Action::MenuDown)) step = 1;
+                if (Asked(in, Action::MenuUp, keys)) step = -1;
+                else if (Asked(in, Action::MenuDown, keys)) step = 1;
             } else {
                 ask(Action::MenuUp, FocusDir::Up);
                 ask(Action::MenuDown, FocusDir::Down);
@@ -194,9 +216,9 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
             ask(Action::MenuLeft, FocusDir::Left);
             ask(Action::MenuRight, FocusDir::Right);
         }
-        if (ActionPressed(in, Action::MenuNext)) step = 1;
-        else if (ActionPressed(in, Action::MenuPrev)) step = -1;
-        const bool activate = PadPressed(in, Action::MenuActivate) ||
+        if (Asked(in, Action::MenuNext, keys)) step = 1;
+        else if (Asked(in, Action::MenuPrev, keys)) step = -1;
+        const bool activate = PadsPressed(in, Action::MenuActivate, keys) ||
                               KeysPressed(in, Action::MenuActivate, keys.enterActivates ? -1 : vk::Enter);
         if (dirPressed || step != 0 || activate) {
             if (!Lit()) {
@@ -211,7 +233,7 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
                 if (activate && !dirPressed && step == 0 && c && c->enabled) ev.activated = c->id;
             }
         }
-        ev.back = PadPressed(in, Action::MenuBack) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
+        ev.back = PadsPressed(in, Action::MenuBack, keys) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
     }
 
     rt.menuFocus.screen = std::string(screen);
