@@ -168,3 +168,24 @@ TEST(SelectJoin, TheBotPartnersControlAddsBotsUpToTheFreeSeats) {
     EXPECT_TRUE(s.rt.players.Uses(Device::Keyboard2));
     EXPECT_EQ(s.rt.players.BotPartners(), 1);
 }
+
+TEST(SelectJoin, APartnersStartPausesAndItsPadDrivesThePause) {
+    Select s;
+    s.rt.input.PadAdd(2);
+    s.Step();
+    s.TapPad(PadButton::A, 2);
+    ASSERT_EQ(s.rt.players.count, 2);
+    s.Tap(vk::Enter);
+    ASSERT_TRUE(s.GameObj()->started);
+    s.Step(30);
+    s.TapPad(PadButton::Start, 2);
+    ASSERT_TRUE(Globals::Set(s.rt.g.pause)) << "a partner's Start pauses";
+    EXPECT_EQ(s.rt.menuFocus.screen, "pause");
+    const std::string first = s.Focus();
+    s.TapPad(PadButton::DpLeft, 2);
+    EXPECT_NE(s.Focus(), first) << "the partner's pad moves the pause's focus";
+    s.TapPad(PadButton::DpRight, 2);
+    EXPECT_EQ(s.Focus(), first);
+    s.TapPad(PadButton::A, 2);
+    EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "and uses it: resumed";
+}
