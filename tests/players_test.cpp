@@ -76,10 +76,10 @@ TEST(Players, EachDeviceMovesItsOwnKnight) {
         if (c.pad) in.PadButtonDown(PadButton::A, c.pad);
         if (c.botFlap) in.BotDown(2, Action::Flap);
         Frame(in);
-        EXPECT_EQ(PlayerPressed(in, ps, 1, SlotOf(1), Action::Flap), c.p1) << c.what;
-        EXPECT_EQ(PlayerHeld(in, ps, 1, SlotOf(1), Action::Flap), c.p1) << c.what;
+        EXPECT_EQ(PlayerPressed(in, ps, 1, SlotOf(1), true, Action::Flap), c.p1) << c.what;
+        EXPECT_EQ(PlayerHeld(in, ps, 1, SlotOf(1), true, Action::Flap), c.p1) << c.what;
         if (c.partner != Device::Keyboard1) {
-            EXPECT_EQ(PlayerPressed(in, ps, 2, k2, Action::Flap), c.p2) << c.what;
+            EXPECT_EQ(PlayerPressed(in, ps, 2, k2, false, Action::Flap), c.p2) << c.what;
         }
     }
 }

@@ -32,6 +32,14 @@ inline std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
+// The last line of a file (a trace's last frame).
+inline std::string LastLine(const fs::path& p) {
+    std::istringstream lines(Slurp(p));
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    return last;
+}
+
 inline Outcome Game(const std::string& args, const fs::path& dir) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     std::string cmd = std::string(TF_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();

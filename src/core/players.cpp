@@ -20,14 +20,13 @@ MoveKeys KeysOf(const KeySlot& k, Action a) {
     }
 }
 
-// The arrows count for player 1 only; Info on the select screen is the bound
-// down key alone.
-bool ArrowsFor(const Players& ps, int player, Action a) {
-    return player == 1 && a != Action::Info && !ps.Uses(Device::Keyboard2, 1);
+// Info on the select screen is the bound down key alone.
+bool ArrowsFor(const Players& ps, int player, bool allControls, Action a) {
+    return allControls && a != Action::Info && !ps.Uses(Device::Keyboard2, player);
 }
 
 template <bool Pressed>
-bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
+bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a) {
     const Players::Seat* s = ps.Of(player);
     const Device d = s ? s->device : Device::Keyboard1;
     auto key = [&](int code) { return Pressed ? in.Pressed(code) : in.Held(code); };
@@ -35,7 +34,7 @@ bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, A
     if (d == Device::Bot) return Pressed ? in.BotPressed(player, a) : in.BotHeld(player, a);
     if (const int id = PadOf(d)) return pad(id);
     const MoveKeys k = KeysOf(keys, a);
-    if (key(k.bound) || (ArrowsFor(ps, player, a) && key(k.arrow))) return true;
+    if (key(k.bound) || (ArrowsFor(ps, player, allControls, a) && key(k.arrow))) return true;
     if (player != 1) return false;
     // Player 1 has every pad that no one else plays with (the one used in the
     // menus): all of them together while no one else has one.
@@ -116,10 +115,10 @@ int Players::BotPartners() const {
     return n;
 }
 
-bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
-    return Asks<false>(in, ps, player, keys, a);
+bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a) {
+    return Asks<false>(in, ps, player, keys, allControls, a);
 }
 
-bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a) {
-    return Asks<true>(in, ps, player, keys, a);
+bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a) {
+    return Asks<true>(in, ps, player, keys, allControls, a);
 }

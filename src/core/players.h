@@ -48,9 +48,10 @@ struct Players {
     int BotPartners() const;
 };
 
-// The four keys a knight of `player` is bound to, and whether its device asks
-// for the knight's action `a` (Left, Right, Flap, Ability; Info on the select
-// screen) held this frame, or pressed. Player 1's keyboard has the arrows
-// besides while no other player has them, and every pad no other player has.
-bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a);
-bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, Action a);
+// Whether the device of `player` asks for the knight's action `a` (Left,
+// Right, Flap, Ability; Info on the select screen) held this frame, or
+// pressed. `keys`: the four keys the knight is bound to; `allControls`: the
+// knight takes the arrows as well (`useallcontrols`, player 1's), while no
+// other player has them. Player 1 also has every pad no other player has.
+bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a);
+bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a);

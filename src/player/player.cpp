@@ -56,8 +56,10 @@ void oPlayer::Create() {
 
 KeySlot oPlayer::Keys() const { return KeySlot{left, right, up, down}; }
 
-bool oPlayer::HeldDir(Action a) const { return PlayerHeld(rt->input, rt->players, player, Keys(), a); }
-bool oPlayer::PressedDir(Action a) const { return PlayerPressed(rt->input, rt->players, player, Keys(), a); }
+bool oPlayer::HeldDir(Action a) const { return PlayerHeld(rt->input, rt->players, player, Keys(), useallcontrols, a); }
+bool oPlayer::PressedDir(Action a) const {
+    return PlayerPressed(rt->input, rt->players, player, Keys(), useallcontrols, a);
+}
 
 void oPlayer::EveryFrame() {
     Runtime& r = *rt;
