@@ -30,7 +30,10 @@ TEST(CoopCamera, PlayerOneAndTheLargestGroupThatFitsAreFramed) {
 
 namespace {
 struct TwoKnights : Sim {
-    TwoKnights() : Sim(false) {
+    explicit TwoKnights(int displayW = 1366, int displayH = 768) : Sim(false) {
+        window.displayW = displayW;
+        window.displayH = displayH;
+        rt.settings.fullscreen = true;
         rt.players.Join(Device::Keyboard3);
         Enter();
         Step();
@@ -67,6 +70,25 @@ TEST(CoopCamera, TwoFarApartKnightsAreBothInView) {
         EXPECT_LT(p->y, v.t + v.h - 50) << "knight " << n;
     }
     EXPECT_GT(v.w, 1800) << "the view zoomed out to hold both";
+}
+
+TEST(CoopCamera, KnightsBySideStayInViewOnANarrowPicture) {
+    struct Case {
+        const char* what;
+        double x1, x2;
+    };
+    const Case cases[] = {{"by the left side", 150, 1300}, {"by the right side", 1100, 2250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoKnights s(1024, 768);
+        s.Hold(c.x1, 600, c.x2, 600, 400);
+        const View& v = s.rt.world.view;
+        ASSERT_LT(v.w, s.rt.world.RoomWidth()) << "4:3 shows less than the arena's width";
+        for (double x : {c.x1, c.x2}) {
+            EXPECT_GT(x, v.l + 40) << "view [" << v.l << " .. " << v.l + v.w << "]";
+            EXPECT_LT(x, v.l + v.w - 40) << "view [" << v.l << " .. " << v.l + v.w << "]";
+        }
+    }
 }
 
 TEST(CoopCamera, AKnightFallingBackInFromAboveIsNotFramedUntilItIsBack) {

@@ -170,6 +170,7 @@ void oCamara::Update() {
             }
             if (p.x < kEdgeBand || p.x > W - kEdgeBand) inBand = true;
         });
+        const double knightsL = leastx, knightsR = furthestx;
         if (!started) {
             leastx = 0;
             furthestx = W;
@@ -188,6 +189,10 @@ void oCamara::Update() {
         v.w += (wTo - v.w) * 0.05;
         v.h += (hTo - v.h) * 0.05;
         xTo = (leastx + furthestx) / 2;
+        // Several knights by a side: zoomed as for the whole width, but
+        // centred on them, so that a picture narrower than the arena keeps
+        // them in view (one knight is followed as it always was).
+        if (framed != ~0u && inBand && started && !won) xTo = (knightsL + knightsR) / 2;
         yTo = (leasty + furthesty) / 2;
         x += (xTo - x) / 10;
         y += (yTo - y) / (started ? 40 : 100);
