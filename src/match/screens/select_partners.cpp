@@ -5,6 +5,7 @@
 #include "core/key_names.h"
 #include "core/runtime.h"
 #include "core/sprites.h"
+#include "core/vk.h"
 #include "core/text_fit.h"
 #include "match/game.h"
 #include "player/knights.h"
@@ -20,6 +21,7 @@ std::string DeviceLabel(const Runtime& r, Device d) {
     if (const int pad = PadOf(d)) return "Pad " + std::to_string(pad) + " - B leaves";
     if (const int slot = KeyboardSlotOf(d)) {
         const KeySlot& k = r.g.slots[size_t(slot - 1)];
+        if (k == KeySlot{vk::Left, vk::Right, vk::Up, vk::Down}) return "Arrows - Left+Right leaves";
         return keynames::Name(k.left) + " " + keynames::Name(k.right) + " " + keynames::Name(k.up) + " " +
                keynames::Name(k.down) + " - " + keynames::Name(k.left) + "+" + keynames::Name(k.right) + " leaves";
     }
@@ -55,12 +57,18 @@ void DrawPanel(oGame& g, const Players::Seat& seat, double x, double y) {
     gfx.Text(left, y + 36, FitLine(gfx, DeviceLabel(r, seat.device), d, room), d);
 }
 
+// A key as the hint names it: the keypad's keys in words.
+std::string KeyWord(int code) {
+    std::string n = keynames::Name(code);
+    return n.rfind("KP_", 0) == 0 ? "keypad " + n.substr(3) : n;
+}
+
 // The devices that can still join, by their join inputs.
 std::string JoinHint(const Runtime& r) {
     std::string keys;
     for (int slot = 2; slot <= 4; ++slot)
         if (!r.players.Uses(Device(int(Device::Keyboard1) + slot - 1)))
-            keys += (keys.empty() ? "" : ", ") + keynames::Name(r.g.slots[size_t(slot - 1)].up);
+            keys += (keys.empty() ? "" : ", ") + KeyWord(r.g.slots[size_t(slot - 1)].up);
     return "To join: a pad's A or Start" + (keys.empty() ? std::string{} : ", or " + keys);
 }
 }  // namespace
