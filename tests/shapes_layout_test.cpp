@@ -308,6 +308,46 @@ TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
     EXPECT_TRUE(g->started) << "JOUST! is drawn at " << Show(parts["joust"]);
 }
 
+TEST_P(EveryShape, TheSelectScreensPartnerPanelsAndBotControlStandApartAndTakeThePointer) {
+    ShapeGame t(GetParam(), true);
+    t.s.rt.g.debug = 1;
+    t.s.rt.players.Join(Device::Keyboard3);
+    t.s.rt.players.Join(Device::Pad2);
+    t.Arena();
+    oGame* g = t.s.GameObj();
+    for (int i = 0; i < 900 && g->drawguialpha2 < 1; ++i) t.s.Step();
+    t.s.Step(2);
+    ShapeRecorder& r = t.rec;
+    // The panels: their markers and lines, in screen space at the top right.
+    Box panels{};
+    int markers = 0;
+    for (const auto& d : r.drawn) {
+        if (!d.screen || d.box.t > t.H() / 2 - 110 || d.box.l < t.W() / 2 + 300) continue;
+        if (d.sprite == SPR(sP1)) {
+            panels = Union(panels, d.box);
+            ++markers;
+        }
+        if (d.sprite == -1) panels = Union(panels, d.box);
+    }
+    EXPECT_EQ(markers, 2) << "a panel for each partner";
+    const Box bots = r.OfText("BOT PARTNERS: 0");
+    std::map<std::string, Box> parts = {
+        {"back", r.Of(SPR(sGUIBack))},
+        {"how to play", r.Of(SPR(sGUIInstructions))},
+        {"toggles", r.Of(SPR(sGUIDiffOptions))},
+        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
+        {"joust", r.Of(SPR(sGUIStartJoust2))},
+        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
+        {"partner panels", panels},
+        {"bot partners", bots},
+    };
+    t.AllInside(parts);
+    t.Apart(parts);
+    const Point b = Middle(bots);
+    t.Click(b.x, b.y);
+    EXPECT_EQ(t.s.rt.players.BotPartners(), 1) << "BOT PARTNERS is drawn at " << Show(bots);
+}
+
 TEST_P(EveryShape, TheJoustsRowsListAndBarsStandInsideAndApart) {
     ShapeGame t(GetParam(), false);
     t.Joust();
