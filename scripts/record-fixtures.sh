@@ -26,6 +26,9 @@ fi
 # Every screen, and a defeat, as their scripts play them.
 "$bin" --headless --frames 4000 --seed 1 --script $dir/every_screen.script --record $dir/every_screen.replay
 "$bin" --headless --frames 3600 --seed 2 --script $dir/defeat.script --record $dir/defeat.replay
+# Four players: a bot partner, and keyboard slot 3 and pad 2 joining on the select screen.
+"$bin" --headless --frames 3000 --seed 4 --bot-partners 1 --set 'skinunlocked[2]=1' --set 'skinunlocked[3]=1' \
+    --script $dir/coop.script --record $dir/coop.replay
 
 for f in $dir/*.replay; do
     "$bin" --headless --replay "$f" --verify

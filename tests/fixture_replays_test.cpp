@@ -34,7 +34,7 @@ TEST_P(FixtureReplay, PlaysBackAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureReplay,
-                         testing::Values("tournament.replay", "every_screen.replay", "defeat.replay"),
+                         testing::Values("tournament.replay", "every_screen.replay", "defeat.replay", "coop.replay"),
                          [](const testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              n = n.substr(0, n.find('.'));
@@ -75,4 +75,15 @@ TEST(FixtureReplays, TheDefeatIsLostToTheEnd) {
     EXPECT_EQ(t.back()["globals"]["lastskin1"], 1);
     EXPECT_EQ(t.back()["focus"]["screen"], "defeat");
     EXPECT_EQ(t.back()["focus"]["control"], "same_characters");
+}
+
+TEST(FixtureReplays, FourPlayersJoinOnTheSelectScreenAndJoustTogether) {
+    fs::path d = TempDir("fixture_coop_trace");
+    auto t = Trace("coop.replay", d);
+    ASSERT_FALSE(t.empty());
+    const auto& last = t.back();
+    EXPECT_EQ(last["game"]["players"], 4);
+    std::vector<std::string> devices;
+    for (const auto& p : last["player"]) devices.push_back(p["device"]);
+    EXPECT_EQ(devices, (std::vector<std::string>{"keyboard1", "bot", "keyboard3", "pad2"}));
 }

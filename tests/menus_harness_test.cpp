@@ -37,7 +37,8 @@ const Step kVisit[] = {
     {228, "down SHIFT;press TAB;up SHIFT", "pad_press leftshoulder"},  // back through the list: "same characters"
     {240, "press LEFT", "pad_press dpleft"},  // "choose characters"
     {250, "press ENTER", "pad_press a"},      // the select screen
-    {270, "press DOWN", "pad_press dpdown"},  // round the column to BACK
+    {270, "press DOWN", "pad_press dpdown"},  // the bot partners' control under JOUST,
+    {275, "press DOWN", "pad_press dpdown"},  // round the column to BACK
     {280, "press SPACE", "pad_press a"},      // the title
     {300, "press ENTER", "pad_press a"},
     {305, "press ENTER", "pad_press a"},
@@ -67,7 +68,8 @@ const Seen kSeen[] = {
     {230, "Room1", 1, true, "pause/same_characters"},
     {240, "Room1", 1, true, "pause/choose_characters"},
     {251, "Room1", 0, false, "select/joust"},
-    {270, "Room1", 0, false, "select/back"},
+    {270, "Room1", 0, false, "select/bot_partners"},
+    {276, "Room1", 0, false, "select/back"},
     {281, "start", -1, false, ""},
     {355, "start", -1, false, "title/QUIT"},
 };

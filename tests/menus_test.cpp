@@ -98,7 +98,9 @@ TEST(Menus, AWholeVisitWithOneKindOfInput) {
         ASSERT_FALSE(s.GameObj()->started);
         s.Step();
         EXPECT_EQ(Focus(s), "select/joust");
-        Tap(s, h.down);  // the column wraps from the joust button to BACK
+        Tap(s, h.down);  // the bot partners' control under the joust button,
+        EXPECT_EQ(Focus(s), "select/bot_partners");
+        Tap(s, h.down);  // then the column wraps to BACK
         EXPECT_EQ(Focus(s), "select/back");
         Tap(s, h.use.key == vk::Enter ? K(vk::Space) : h.use);  // Enter would start the joust here
         ASSERT_EQ(s.rt.world.Room(), "start");
@@ -126,17 +128,19 @@ TEST(Menus, TheSelectScreenKeepsItsKeys) {
     EXPECT_EQ(Focus(s), "select/joust");
     Tap(s, K(vk::Left));
     EXPECT_EQ(s.Player()->skin, skin);
-    // Up goes up the column; the toggles' highlight and help follow the focus.
-    Tap(s, K(vk::Up));
+    // Player 1's up key goes up the column (the up arrow is keyboard slot 2's
+    // flap, which joins it); the toggles' highlight and help follow the focus.
+    Tap(s, K(vk::Letter('W')));
     EXPECT_EQ(Focus(s), "select/drop_heal_eggs");
     EXPECT_EQ(s.GameObj()->diff3img, 1);
     EXPECT_EQ(s.GameObj()->startjoustimg, 0);
     Tap(s, K(vk::Space));
     EXPECT_TRUE(Globals::Set(s.rt.g.singleplayerheal));
-    Tap(s, K(vk::Up));
-    Tap(s, K(vk::Up));
-    Tap(s, K(vk::Up));
+    Tap(s, K(vk::Letter('W')));
+    Tap(s, K(vk::Letter('W')));
+    Tap(s, K(vk::Letter('W')));
     EXPECT_EQ(Focus(s), "select/instructions");
+    EXPECT_EQ(s.rt.players.count, 1) << "nobody joined";
     EXPECT_EQ(s.GameObj()->instructionsimg, 1) << "the instructions are shown while focused";
     // Enter starts the joust wherever the focus is (Escape goes back: EscapeAndBackspaceLeaveTheSelectScreen).
     EXPECT_FALSE(s.GameObj()->started);

@@ -48,6 +48,7 @@ TEST(SettingsFile, EverySettingRoundTrips) {
         cases.emplace_back();
         cases.back().botPartners = n;
         cases.back().joustEachOther = n == 3;
+        cases.back().partnerCharacters = {n, -1, 15};
     }
     for (const Settings& s : cases) {
         std::string text = FormatSettings(s);
@@ -133,6 +134,11 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"fullscreen\": \"true\"}", "fullscreen: \"true\""},
         {"{\"vsync\": null}", "vsync: null"},
         {"{\"bot_partners\": 4}", "bot_partners: 4 is not a whole number from 0 to 3"},
+        {"{\"partner_characters\": [1, 2]}", "partner_characters: [1,2] is not a list of three roster numbers"},
+        {"{\"partner_characters\": [1, 2, 16]}", "partner_characters: [1,2,16]"},
+        {"{\"partner_characters\": [-2, 2, 3]}", "partner_characters"},
+        {"{\"partner_characters\": [1, \"2\", 3]}", "partner_characters"},
+        {"{\"partner_characters\": 3}", "partner_characters: 3"},
         {"{\"bot_partners\": -1}", "bot_partners: -1"},
         {"{\"bot_partners\": 1.0}", "bot_partners: 1.0"},
         {"{\"bot_partners\": 18446744073709551615}", "bot_partners"},

@@ -3,6 +3,7 @@
 // they are drawn.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "fx/effects.h"
 #include "match/screens/overlays.h"
 #include "match/waves.h"
+#include "player/knights.h"
 #include "match/victory.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
@@ -47,7 +49,7 @@ struct ShapeRecorder final : NullRenderer {
             if (p.xscale < 0) b.l = b.r - shows;
             else b.r = b.l + shows;
         }
-        drawn.push_back({s, f, {}, ToScreen(b), p.xscale < 0});
+        drawn.push_back({s, f, {}, ToScreen(b), p.xscale < 0, p.alpha, CurrentSpace() == Space::Screen});
     }
     void SpriteStretched(int s, int f, double x, double y, double w, double h, const DrawParams&) override {
         drawn.push_back({s, f, {}, ToScreen({x, y, x + w, y + h})});
@@ -308,6 +310,46 @@ TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
     EXPECT_TRUE(g->started) << "JOUST! is drawn at " << Show(parts["joust"]);
 }
 
+TEST_P(EveryShape, TheSelectScreensPartnerPanelsAndBotControlStandApartAndTakeThePointer) {
+    ShapeGame t(GetParam(), true);
+    t.s.rt.g.debug = 1;
+    t.s.rt.players.Join(Device::Keyboard3);
+    t.s.rt.players.Join(Device::Pad2);
+    t.Arena();
+    oGame* g = t.s.GameObj();
+    for (int i = 0; i < 900 && g->drawguialpha2 < 1; ++i) t.s.Step();
+    t.s.Step(2);
+    ShapeRecorder& r = t.rec;
+    // The panels: their markers and lines, in screen space at the top right.
+    Box panels{};
+    int markers = 0;
+    for (const auto& d : r.drawn) {
+        if (!d.screen || d.box.t > t.H() / 2 - 110 || d.box.l < t.W() / 2 + 300) continue;
+        if (d.sprite == SPR(sP1)) {
+            panels = Union(panels, d.box);
+            ++markers;
+        }
+        if (d.sprite == -1) panels = Union(panels, d.box);
+    }
+    EXPECT_EQ(markers, 2) << "a panel for each partner";
+    const Box bots = r.OfText("BOT PARTNERS: 0");
+    std::map<std::string, Box> parts = {
+        {"back", r.Of(SPR(sGUIBack))},
+        {"how to play", r.Of(SPR(sGUIInstructions))},
+        {"toggles", r.Of(SPR(sGUIDiffOptions))},
+        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
+        {"joust", r.Of(SPR(sGUIStartJoust2))},
+        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
+        {"partner panels", panels},
+        {"bot partners", bots},
+    };
+    t.AllInside(parts);
+    t.Apart(parts);
+    const Point b = Middle(bots);
+    t.Click(b.x, b.y);
+    EXPECT_EQ(t.s.rt.players.BotPartners(), 1) << "BOT PARTNERS is drawn at " << Show(bots);
+}
+
 TEST_P(EveryShape, TheJoustsRowsListAndBarsStandInsideAndApart) {
     ShapeGame t(GetParam(), false);
     t.Joust();
@@ -388,6 +430,48 @@ TEST_P(EveryShape, TheOnScreenKeysAndTheDebugReadoutStandClearOfTheRowsAndBars) 
         t.s.window.SetSize(1000, 1000);
         t.s.Step(2);
         touchFlap("in a square window");
+    }
+}
+
+TEST_P(EveryShape, EveryKnightsRowAndMarkerStandInsideAndApartWithTheKeysAndReadout) {
+    for (int knights : {2, 4}) {
+        SCOPED_TRACE(std::to_string(knights) + " knights");
+        ShapeGame t(GetParam(), false);
+        const Device partners[] = {Device::Keyboard3, Device::Keyboard4, Device::Keyboard2};
+        for (int i = 1; i < knights; ++i) t.s.rt.players.Join(partners[i - 1]);
+        t.s.rt.settings.touchKeys = TouchKeys::On;
+        t.s.rt.g.debug = 1;
+        t.Joust();
+        // The last partner is out: its row stays, beaten.
+        if (oPlayer* last = PlayerKnight(t.s.rt.world, knights)) t.s.rt.world.Destroy(last);
+        t.s.Step(2);
+        ShapeRecorder& r = t.rec;
+        std::map<std::string, Box> parts;
+        std::set<int> markers;
+        for (int n = 1; n <= knights; ++n) {
+            const double top = 35.0 * n;
+            Box row{}, marker{};
+            for (const auto& d : r.drawn) {
+                if (!d.screen || d.box.t < top - 6 || d.box.t > top + 20 || d.box.l > 300) continue;
+                if (d.sprite == SPR(sGUIBlackbar) && !d.mirrored) row = Union(row, d.box);
+                if (d.sprite == SPR(sP1)) {
+                    marker = d.box;
+                    markers.insert(d.frame);
+                }
+            }
+            ASSERT_FALSE(marker.Empty()) << "row " << n << " has no marker";
+            EXPECT_TRUE(Overlap(marker, row) && marker.t >= row.t - 1 && marker.b <= row.b + 1)
+                << "row " << n << "'s marker " << Show(marker) << " lies on its row " << Show(row);
+            parts["row " + std::to_string(n)] = row;
+        }
+        EXPECT_EQ(int(markers.size()), knights) << "every player's marker is its own";
+        EXPECT_FALSE(r.OfText("BEATEN").Empty()) << "the knight out shows its row beaten";
+        EXPECT_GT(r.OfText("BEATEN").t, 35.0 * knights - 6);
+        parts["pause key"] = r.Of(SPR(sGUIvkpause));
+        parts["debug readout"] = Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"));
+        parts["versus bar"] = Union(r.Of(SPR(sGUIVersus)), r.Of(SPR(sGUIVersuslogo)));
+        t.AllInside(parts);
+        t.Apart(parts);
     }
 }
 

@@ -15,6 +15,10 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     rt.menuFocus = {};
     rt.menuRepeat.Update(rt.input);
     rt.inputInUse = NextInputInUse(rt.inputInUse, rt.input);
+    // Out of the arena's room every pad that presses anything is player 1's.
+    if (!rt.match)
+        for (int id = 1; id <= Input::kPads; ++id)
+            if (PadPressedAnything(rt.input.Pad(id))) rt.menuPads |= 1u << (id - 1);
     rt.gfx->BeginFrame();
     // The picture takes the screen's shape in the output as it is cleared.
     rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);

@@ -218,3 +218,11 @@ void Input::BeginFrame(double screenW, double screenH) {
     for (int b = 0; b < kButtons; ++b) mousePressedEv_[b] = false;
     PadFrame();
 }
+
+bool PadPressedAnything(const Input::PadState& pad) {
+    for (bool p : pad.pressed)
+        if (p) return true;
+    for (bool p : pad.stickPressed)
+        if (p) return true;
+    return false;
+}

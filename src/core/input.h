@@ -197,3 +197,6 @@ private:
     using BotBits = std::bitset<size_t(kBotPlayers * kBotActions)>;
     BotBits botPhys_, botPhysPressed_, botHeld_, botPressed_;
 };
+
+// Whether one pad pressed any button or pushed its stick this frame.
+bool PadPressedAnything(const Input::PadState& pad);

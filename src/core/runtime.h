@@ -40,6 +40,9 @@ struct Runtime {
     MatchState* match = nullptr;
     // The player knights of the arena room and the device each one listens to.
     Players players;
+    // The pads that pressed anything in the menus before the select screen
+    // (a bit each, pad 1 the lowest): player 1's, which never join as another.
+    unsigned menuPads = 0;
     World world{this};
     Input input;
     Audio* audio = nullptr;

@@ -45,6 +45,8 @@ struct Settings {
     static constexpr int kMaxBotPartners = 3;
     int botPartners = 0;
     bool joustEachOther = false;
+    // The roster index each partner (players 2..4) last chose; -1: none yet.
+    std::array<int, 3> partnerCharacters{-1, -1, -1};
 
     static KeySlot DefaultBindings();
     bool operator==(const Settings&) const = default;

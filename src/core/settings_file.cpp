@@ -229,6 +229,16 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
         if (!it->is_boolean()) return bad("joust_each_other", *it, "is not true or false");
         s.joustEachOther = it->get<bool>();
     }
+    if (auto it = j.find("partner_characters"); it != j.end()) {
+        constexpr const char* kWhat = "is not a list of three roster numbers from -1 to 15";
+        if (!it->is_array() || it->size() != s.partnerCharacters.size()) return bad("partner_characters", *it, kWhat);
+        for (size_t i = 0; i < s.partnerCharacters.size(); ++i) {
+            const json& v = (*it)[i];
+            if (!v.is_number_integer() || v.get<long long>() < -1 || v.get<long long>() >= Globals::kRosterSize)
+                return bad("partner_characters", *it, kWhat);
+            s.partnerCharacters[i] = int(v.get<long long>());
+        }
+    }
     return true;
 }
 }  // namespace
@@ -260,6 +270,8 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     // The co-op choices only once made: a file of one player stays as it was.
     if (s.botPartners != 0 || j.contains("bot_partners")) j["bot_partners"] = s.botPartners;
     if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;
+    if (s.partnerCharacters != Settings{}.partnerCharacters || j.contains("partner_characters"))
+        j["partner_characters"] = s.partnerCharacters;
     json& b = j["bindings"];
     if (!b.is_object()) b = json::object();
     for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));

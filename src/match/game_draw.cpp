@@ -4,6 +4,7 @@
 #include "core/sprites.h"
 #include "match/game.h"
 #include "player/player.h"
+#include "player/player_row.h"
 
 void oGame::Draw() {
     // The night shade over the arena, deepening as the tournament goes on.
@@ -25,7 +26,7 @@ Point DebugReadoutSpot(const oGame& g, int players) {
 void DrawDebugReadout(oGame& g) {
     Runtime& r = *g.rt;
     if (!Globals::Set(r.g.debug)) return;
-    const Point at = DebugReadoutSpot(g, r.world.Count<oPlayer>());
+    const Point at = DebugReadoutSpot(g, DisplayRows(r));
     TextParams t;
     t.font = Font::Normal;
     t.outline = 1.5;

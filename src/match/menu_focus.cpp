@@ -150,6 +150,28 @@ bool MenuFocus::Step(int delta) {
     return false;
 }
 
+namespace {
+// The screen's pads asked for an action: all together, or those it lets in.
+bool PadsPressed(const Input& in, Action a, const MenuKeys& keys) {
+    if (keys.pads == ~0u) return PadPressed(in, a);
+    for (int id = 1; id <= Input::kPads; ++id)
+        if ((keys.pads >> (id - 1) & 1u) && PadPressed(in, a, id)) return true;
+    return false;
+}
+bool IsArrowAction(Action a) {
+    return a == Action::MenuUp || a == Action::MenuDown || a == Action::MenuLeft || a == Action::MenuRight;
+}
+// An action by the keys and pads the screen lets move its focus.
+bool Asked(const Input& in, Action a, const MenuKeys& keys) {
+    if (keys.arrows && keys.pads == ~0u) return ActionPressed(in, a);
+    bool key = false;
+    if (keys.arrows || !IsArrowAction(a)) key = KeysPressed(in, a);
+    else if (a == Action::MenuUp || a == Action::MenuDown)
+        for (int k : a == Action::MenuUp ? keys.upKeys : keys.downKeys) key = key || (k >= 0 && in.Pressed(k));
+    return key || PadsPressed(in, a, keys);
+}
+}  // namespace
+
 MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, double py, const MenuKeys& keys) {
     const Input& in = rt.input;
     MenuEvent ev;
@@ -173,7 +195,8 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     // Most frames nothing at all is pressed, and then none of them is asked.
     // A held direction repeats (rt.menuRepeat) on frames that press nothing.
     if (in.AnyPressed() || rt.menuRepeat.Any()) {
-        auto held = [&](Action a) { return MenuDirPressed(in, rt.menuRepeat, a); };
+        // Player 1's devices press a direction; a held one repeats.
+        auto held = [&](Action a) { return Asked(in, a, keys) || rt.menuRepeat.Fires(a); };
         int step = 0;
         bool dirPressed = false;
         FocusDir dir = FocusDir::Down;
@@ -196,9 +219,9 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
             ask(Action::MenuLeft, FocusDir::Left);
             ask(Action::MenuRight, FocusDir::Right);
         }
-        if (ActionPressed(in, Action::MenuNext)) step = 1;
-        else if (ActionPressed(in, Action::MenuPrev)) step = -1;
-        const bool activate = PadPressed(in, Action::MenuActivate) ||
+        if (Asked(in, Action::MenuNext, keys)) step = 1;
+        else if (Asked(in, Action::MenuPrev, keys)) step = -1;
+        const bool activate = PadsPressed(in, Action::MenuActivate, keys) ||
                               KeysPressed(in, Action::MenuActivate, keys.enterActivates ? -1 : vk::Enter);
         if (dirPressed || step != 0 || activate) {
             if (!Lit()) {
@@ -213,7 +236,7 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
                 if (activate && !dirPressed && step == 0 && c && c->enabled) ev.activated = c->id;
             }
         }
-        ev.back = PadPressed(in, Action::MenuBack) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
+        ev.back = PadsPressed(in, Action::MenuBack, keys) || (keys.escapeBacks && KeysPressed(in, Action::MenuBack));
     }
 
     rt.menuFocus.screen = std::string(screen);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ struct MenuKeys {
     bool upDownInOrder = false;
     bool enterActivates = true;  // false where Enter has a meaning of its own
     bool escapeBacks = false;    // Escape asks to go back, as the pad's B always does
+    // The pads that drive the focus (a bit each, pad 1 the lowest): on a
+    // screen where other players have pads of their own, the first player's.
+    unsigned pads = ~0u;
+    // Without the arrows (another player's keys), these move the focus up and
+    // down instead (-1: none).
+    bool arrows = true;
+    std::array<int, 2> upKeys{-1, -1}, downKeys{-1, -1};
 };
 
 // What a menu was asked in one frame.

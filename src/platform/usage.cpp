@@ -44,9 +44,12 @@ std::string UsageText() {
            "d-pad or stick steers, A flaps, B or X is the ability, Start pauses.\n"
            "On the title any key skips the intro. In the menus the arrows, Tab and Shift+Tab (the\n"
            "pad's d-pad, stick and shoulders) move the focus, Enter or Space (the pad's A) uses it;\n"
-           "the mouse works as well; a held direction repeats. On the select screen Up/Down move and\n"
-           "Space uses, since Left/Right pick the character and Enter starts; Esc, Backspace and the\n"
-           "pad's B go back to the title. On the title Esc brings the focus to QUIT.\n"
+           "the mouse works as well; a held direction repeats. On the select screen W/S, Down and Tab\n"
+           "move and Space uses, since Left/Right pick the character and Enter starts; Esc, Backspace\n"
+           "and the pad's B go back to the title. On the title Esc brings the focus to QUIT.\n"
+           "Co-op: on the select screen Up (keyboard slot 2, the arrows), U (slot 3: H K U J), keypad 8\n"
+           "(slot 4: keypad 4 6 8 5) or a new pad's A or Start joins the next player; its left and\n"
+           "right keys together (a pad's B) leave again. Player 1 starts the joust.\n"
            "Quit with QUIT on the title, by closing the window, or with Ctrl+C in the terminal.\n"
            "\n" +
            DataFolderHelp() +

@@ -78,15 +78,20 @@ void CreatePlayerKnights(Runtime& rt, double floorY) {
     }
     for (int i = 0; i < ps.count; ++i) {
         const Players::Seat& s = ps.seats[size_t(i)];
-        auto* p = rt.world.Create<oPlayer>(775, floorY, 0);
-        if (s.player == 1) continue;  // as the knight makes itself
-        p->player = s.player;
-        p->skin = s.skin;
-        p->useallcontrols = false;
-        p->x = p->initialoffs = p->initialoffs + kPartnerSpacing * i;
-        RigInit(p->rig, p->x, p->y);
-        if (const int slot = KeyboardSlotOf(s.device)) GetPlayerInput(*p, slot);
+        if (s.player == 1) rt.world.Create<oPlayer>(775, floorY, 0);  // as the knight makes itself
+        else CreatePartnerKnight(rt, s, floorY);
     }
+}
+
+oPlayer* CreatePartnerKnight(Runtime& rt, const Players::Seat& s, double floorY) {
+    auto* p = rt.world.Create<oPlayer>(775, floorY, 0);
+    p->player = s.player;
+    p->skin = s.skin;
+    p->useallcontrols = false;
+    p->x = p->initialoffs = p->initialoffs + kPartnerSpacing * (s.player - 1);
+    RigInit(p->rig, p->x, p->y);
+    if (const int slot = KeyboardSlotOf(s.device)) GetPlayerInput(*p, slot);
+    return p;
 }
 
 void KeepCharacters(Runtime& rt) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/players.h"
 
 struct Object;
 struct Runtime;
@@ -24,6 +25,9 @@ bool CharacterTaken(World& w, const oPlayer& p, int skin);
 // Partners whose character is not chosen yet take the next free unlocked
 // characters after player 1's (any free one when no unlocked one is).
 void CreatePlayerKnights(Runtime& rt, double floorY);
+// The knight of a partner's seat (its character chosen), where its number
+// stands beside player 1.
+oPlayer* CreatePartnerKnight(Runtime& rt, const Players::Seat& s, double floorY);
 // Remembers the characters of the knights for the next match with the same
 // characters (player 1's in `lastskin1`, the partners' in their seats).
 void KeepCharacters(Runtime& rt);

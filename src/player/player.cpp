@@ -17,6 +17,7 @@
 #include "player/joust.h"
 #include "player/knights.h"
 #include "player/lives.h"
+#include "player/player_row.h"
 #include "player/set_skin.h"
 #include "roster/skins.h"
 #include "core/sound_place.h"
@@ -330,7 +331,7 @@ void CreateVirtualKeys(oPlayer& p) {
     const double W = r.world.screenW, H = r.world.screenH, s = p.virt_key_size;
     Input& in = r.input;
     in.ClearVirtualKeys();
-    const int knights = r.world.Count<oPlayer>();
+    const int knights = DisplayRows(r);
     const std::pair<TouchKey, int> keys[] = {{TouchKey::Left, vk::Letter('A')},
                                              {TouchKey::Right, vk::Letter('D')},
                                              {TouchKey::Flap, vk::Letter('W')},

@@ -6,6 +6,7 @@
 #include "core/text_fit.h"
 #include "fx/effects.h"
 #include "player/player.h"
+#include "player/player_row.h"
 
 void oPlayer::Draw() {
     Runtime& r = *rt;
@@ -42,14 +43,14 @@ void oPlayer::DrawGui() {
     const double Ws = r.world.screenW, Hs = r.world.screenH;
     const double a = MatchDisplayAlpha(r);
     const bool paused = Globals::Set(r.g.pause);
-    const double rowy = paused ? Hs - 15 - 35.0 * player : 35.0 * player;
+    const double rowy = PlayerRowY(r, player);
     DrawParams p;
     // On-screen keys, lit while they act.
     if (!paused && TouchKeysShown(r.settings, r.input.TouchSeen())) {
         double s = virt_key_size / 300;
         p.xscale = p.yscale = s;
         p.alpha = 0.5 * a;
-        const int knights = r.world.Count<oPlayer>();
+        const int knights = DisplayRows(r);
         auto at = [&](TouchKey k) { return TouchKeyAt(k, Ws, Hs, virt_key_size, knights); };
         g.Sprite(SPR(sGUIvkleft), virt_key_a_pressed, at(TouchKey::Left).x, at(TouchKey::Left).y, p);
         g.Sprite(SPR(sGUIvkright), virt_key_d_pressed, at(TouchKey::Right).x, at(TouchKey::Right).y, p);
@@ -94,8 +95,11 @@ void oPlayer::DrawGui() {
     TextParams t;
     t.font = Font::Small;
     t.alpha = a;
-    const std::string name = FitLine(g, playername, t, kPlayerNameRoom);
-    g.Text(kPlayerNameLeft + o1, rowy + 3 + o2, name, t);
+    const bool marked = RowsShowMarkers(r);
+    if (marked) DrawRowMarker(g, player, rowy + o2, a);
+    const double nameLeft = kPlayerNameLeft + (marked ? kRowMarkerRoom : 0);
+    const std::string name = FitLine(g, playername, t, kPlayerNameRoom - (marked ? kRowMarkerRoom : 0));
+    g.Text(nameLeft + o1, rowy + 3 + o2, name, t);
     for (int n = 0; n < egglives; ++n)
         g.Sprite(SPR(sGUIEgg), 0, kPlayerEggsFrom + kRowEggStep * n + o3, rowy - 3 + o4, row);
     // A pointer at the top edge while the knight falls back in from above.

@@ -1,6 +1,7 @@
 #include "scene/camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/design_size.h"
@@ -81,6 +82,64 @@ void ViewTargets(double W, double vw, double vh, double m, double& wTo, double& 
     wTo = hTo * shape;
 }
 
+unsigned FramedKnights(std::span<const FramedKnight> ks, double widest) {
+    unsigned inArena = 0, all = 0;
+    for (const FramedKnight& k : ks) {
+        all |= 1u << (k.player - 1);
+        if (!k.above) inArena |= 1u << (k.player - 1);
+    }
+    // Knights falling back in from above wait until they are back, unless
+    // none is in the arena.
+    const unsigned pool = inArena ? inArena : all;
+    const FramedKnight* one = nullptr;
+    for (const FramedKnight& k : ks)
+        if (k.player == 1 && (pool & 1u)) one = &k;
+    double least = 0, most = 0;
+    bool first = true;
+    for (const FramedKnight& k : ks) {
+        if (!(pool >> (k.player - 1) & 1u)) continue;
+        least = first ? k.x : std::min(least, k.x);
+        most = first ? k.x : std::max(most, k.x);
+        first = false;
+    }
+    if (most - least <= widest) return pool;
+    // Too far apart for the widest view: player 1 and the largest group that
+    // fits beside it (from the left, among equals). Without player 1 in the
+    // arena, the largest group that fits.
+    unsigned best = 0;
+    int bestCount = 0;
+    for (const FramedKnight& from : ks) {
+        if (!(pool >> (from.player - 1) & 1u)) continue;
+        const double l = from.x, rgt = from.x + widest;
+        if (one && (one->x < l || one->x > rgt)) continue;
+        unsigned set = 0;
+        int n = 0;
+        for (const FramedKnight& k : ks)
+            if ((pool >> (k.player - 1) & 1u) && k.x >= l && k.x <= rgt) {
+                set |= 1u << (k.player - 1);
+                ++n;
+            }
+        if (n > bestCount || (n == bestCount && from.x < least)) {
+            best = set;
+            bestCount = n;
+        }
+    }
+    return best ? best : pool;
+}
+
+unsigned FramedKnightsOf(Runtime& rt, double vw, double vh) {
+    World& w = rt.world;
+    double widestW = 0, widestH = 0;
+    ViewTargets(w.RoomWidth(), vw, vh, 1e9, widestW, widestH);
+    std::array<FramedKnight, kMaxPlayers> ks{};
+    size_t n = 0;
+    w.With<oPlayer>([&](oPlayer& p) {
+        if (n < ks.size() && p.player >= 1 && p.player <= kMaxPlayers)
+            ks[n++] = {p.x, p.player, p.y < 0 || p.respawningoutofbounds};
+    });
+    return FramedKnights(std::span<const FramedKnight>(ks.data(), n), std::min(widestW, w.RoomWidth()) - 2 * oCamara::kFrameMargin);
+}
+
 void oCamara::Create() {
     y = Globals::Set(rt->g.choosecharacter) ? -1500 : 0;
 }
@@ -99,7 +158,11 @@ void oCamara::Update() {
 
     if (w.Count<oPlayer>() > 0) {
         bool first = true, inBand = false;
+        // With several knights only those chosen are framed (a lone knight is
+        // always followed, from high above too).
+        const unsigned framed = w.Count<oPlayer>() > 1 ? FramedKnightsOf(r, vw, vh) : ~0u;
         w.With<oPlayer>([&](oPlayer& p) {
+            if (!(framed >> (p.player - 1) & 1u)) return;
             if (first) {
                 leastx = furthestx = p.x;
                 leasty = furthesty = p.y;
@@ -112,6 +175,7 @@ void oCamara::Update() {
             }
             if (p.x < kEdgeBand || p.x > W - kEdgeBand) inBand = true;
         });
+        const double knightsL = leastx, knightsR = furthestx;
         if (!started) {
             leastx = 0;
             furthestx = W;
@@ -130,6 +194,10 @@ void oCamara::Update() {
         v.w += (wTo - v.w) * 0.05;
         v.h += (hTo - v.h) * 0.05;
         xTo = (leastx + furthestx) / 2;
+        // Several knights by a side: zoomed as for the whole width, but
+        // centred on them, so that a picture narrower than the arena keeps
+        // them in view (one knight is followed as it always was).
+        if (framed != ~0u && inBand && started && !won) xTo = (knightsL + knightsR) / 2;
         yTo = (leasty + furthesty) / 2;
         x += (xTo - x) / 10;
         y += (yTo - y) / (started ? 40 : 100);

@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "core/object.h"
 
 struct Runtime;
@@ -8,6 +10,8 @@ struct oCamara : Object {
     static constexpr Cls kClass = Cls::oCamara;
     static constexpr bool kDrawsOnly = true;  // its draw changes nothing of the game
     static constexpr double kEdgeBand = 300;  // roomshowallborder
+    // With several knights: kept inside the view's sides by this much (px).
+    static constexpr double kFrameMargin = 150;
     double xTo = 0, yTo = 0;
     double leastx = 0, furthestx = 0, leasty = 0, furthesty = 0;
     double dist = 0;
@@ -39,3 +43,17 @@ void SetFullscreenNow(Runtime& rt, bool on);
 // for a window), with the view sizing of the state the window is then in.
 void FollowFullscreenChoice(Runtime& rt);
 void scale_canvas(Runtime& rt, double bw, double bh, double cw, double ch, bool center);
+
+// A player knight as the camera judges it: across, its player number, and
+// whether it is above the arena (falling back in).
+struct FramedKnight {
+    double x = 0;
+    int player = 1;
+    bool above = false;
+};
+// The knights the camera frames (a bit per player number, player 1 the
+// lowest): every one in the arena; when they spread wider than `widest`,
+// player 1 and the largest group that fits with it.
+unsigned FramedKnights(std::span<const FramedKnight> knights, double widest);
+// The same for the knights of the room, at the plain view vw x vh.
+unsigned FramedKnightsOf(Runtime& rt, double vw, double vh);

@@ -8,11 +8,49 @@
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/game.h"
+#include "player/knights.h"
+#include "player/player.h"
+#include "player/player_row.h"
 #include "roster/skins.h"
 
 namespace {
 bool HiddenHair(int sprite) {
     return sprite == SPR(sBlank) || sprite == SPR(sChickKnightHair15) || sprite == SPR(sChickKnightHair20);
+}
+}  // namespace
+
+namespace {
+// The row of a player whose knight has no lives left: its character, dimmed,
+// and BEATEN where the eggs stood, while the others play on.
+void DrawBeatenRows(oGame& g) {
+    Runtime& r = *g.rt;
+    Renderer& gfx = *r.gfx;
+    if (!g.started || !RowsShowMarkers(r)) return;
+    const double a = g.drawguialpha;
+    for (int i = 0; i < r.players.count; ++i) {
+        const Players::Seat& seat = r.players.seats[size_t(i)];
+        if (PlayerKnight(r.world, seat.player)) continue;
+        const double rowy = PlayerRowY(r, seat.player);
+        const int skin = seat.player == 1 ? int(r.g.lastskin1) : seat.skin;
+        DrawParams row;
+        row.alpha = 0.45 * a;
+        gfx.Sprite(SPR(sGUIBlackbar), 0, 40, rowy, row);
+        SetSkin(g.parts, RosterKeyAt(skin));
+        DrawParams small = row;
+        small.xscale = small.yscale = 0.45;
+        if (!HiddenHair(g.parts.knighthairsprite)) gfx.Sprite(g.parts.knighthairsprite, 0, 50, rowy, small);
+        gfx.Sprite(g.parts.knightheadsprite, 0, 50, rowy + 20, small);
+        DrawRowMarker(gfx, seat.player, rowy, 0.6 * a);
+        TextParams t;
+        t.font = Font::Small;
+        t.alpha = 0.6 * a;
+        const Character* c = FindCharacter(RosterKeyAt(skin));
+        const double nameLeft = kPlayerNameLeft + kRowMarkerRoom;
+        gfx.Text(nameLeft, rowy + 3, FitLine(gfx, c ? c->playername : "", t, kPlayerNameRoom - kRowMarkerRoom), t);
+        t.alpha = a;
+        t.color = Color{255, 120, 110};
+        gfx.Text(kPlayerEggsFrom - kRowEggHalfWidth, rowy + 3, "BEATEN", t);
+    }
 }
 }  // namespace
 
@@ -74,6 +112,7 @@ void DrawMatchDisplay(oGame& g) {
         const std::string name = FitLine(gfx, g.knightnames[ki], t, kEnemyNameRoom);
         gfx.Text(Ws - kEnemyNameRight + o[0], yi + 3 + o[1], name, t);
     }
+    DrawBeatenRows(g);
     // The team dots.
     DrawParams dim;
     dim.alpha = 0.6 * a;

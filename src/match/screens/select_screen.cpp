@@ -7,6 +7,8 @@
 #include "core/vk.h"
 #include "match/game.h"
 #include "match/menu_focus.h"
+#include "match/screens/select_join.h"
+#include "match/screens/select_partners.h"
 #include "match/screens/select_portrait.h"
 #include "match/screens/settings_rows.h"
 #include "match/ways_out.h"
@@ -66,7 +68,7 @@ FocusRect ToggleLook(double y) {
 // The select screen's focus: a column in list order (Up / Down, Tab), since
 // Left and Right step through the characters and Enter always starts the
 // joust. The joust button is the default, so Enter or the pad's A goes on.
-MenuEvent SelectFocus(oGame& g) {
+MenuEvent SelectFocus(oGame& g, MenuKeys keys) {
     Runtime& r = *g.rt;
     World& w = r.world;
     const double Ws = w.screenW, Hs = w.screenH;
@@ -78,11 +80,11 @@ MenuEvent SelectFocus(oGame& g) {
         {"drop_heal_eggs", {80, Hs / 2 + 80, 240, 30}, true, ToggleLook(Hs / 2 + 45)},
         {"joust", {Ws - 300, Hs / 2 - 100, 200, 200}, g.checkplayerunlocks,
          SpriteLook(SPR(sGUIStartJoust2), Ws - 200, Hs / 2)},
+        {"bot_partners", BotPartnersBox(Ws, Hs)},
     };
     g.focus.SetControls(std::move(c));
     // Opening shows the default's highlight at once, without the hover sound.
     if (g.focus.Open("select", "joust", w.FrameNumber()) && g.checkplayerunlocks) g.startjoustimg = 1;
-    MenuKeys keys;
     keys.leftRight = false;
     keys.upDownInOrder = true;
     keys.enterActivates = false;
@@ -98,12 +100,22 @@ void SelectScreenControls(oGame& g) {
     const bool click = r.input.MousePressed(0);
     oPlayer* p = PlayerKnight(w, 1);
 
+    // Player 1's keys and pads move the focus, as they are before and after
+    // this frame's joins: a join or leave press moves nothing.
+    MenuKeys keys, after;
+    FirstPlayersMenuKeys(g, keys);
+    SelectJoins(g);
+    FirstPlayersMenuKeys(g, after);
+    keys.pads &= after.pads;
+    keys.downKeys = after.downKeys;
+
     g.checkplayerunlocks = true;
     if (p && p->skin >= 0 && p->skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(p->skin)]))
         g.checkplayerunlocks = false;
     if (!p) g.checkplayerunlocks = false;
+    if (r.players.count > 1 && !EveryCharacterFree(g)) g.checkplayerunlocks = false;
 
-    const MenuEvent ev = SelectFocus(g);
+    const MenuEvent ev = SelectFocus(g, keys);
     auto lit = [&](const char* id) { return g.focus.Shows(id); };
     auto used = [&](const char* id) { return ev.activated == id; };
     bool overStart = In(mx, my, Ws - 300, Ws - 100, Hs / 2 - 100, Hs / 2 + 100);
@@ -111,6 +123,7 @@ void SelectScreenControls(oGame& g) {
     if ((overStart || enter || lit("joust")) && g.checkplayerunlocks) {
         Hover(g, g.startjoustimg, true);
         if ((click && overStart) || enter || used("joust")) {
+            RememberPartnerCharacters(g);
             StartJoust(g);
             return;
         }
@@ -131,6 +144,14 @@ void SelectScreenControls(oGame& g) {
             r.audio->Play("snMenuClick", 10, false, 0.4);
             *t.option = Globals::Set(*t.option) ? 0 : 1;
         }
+    }
+    const FocusRect bots = BotPartnersBox(Ws, Hs);
+    const bool overBots = In(mx, my, bots.x, bots.x + bots.w, bots.y, bots.y + bots.h);
+    if (overBots && !g.botpartnersimg) r.audio->Play("snMenuClick", 10, false, 0.4);
+    g.botpartnersimg = overBots || lit("bot_partners");
+    if ((overBots && click) || used("bot_partners")) {
+        r.audio->Play("snMenuClick", 10, false, 0.4);
+        NextBotPartners(g);
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
     Hover(g, g.backimg, overBack || lit("back"));
@@ -246,6 +267,7 @@ void DrawSelectScreen(oGame& g) {
             gfx.Text(xp, 290, GetUnlockInstructions(p->skin), t);
         }
     }
+    DrawSelectPartners(g);
     if (g.instructionsimg) {
         const double x = std::max(Ws / 2, kOptionsRight + kInstructionsGap + kInstructionsHalfW);
         gfx.Sprite(SPR(sGUIInstructionsBG), 1, x, Hs / 2 - 20, d);
