@@ -4,6 +4,7 @@
 // bot partners' control, and player 1 keeping the focus and the joust.
 #include <set>
 
+#include "core/menu_repeat.h"
 #include "core/vk.h"
 #include "match/screens/select_partners.h"
 #include "player/knights.h"
@@ -188,4 +189,26 @@ TEST(SelectJoin, APartnersStartPausesAndItsPadDrivesThePause) {
     EXPECT_EQ(s.Focus(), first);
     s.TapPad(PadButton::A, 2);
     EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "and uses it: resumed";
+}
+
+// A partner holding its keys down is no held direction of player 1's: the
+// menu's repeat moves player 1's focus only for what player 1 holds.
+TEST(SelectJoin, APartnersHeldKeysRepeatNothingInPlayerOnesMenu) {
+    Select s;
+    s.Tap(vk::Up);  // slot 2 joins by its flap
+    ASSERT_EQ(s.rt.players.count, 2);
+    ASSERT_EQ(s.Focus(), "joust");
+    s.Down(vk::Down);  // slot 2's ability, held well past the repeat's delay
+    s.Step(3 * MenuRepeat::kDelayFrames);
+    s.Up(vk::Down);
+    s.Step();
+    EXPECT_EQ(s.Focus(), "joust");
+    // The same hold by player 1 (the arrows are its own while no partner has them) does repeat.
+    Select alone;
+    alone.Down(vk::Down);
+    alone.Step(3 * MenuRepeat::kDelayFrames);
+    alone.Up(vk::Down);
+    alone.Step();
+    EXPECT_NE(alone.Focus(), "joust");
+    EXPECT_NE(alone.Focus(), "bot_partners") << "held, the arrow steps on past the first control below JOUST";
 }

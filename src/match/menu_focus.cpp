@@ -170,6 +170,18 @@ bool Asked(const Input& in, Action a, const MenuKeys& keys) {
         for (int k : a == Action::MenuUp ? keys.upKeys : keys.downKeys) key = key || (k >= 0 && in.Pressed(k));
     return key || PadsPressed(in, a, keys);
 }
+// The same devices hold the action down (a held direction repeats only for them).
+bool HeldBy(const Input& in, Action a, const MenuKeys& keys) {
+    bool key = false;
+    if (keys.arrows || !IsArrowAction(a)) key = KeysHeld(in, a);
+    else if (a == Action::MenuUp || a == Action::MenuDown)
+        for (int k : a == Action::MenuUp ? keys.upKeys : keys.downKeys) key = key || (k >= 0 && in.Held(k));
+    if (key) return true;
+    if (keys.pads == ~0u) return PadHeld(in, a);
+    for (int id = 1; id <= Input::kPads; ++id)
+        if ((keys.pads >> (id - 1) & 1u) && PadHeld(in, a, id)) return true;
+    return false;
+}
 }  // namespace
 
 MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, double py, const MenuKeys& keys) {
@@ -196,7 +208,7 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     // A held direction repeats (rt.menuRepeat) on frames that press nothing.
     if (in.AnyPressed() || rt.menuRepeat.Any()) {
         // Player 1's devices press a direction; a held one repeats.
-        auto held = [&](Action a) { return Asked(in, a, keys) || rt.menuRepeat.Fires(a); };
+        auto held = [&](Action a) { return Asked(in, a, keys) || (rt.menuRepeat.Fires(a) && HeldBy(in, a, keys)); };
         int step = 0;
         bool dirPressed = false;
         FocusDir dir = FocusDir::Down;
