@@ -17,6 +17,7 @@
 #include "debug/script.h"
 #include "debug/trace.h"
 #include "platform/replay_run.h"
+#include "platform/write_behind.h"
 #include "platform/sdl_module.h"
 
 int RunHeadless(const Options& o) {
@@ -29,7 +30,7 @@ int RunHeadless(const Options& o) {
     std::unique_ptr<FileStore> files;
     if (!o.replay.empty()) files = ReplayStore(o.replayed);
     else if (o.dataDir.empty()) files = std::make_unique<MemoryFileStore>();
-    else files = std::make_unique<DirFileStore>(o.dataDir);
+    else files = FolderStore(o.dataDir);
     rt.audio = &audio;
     rt.gfx = &nullGfx;
     rt.window = &window;
@@ -120,6 +121,7 @@ int RunHeadless(const Options& o) {
         if (failed) return 1;
     }
     SaveSettingsIfChanged(rt);
+    FinishWrites(rt, files);
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
         return 1;

@@ -22,6 +22,7 @@
 #include "platform/openal_audio.h"
 #include "platform/quit_signals.h"
 #include "platform/replay_run.h"
+#include "platform/write_behind.h"
 #include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
@@ -249,7 +250,7 @@ int RunWindowed(const Options& o) {
     // A replay reads the save files it recorded, and writes nothing.
     std::unique_ptr<FileStore> files;
     if (replaying) files = ReplayStore(o.replayed);
-    else files = std::make_unique<DirFileStore>(dataDir);
+    else files = FolderStore(dataDir);
     // The pads plugged in now announce themselves as they are opened.
     Gamepads pads;
     pads.Open((std::filesystem::path(dataDir) / kGamepadMappings).string());
@@ -320,6 +321,7 @@ int RunWindowed(const Options& o) {
     }
     // Settings changed on a screen left open when the game was closed.
     SaveSettingsIfChanged(rt);
+    FinishWrites(rt, files);
     if (!tapes.End(frame, rt, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;

@@ -1,0 +1,147 @@
+#include "platform/write_behind.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/runtime.h"
+#include "core/write_outcomes.h"
+
+WriteBehindStore::WriteBehindStore(std::unique_ptr<FileStore> inner)
+    : inner_(std::move(inner)), writer_([this] { Work(); }) {}
+
+WriteBehindStore::~WriteBehindStore() {
+    EndFrame();
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+FileRead WriteBehindStore::Read(const std::string& name) const {
+    for (auto& [n, text] : frame_)
+        if (n == name) return FileRead::Found(text);
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const Newest& w : newest_)
+            if (w.name == name) return FileRead::Found(w.content);
+    }
+    return inner_->Read(name);
+}
+
+bool WriteBehindStore::WriteLater(const std::string& name, const std::string& content) {
+    for (auto& [n, text] : frame_)
+        if (n == name) {
+            text = content;
+            return true;
+        }
+    frame_.emplace_back(name, content);
+    return true;
+}
+
+void WriteBehindStore::EndFrame() {
+    if (frame_.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (auto& [n, text] : frame_) {
+            auto it = std::find_if(newest_.begin(), newest_.end(), [&](const Newest& w) { return w.name == n; });
+            if (it == newest_.end()) it = newest_.insert(newest_.end(), Newest{n, {}, 0});
+            it->content = text;
+            it->writes += 1;
+        }
+        queue_.push_back(std::move(frame_));
+        frame_.clear();
+    }
+    wake_.notify_one();
+}
+
+void WriteBehindStore::Work() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopped, and nothing is left to write
+        Batch batch = std::move(queue_.front());
+        queue_.pop_front();
+        inFlight_ = batch.size();
+        for (auto& [name, content] : batch) {
+            lock.unlock();
+            WriteOutcome o{name, true, {}};
+            o.ok = inner_->Write(name, content, o.error);
+            lock.lock();
+            outcomes_.push_back(std::move(o));
+            haveOutcomes_ = true;
+            auto it = std::find_if(newest_.begin(), newest_.end(), [&](const Newest& w) { return w.name == name; });
+            if (it != newest_.end() && --it->writes == 0) newest_.erase(it);
+            inFlight_ -= 1;
+        }
+        done_.notify_all();
+    }
+}
+
+void WriteBehindStore::TakeOutcomes(std::vector<WriteOutcome>& out) {
+    out.clear();
+    if (!haveOutcomes_) return;
+    std::lock_guard<std::mutex> lock(mu_);
+    out.swap(outcomes_);
+    haveOutcomes_ = false;
+}
+
+void WriteBehindStore::Drain() {
+    EndFrame();
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [&] { return queue_.empty() && inFlight_ == 0; });
+}
+
+bool WriteBehindStore::Finish(std::chrono::milliseconds bound) {
+    EndFrame();
+    std::unique_lock<std::mutex> lock(mu_);
+    return done_.wait_for(lock, bound, [&] { return queue_.empty() && inFlight_ == 0; });
+}
+
+size_t WriteBehindStore::Pending() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    size_t n = frame_.size() + inFlight_;
+    for (const Batch& b : queue_) n += b.size();
+    return n;
+}
+
+bool WriteBehindStore::Write(const std::string& name, const std::string& content, std::string& error) {
+    Drain();
+    return inner_->Write(name, content, error);
+}
+
+bool WriteBehindStore::Remove(const std::string& name) {
+    Drain();
+    return inner_->Remove(name);
+}
+
+std::vector<std::string> WriteBehindStore::Names(const std::string& prefix) const {
+    std::vector<std::string> out = inner_->Names(prefix);
+    auto add = [&](const std::string& n) {
+        if (n.compare(0, prefix.size(), prefix) == 0 && std::find(out.begin(), out.end(), n) == out.end())
+            out.push_back(n);
+    };
+    for (auto& w : frame_) add(w.first);
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Newest& w : newest_) add(w.name);
+    return out;
+}
+
+std::unique_ptr<FileStore> FolderStore(const std::string& dir) {
+    return std::make_unique<WriteBehindStore>(std::make_unique<DirFileStore>(dir));
+}
+
+void FinishWrites(Runtime& rt, std::unique_ptr<FileStore>& files, std::chrono::milliseconds bound) {
+    auto* behind = dynamic_cast<WriteBehindStore*>(files.get());
+    if (behind && !behind->Finish(bound)) {
+        size_t n = behind->Pending();
+        std::fprintf(stderr, "tiltfeather: %zu %s to %s %s not done after %lld ms; the game ends without %s\n", n,
+                     n == 1 ? "write" : "writes", files->Where("").c_str(), n == 1 ? "was" : "were",
+                     static_cast<long long>(bound.count()), n == 1 ? "it" : "them");
+        TakeWriteOutcomes(rt);
+        (void)files.release();  // its writer may still be in the middle of a write
+        return;
+    }
+    TakeWriteOutcomes(rt);
+}
