@@ -76,12 +76,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
     bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     trim_ = drawLess_ && !software;
     list_.SetHoldingBack(trim_);
-    if (software) kept_ = std::make_unique<KeptStretch>(r_);
 }
 
 SdlRenderer::~SdlRenderer() {
     pool_.reset();
-    kept_.reset();
     for (auto& f : frames_)
         for (auto& t : f.tex) {
             if (t.tex) SDL_DestroyTexture(t.tex);
@@ -151,9 +149,6 @@ void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::stri
         return;
     }
     t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
-    // The software renderer's large frames are read by the kept stretches.
-    if (kept_ && t.tex && int64_t(r.surface->w) * r.surface->h >= KeptStretch::kMinPixels)
-        t.tex = KeptStretch::Readable(r_, t.tex, r.surface);
     t.x = r.x;
     t.y = r.y;
     t.w = r.surface->w;
@@ -357,7 +352,6 @@ void SdlRenderer::EndFrame() {
     list_.Flush(r_);
     // Forget text that has not been drawn for a while.
     textCache_.Expire(frameNo_, kTextKeptFrames);
-    if (kept_) kept_->Expire(frameNo_);
 }
 
 void SdlRenderer::Clear(Color c) {
@@ -506,10 +500,6 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // The same copy over every pixel of the picture hides the clear's colour.
     if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
     PaintClear();
-    if (kept_) {
-        SDL_SetTextureBlendMode(tex, mode);
-        if (angle == 0 && flip == 0 && !target_ && kept_->Copy(tex, dst, outW_, outH_, frameNo_)) return;
-    }
     SDL_Color mod{255, 255, 255, 255};
     SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
     SDL_GetTextureAlphaMod(tex, &mod.a);

@@ -10,7 +10,6 @@
 
 #include "core/gfx.h"
 #include "platform/draw_list.h"
-#include "platform/kept_stretch.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
 #include "platform/text_cache.h"
@@ -165,7 +164,6 @@ private:
     double rasterScale_;
     bool drawLess_;
     bool trim_;  // frames are cut to their visible part
-    std::unique_ptr<KeptStretch> kept_;  // the software renderer's stretches of large images
     int outW_ = 1, outH_ = 1;  // the output's size, as of the frame's start
     std::unique_ptr<RasterPool> pool_;
     std::vector<int> uploadOrder_;  // sprites in the order their frames were queued
