@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -33,6 +34,7 @@ constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
 // Images are rasterised at most at twice their size (a 4K display's full screen).
 constexpr double kMaxRasterScale = 2.0;
+constexpr int kOwnMappingBytes = 256 * 1024;  // a block this large or larger is a mapping of its own
 // A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
 constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
@@ -169,6 +171,11 @@ private:
 }  // namespace
 
 int RunWindowed(const Options& o) {
+    // Image frames come and go in blocks of megabytes (rasterised, made into
+    // textures, let go): kept as their own mappings they go back to the
+    // system when freed. The C library would otherwise raise that limit to
+    // the largest block freed and keep every later one in its heap.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     CatchQuitSignals();
     StartupMark("main");
     NameTheWindowClass();
@@ -327,5 +334,8 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
+    if (std::getenv("TF_ART_REPORT"))
+        std::fprintf(stderr, "tiltfeather: art textures: %zu bytes at the end, %zu at most\n", gfx.ArtBytes(),
+                     gfx.ArtBytesPeak());
     return 0;
 }
