@@ -119,6 +119,8 @@ void OpenAlAudio::StartLoading() {
                 synth::Sound s;
                 std::string err;
                 Rendered r;
+                std::unique_lock<std::mutex> one(longRenderMutex_, std::defer_lock);
+                if (defs[i].duration >= kLongSound) one.lock();
                 if (synth::Render(defs[i].text, s, err)) {
                     r.pcm = Pcm(s);
                     r.rate = s.rate;

@@ -123,7 +123,7 @@ QueuedArt::QueuedArt() = default;
 QueuedArt::~QueuedArt() = default;
 
 std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const std::vector<int>& first,
-                                            const std::vector<int>& kept, bool firstWaited) {
+                                            const std::vector<int>& ahead, bool firstWaited) {
     auto art = std::make_unique<QueuedArt>();
     art->pool = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
     art->trim = trim;
@@ -131,6 +131,12 @@ std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const
     const int n = Sprites().Count();
     art->jobs.resize(size_t(n));
     art->scales.assign(size_t(n), 1.0);
+    art->ahead.assign(size_t(n), 0);
+    for (int id : ahead)
+        if (id >= 0 && id < n) art->ahead[size_t(id)] = 1;
+    // With the frame cache, pixels are kept only for textures made as they
+    // come; what waits (a check, a texture made later) reads them back.
+    const bool cached = !RasterCache::Folder().empty();
     std::vector<char> queued(size_t(n), 0);
     auto queue = [&](int id, bool waited) {
         if (id < 0 || id >= n || queued[size_t(id)]) return;
@@ -138,14 +144,10 @@ std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const
         const SpriteInfo& s = Sprites().Get(id);
         double scale = SdlRenderer::ScaleFor(s, rasterScale);
         art->scales[size_t(id)] = scale;
-        const bool kept = art->kept[size_t(id)];
+        const bool kept = !cached || (art->ahead[size_t(id)] && !firstWaited);
         for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim, kept, waited));
         art->order.push_back(id);
     };
-    const bool cached = !RasterCache::Folder().empty();
-    art->kept.assign(size_t(n), cached ? 0 : 1);
-    for (int id : kept)
-        if (id >= 0 && id < n) art->kept[size_t(id)] = 1;
     for (int id : first) queue(id, firstWaited);
     for (int id = 0; id < n; ++id) queue(id, false);
     return art;
@@ -270,7 +272,7 @@ void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
             fr.jobs = std::move(art->jobs[size_t(id)]);
         }
         // Frames let go after the check are not made into textures ahead of use.
-        if (art->kept[size_t(id)]) uploadOrder_.push_back(id);
+        if (art->ahead[size_t(id)]) uploadOrder_.push_back(id);
     }
     pool_ = std::move(art->pool);
 }
@@ -362,6 +364,8 @@ void SdlRenderer::Release(const std::vector<int>& sprites) {
         fr.made = 0;
         fr.jobs.clear();
     }
+    // The driver lets the textures' memory go once nothing it has queued uses them.
+    if (flushed) SDL_RenderFlush(r_);
 }
 
 SDL_Texture* SdlRenderer::Silhouette(int sprite, int frame) {

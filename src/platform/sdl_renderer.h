@@ -24,19 +24,20 @@ struct QueuedArt {
     std::vector<std::vector<int>> jobs;  // per image: its frames' jobs
     std::vector<double> scales;          // per image: texture pixels per image pixel
     std::vector<int> order;              // images in the order they were queued
-    std::vector<char> kept;              // per image: its pixels are kept for its textures
+    std::vector<char> ahead;             // per image: its textures are made ahead of use
     bool trim = true;
     double rasterScale = 1;
     QueuedArt();
     ~QueuedArt();
     // Every image, those of `first` before the others; `trim` as for a GL
-    // renderer. Only the pixels of `kept` are kept for textures when the
-    // frame cache can give the others back; those are rasterised (checked
-    // and stored in the cache) and let go.
-    // `firstWaited`: the start waits for all of `first` to be rasterised
-    // before it makes their textures.
+    // renderer. The textures of `ahead` are made ahead of use (as they come
+    // or between frames), the others on use. `firstWaited`: the start waits
+    // for all of `first` to be rasterised (and checked) before it makes
+    // their textures. With the frame cache, pixels are kept only for
+    // textures made as they come; the others are let go once rasterised
+    // (checked and stored in the cache) and read back from the cache.
     static std::unique_ptr<QueuedArt> Start(double rasterScale, bool trim, const std::vector<int>& first,
-                                            const std::vector<int>& kept, bool firstWaited);
+                                            const std::vector<int>& ahead, bool firstWaited);
 };
 
 // The renderer on SDL_Renderer: either a window's renderer or a software

@@ -1,5 +1,7 @@
 #include "platform/startup.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +88,7 @@ bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
             else gone.push_back(i);
         }
         gfx_.Release(gone);
+        malloc_trim(0);  // what the textures and their pixels held goes back to the system first
         return gfx_.LoadNow(shown, error);
     }
     if (done_) return true;

@@ -1,11 +1,11 @@
 #include "platform/windowed.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <filesystem>
 #include <future>
 #include <memory>
