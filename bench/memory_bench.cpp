@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "report.h"
@@ -43,6 +44,24 @@ constexpr double kArtShareGoal = 0.40;    // the art's texture bytes against the
 // the code of that time), by display height.
 constexpr double kArtBefore768 = 121066688, kArtBefore2160 = 223948584;
 
+// Strings as exec takes them: pointers to each, ended by a null.
+struct Strings {
+    std::vector<std::string> text;
+    std::vector<char*> ptrs;
+    explicit Strings(std::vector<std::string> t) : text(std::move(t)) {
+        for (auto& x : text) ptrs.push_back(x.data());
+        ptrs.push_back(nullptr);
+    }
+};
+
+// This process's environment with `extra` after it.
+std::vector<std::string> WithEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) all.push_back(*e);
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
 // A server of its own for the run: Xvfb at a given size, or PulseAudio with
 // a sink that plays into nothing (a sound device that is there).
 struct Server {
@@ -54,20 +73,12 @@ struct Server {
         }
     }
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& ready) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e; ++e) envs.push_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
+        Strings argv(args), envp(WithEnvironment(env));
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        int rc = posix_spawnp(&pid, argv.ptrs[0], &fa, nullptr, argv.ptrs.data(), envp.ptrs.data());
         posix_spawn_file_actions_destroy(&fa);
         if (rc != 0) {
             pid = 0;
@@ -92,24 +103,16 @@ struct Run {
 
 // Runs the game to its end; the peak resident set and the art's most texture bytes.
 Run RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& errFile) {
-    std::vector<std::string> all = {TF_BINARY};
+    std::vector<std::string> all = {TF_BINARY}, extra = {"TF_ART_REPORT=1"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.push_back(*e);
-    envs.push_back("TF_ART_REPORT=1");
-    envs.insert(envs.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    extra.insert(extra.end(), env.begin(), env.end());
+    Strings argv(all), envp(WithEnvironment(extra));
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, argv.ptrs[0], &fa, nullptr, argv.ptrs.data(), envp.ptrs.data());
     posix_spawn_file_actions_destroy(&fa);
     Run out;
     if (rc != 0) return out;

@@ -19,6 +19,12 @@ WriteBehindStore::~WriteBehindStore() {
     writer_.join();
 }
 
+WriteBehindStore::Newest* WriteBehindStore::NewestOf(const std::string& name) {
+    for (Newest& w : newest_)
+        if (w.name == name) return &w;
+    return nullptr;
+}
+
 FileRead WriteBehindStore::Read(const std::string& name) const {
     for (auto& [n, text] : frame_)
         if (n == name) return FileRead::Found(text);
@@ -44,10 +50,10 @@ void WriteBehindStore::EndFrame() {
     if (frame_.empty()) return;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        for (auto& [n, text] : frame_) {
-            auto it = std::find_if(newest_.begin(), newest_.end(), [&](const Newest& w) { return w.name == n; });
-            if (it == newest_.end()) it = newest_.insert(newest_.end(), Newest{n, {}, 0});
-            it->content = text;
+        for (auto& w : frame_) {
+            Newest* it = NewestOf(w.first);
+            if (!it) it = &newest_.emplace_back(Newest{w.first, {}, 0});
+            it->content = w.second;
             it->writes += 1;
         }
         queue_.push_back(std::move(frame_));
@@ -64,15 +70,14 @@ void WriteBehindStore::Work() {
         Batch batch = std::move(queue_.front());
         queue_.pop_front();
         inFlight_ = batch.size();
-        for (auto& [name, content] : batch) {
+        for (auto& w : batch) {
             lock.unlock();
-            WriteOutcome o{name, true, {}};
-            o.ok = inner_->Write(name, content, o.error);
+            WriteOutcome o{w.first, true, {}};
+            o.ok = inner_->Write(w.first, w.second, o.error);
             lock.lock();
             outcomes_.push_back(std::move(o));
             haveOutcomes_ = true;
-            auto it = std::find_if(newest_.begin(), newest_.end(), [&](const Newest& w) { return w.name == name; });
-            if (it != newest_.end() && --it->writes == 0) newest_.erase(it);
+            if (Newest* it = NewestOf(w.first); it && --it->writes == 0) newest_.erase(newest_.begin() + (it - newest_.data()));
             inFlight_ -= 1;
         }
         done_.notify_all();

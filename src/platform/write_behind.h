@@ -68,6 +68,7 @@ private:
         int writes = 0;
     };
     std::vector<Newest> newest_;
+    Newest* NewestOf(const std::string& name);  // the lock held
     std::vector<WriteOutcome> outcomes_;
     std::atomic<bool> haveOutcomes_{false};
     bool stop_ = false;
