@@ -23,8 +23,9 @@ public:
     // rasterised (and so checked, and stored in the frame cache) but its
     // pixels are let go at once: taken, it has none, and is read back from
     // the cache when it is needed.
-    // `waited`: a frame the start waits for before it makes its texture; its
-    // pixels never hold the workers back (see kHeldBytes).
+    // `waited`: a frame whose texture is made later (the start waits for
+    // it first, or another room shows it); its pixels never hold the
+    // workers back (see kHeldBytes).
     int Add(const SpriteInfo& s, int frame, double scale, bool trim, bool kept = true, bool waited = false);
     bool Done(int job);
     // Waits for the frame to be rasterised (rasterising it here if no worker

@@ -145,7 +145,9 @@ std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const
         double scale = SdlRenderer::ScaleFor(s, rasterScale);
         art->scales[size_t(id)] = scale;
         const bool kept = !cached || (art->ahead[size_t(id)] && !firstWaited);
-        for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim, kept, waited));
+        // Pixels kept for later (a wait, another room) never hold the workers back.
+        const bool later = waited || !art->ahead[size_t(id)];
+        for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim, kept, later));
         art->order.push_back(id);
     };
     for (int id : first) queue(id, firstWaited);

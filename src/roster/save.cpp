@@ -15,11 +15,11 @@ void Say(const std::string& line) { std::fprintf(stderr, "tiltfeather: %s\n", li
 
 std::string Path(const Runtime& rt, const std::string& name) { return rt.files->Where(name); }
 
-// The first save or load of a run claims the folder; a second copy of the
-// game on the same folder plays on without writing.
 void MainWritten(Runtime& rt, const WriteOutcome& o);
 void BackupWritten(Runtime& rt, const WriteOutcome& o);
 
+// The first save or load of a run claims the folder; a second copy of the
+// game on the same folder plays on without writing.
 void Claim(Runtime& rt) {
     SaveState& s = rt.save;
     // How the writes carried out since the last frame went, before anything reads the state.
