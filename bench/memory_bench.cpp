@@ -54,10 +54,16 @@ struct Strings {
     }
 };
 
-// This process's environment with `extra` after it.
+// This process's environment with the variables of `extra` set as it says.
 std::vector<std::string> WithEnvironment(const std::vector<std::string>& extra) {
+    auto name = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
     std::vector<std::string> all;
-    for (char** e = environ; *e; ++e) all.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool replaced = false;
+        for (const std::string& x : extra) replaced = replaced || name(x) == name(var);
+        if (!replaced) all.push_back(var);
+    }
     all.insert(all.end(), extra.begin(), extra.end());
     return all;
 }
