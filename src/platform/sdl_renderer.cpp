@@ -160,7 +160,6 @@ void SdlRenderer::Upload(const SpriteInfo& s, int frame, double scale, Tex& t, R
         if (loadError_.empty()) loadError_ = err.empty() ? "cannot rasterise " + s.name : err;
         return;
     }
-    t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
     t.x = r.x;
     t.y = r.y;
     t.w = t.texW = r.surface->w;
@@ -174,7 +173,9 @@ void SdlRenderer::Upload(const SpriteInfo& s, int frame, double scale, Tex& t, R
     t.info = &s;
     t.frame = frame;
     t.scale = scale;
-    if (t.tex && !t.parts.empty()) Pack(t, r.surface);
+    // Packed when that saves enough; the whole texture is made only otherwise.
+    if (!t.parts.empty()) Pack(t, r.surface);
+    if (!t.tex) t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
     if (t.tex) artBytes_ += size_t(t.texW) * size_t(t.texH) * 4;
     artPeak_ = std::max(artPeak_, artBytes_);
     SDL_FreeSurface(r.surface);
@@ -214,7 +215,6 @@ void SdlRenderer::Pack(Tex& t, SDL_Surface* src) {
     SDL_Texture* tex = ok ? SDL_CreateTextureFromSurface(r_, packed) : nullptr;
     SDL_FreeSurface(packed);
     if (!tex) return;
-    SDL_DestroyTexture(t.tex);
     t.tex = tex;
     t.packed = std::move(inside);
     t.texW = src->w;
