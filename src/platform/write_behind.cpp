@@ -36,6 +36,15 @@ FileRead WriteBehindStore::Read(const std::string& name) const {
     return inner_->Read(name);
 }
 
+std::string WriteBehindStore::Claim() {
+    if (!claimed_) {
+        Drain();
+        claim_ = inner_->Claim();
+        claimed_ = true;
+    }
+    return claim_;
+}
+
 bool WriteBehindStore::WriteLater(const std::string& name, const std::string& content) {
     for (auto& [n, text] : frame_)
         if (n == name) {

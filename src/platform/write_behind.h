@@ -34,7 +34,9 @@ public:
     bool Write(const std::string& name, const std::string& content, std::string& error) override;
     bool Remove(const std::string& name) override;
     std::vector<std::string> Names(const std::string& prefix) const override;
-    std::string Claim() override { return inner_->Claim(); }
+    // Asked of the store beneath once (before any write; the answer stands),
+    // so that it is never asked while the writer writes.
+    std::string Claim() override;
     std::string Where(const std::string& name) const override { return inner_->Where(name); }
 
     bool WriteLater(const std::string& name, const std::string& content) override;
@@ -56,6 +58,8 @@ private:
     void Drain();
 
     std::unique_ptr<FileStore> inner_;
+    bool claimed_ = false;
+    std::string claim_;
     Batch frame_;  // this frame's writes, one per file, in the order first written
     mutable std::mutex mu_;
     std::condition_variable wake_, done_;
