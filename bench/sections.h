@@ -17,3 +17,4 @@ void PeakOnce(long frames, bool keepFighting, int knights = 1);  // the peak loa
 void DrawingBench();     // software and GL drawing: frame cost, allocations
 void ScreenshotBench();
 void StartBench();
+void MemoryBench();  // the windowed game's resident set and art texture bytes

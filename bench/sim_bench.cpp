@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "alloc_count.h"
 #include "report.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr long kMinute = 3600;            // frames
 constexpr int kRuns = 7;                  // the median of these many runs is reported
 constexpr double kPeakGoal = 300000;      // updates/s at peak load
+// The depth order's cost per object may grow this much from 100 objects to
+// 3,000 (a cost per change that grows with the list would be 30 times).
+constexpr double kDepthScaleGoal = 2.0;
 constexpr long kWarmFrames = 600;         // before allocations are counted
 constexpr long kCountedFrames = 1800;
 constexpr int kCoopKnights = 4;           // the most player knights of a match
@@ -30,6 +34,47 @@ double Rate(const std::function<void(Scene&)>& setUp, const std::function<bool(S
         rates.push_back(frames / sec);
     }
     return Median(rates);
+}
+// An object that only stands in the depth order (drawn, doing nothing).
+struct Layered : Object {
+    static constexpr Cls kClass = Cls::oTrail;
+    void Draw() override {}
+};
+
+// Processor time of the world's frame per object with `n` objects standing
+// in depth, a twentieth of them made, removed or moved in depth each frame
+// (the way effects, eggs and knights come and go).
+double DepthOrderCostPerObject(int n) {
+    std::vector<double> costs;
+    for (int r = 0; r < kRuns; ++r) {
+        HeadlessGame h;
+        std::vector<Layered*> layer;
+        uint64_t seed = 12345;
+        auto next = [&] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return unsigned(seed >> 33);
+        };
+        for (int i = 0; i < n; ++i) layer.push_back(h.rt.world.Create<Layered>(0, 0, double(next() % 1000)));
+        constexpr int kFrames = 300;
+        double sec = CpuSeconds([&] {
+            for (int f = 0; f < kFrames; ++f) {
+                for (int k = 0; k < n / 20; ++k) {
+                    size_t i = next() % layer.size();
+                    switch (next() % 3) {
+                        case 0: layer[i]->depth = double(next() % 1000); break;
+                        case 1:
+                            h.rt.world.Destroy(layer[i]);
+                            layer[i] = h.rt.world.Create<Layered>(0, 0, double(next() % 1000));
+                            break;
+                        default: layer[i]->visible = !layer[i]->visible;
+                    }
+                }
+                RunFrame(h.rt);
+            }
+        });
+        costs.push_back(sec / kFrames / n * 1e9);
+    }
+    return Median(costs);
 }
 }  // namespace
 
@@ -72,11 +117,22 @@ void SimulationBench() {
     Section("Headless simulation (updates + draws into the null renderer, per second of processor time)");
     auto fly = [](Scene& s) { s.FlyFrame(); return true; };
     Figure("a minute of flight", Rate([](Scene&) {}, fly), "updates/s");
-    Figure("peak load: final fight, champion + 3 ghosts + confetti", Rate(SetUpFinalFight, fly), "updates/s",
+    // The goal is held by the real peak: the fight going on with the knight's
+    // lives topped up (without, the knight falls and the scene grows lighter).
+    auto fight = [](Scene& s) {
+        s.keepFighting = true;
+        SetUpFinalFight(s);
+    };
+    Figure("peak load: final fight, champion + 3 ghosts + confetti, kept fighting", Rate(fight, fly), "updates/s",
            Goal::AtLeast, kPeakGoal);
+    Figure("the same, the knight's lives not topped up (as before)", Rate(SetUpFinalFight, fly), "updates/s");
     Figure("a whole tournament by rule", Rate([](Scene&) {}, TournamentFrame), "updates/s");
     Figure("peak load with four player knights", Rate(SetUpFinalFight, fly, kCoopKnights), "updates/s", Goal::AtLeast,
            kPeakGoal);
+    const double few = DepthOrderCostPerObject(100), many = DepthOrderCostPerObject(3000);
+    Figure("depth order: frame cost per object, 100 objects, 5 % changing", few, "ns");
+    Figure("depth order: the same, 3,000 objects", many, "ns");
+    Figure("depth order: cost per object at 3,000 / at 100", many / few, "", Goal::AtMost, kDepthScaleGoal);
 
     Section("Heap allocations per steady frame of the final fight, headless (operator new, every thread)");
     for (int knights : {1, kCoopKnights}) {

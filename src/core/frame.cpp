@@ -4,6 +4,8 @@
 #include "core/runtime.h"
 
 void RunFrame(Runtime& rt, FrameReport& report) {
+    // Writes carried out since the last frame: failures are said and kept in mind.
+    TakeWriteOutcomes(rt);
     // The settings as they stand reach the devices before anything plays or is shown.
     rt.audio->SetVolumes(rt.settings.volume);
     rt.audio->SetStereo(rt.settings.stereo);
@@ -25,6 +27,8 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     rt.gfx->Clear(kBackdrop);
     rt.world.Step();
     rt.gfx->EndFrame();
+    // The frame's saves leave it as one write of each file's last content.
+    if (rt.files) rt.files->EndFrame();
     rt.audio->Tick();
     rt.audio->TakeStarted(report.sounds);
     report.log.clear();

@@ -29,6 +29,13 @@ public:
     virtual std::string KeyLabel(int virtualKey) const = 0;
 };
 
+// How a write that a store carried out behind the frame went.
+struct WriteOutcome {
+    std::string name;
+    bool ok = true;
+    std::string error;  // why not, when !ok
+};
+
 // A small text file store (the save file lives here).
 class FileStore {
 public:
@@ -53,6 +60,20 @@ public:
     // the same answer.
     virtual std::string Claim() = 0;
     virtual std::string Where(const std::string& name) const = 0;
+
+    // A store with a writer behind the game takes the file's new content
+    // without waiting for the disk and returns true: from then on reads give
+    // that content, the frame's last content of each file is handed to the
+    // writer at EndFrame, and the outcome comes back through TakeOutcomes.
+    // A store that only writes at once returns false (use Write).
+    virtual bool WriteLater(const std::string& name, const std::string& content) {
+        (void)name;
+        (void)content;
+        return false;
+    }
+    virtual void EndFrame() {}
+    // The outcomes of the writes carried out since the last call, in order.
+    virtual void TakeOutcomes(std::vector<WriteOutcome>& out) { out.clear(); }
 };
 
 // Files in one folder. Writes go to a unique temporary file beside the

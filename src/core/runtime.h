@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/audio.h"
@@ -15,6 +16,7 @@
 #include "core/settings.h"
 #include "core/settings_store.h"
 #include "core/world.h"
+#include "core/write_outcomes.h"
 
 #ifndef TF_STORE_URL
 #define TF_STORE_URL ""
@@ -50,6 +52,10 @@ struct Runtime {
     Window* window = nullptr;
     FileStore* files = nullptr;
     SaveState save;  // what this run knows about its save file
+    // Who hears how the writes carried out behind the frame went, by file
+    // name, and those outcomes (their room kept from frame to frame).
+    std::vector<std::pair<std::string, WriteWatcher>> writeWatchers;
+    std::vector<WriteOutcome> writeOutcomes;
     Rng rng{1};      // everything that can change the match
     Rng drawRng{2};  // draw-time jitter only
     std::vector<std::string> log;  // debug output lines of this frame

@@ -3,9 +3,22 @@
 #include "core/damaged_copy.h"
 #include "core/runtime.h"
 #include "core/settings_file.h"
+#include "core/write_outcomes.h"
 
 namespace {
 std::string Path(const Runtime& rt) { return rt.files->Where(kSettingsFile); }
+
+void SettingsWritten(Runtime& rt, const WriteOutcome& o) {
+    SettingsFileState& st = rt.settingsFile;
+    if (o.ok) {
+        if (st.failing) rt.Tell("the settings file " + Path(rt) + " is written again");
+        st.failing = false;
+        return;
+    }
+    if (!st.failing)
+        rt.Tell("cannot write the settings file " + Path(rt) + " (" + o.error + "); the settings are kept for this run only");
+    st.failing = true;
+}
 
 const std::string kDefaultsUsed = "the default settings are used";
 
@@ -75,13 +88,10 @@ void SaveSettings(Runtime& rt) {
     SettingsFileState& st = rt.settingsFile;
     st.unsaved = false;
     if (!Claimed(rt)) return;
-    std::string error;
-    if (rt.files->Write(kSettingsFile, FormatSettings(rt.settings, st.kept), error)) {
-        if (st.failing) rt.Tell("the settings file " + Path(rt) + " is written again");
-        st.failing = false;
-        return;
-    }
-    if (!st.failing)
-        rt.Tell("cannot write the settings file " + Path(rt) + " (" + error + "); the settings are kept for this run only");
-    st.failing = true;
+    WatchWrites(rt, kSettingsFile, &SettingsWritten);
+    std::string text = FormatSettings(rt.settings, st.kept);
+    if (rt.files->WriteLater(kSettingsFile, text)) return;
+    WriteOutcome o{kSettingsFile, true, {}};
+    o.ok = rt.files->Write(kSettingsFile, text, o.error);
+    SettingsWritten(rt, o);
 }

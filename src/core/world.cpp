@@ -19,14 +19,6 @@ constexpr std::align_val_t kObjectAlign{64};
 }  // namespace
 
 namespace {
-// Deepest first; among equal depths, older first (the order of creation).
-// With the ids as a tie-break the order is total (for depths that are
-// numbers), so it is the order a stable sort of the objects in creation
-// order gives.
-inline bool Before(double da, uint64_t ia, double db, uint64_t ib) { return da > db || (da == db && ia < ib); }
-}  // namespace
-
-namespace {
 // The animation's wrap of an object's frame index into its image's frames.
 inline void WrapFrame(Object& o) {
     // An index in [0, 1) is inside any image's frames: no need to look the
@@ -77,6 +69,7 @@ bool TakeOut(std::vector<Object*>& list, const std::vector<Object*>& dead, Keep 
 World::World(Runtime* rt) : rt_(rt) {
     for (auto& list : spare_) list.reserve(kSpareRoom);
     for (auto* scratch : {&guiDraws_, &guiEndDraws_, &leaving_, &dead_}) scratch->reserve(kScratchRoom);
+    incoming_.reserve(kScratchRoom);
 }
 
 World::~World() {
@@ -107,6 +100,7 @@ void World::ReserveStorage(Cls c, size_t size, size_t n) {
     updaters_.reserve(objects_.capacity());
     afterUpdaters_.reserve(objects_.capacity());
     order_.reserve(objects_.capacity());
+    incoming_.reserve(objects_.capacity());
     while (spare.size() + live.size() < n) spare.push_back(::operator new(size, kObjectAlign));
 }
 
@@ -284,12 +278,20 @@ void World::Compact() {
         const Cls c = Cls(__builtin_ctzll(bits));
         found = TakeOut(byClass_[size_t(c)], dead_, [c](const Object* o) { return o->cls == c; }) && found;
     }
+    // The removed that were in the depth order are found where they stand
+    // (a search each) and taken out in one pass from the first of them.
+    size_t first = order_.size();
     for (Object* o : dead_) {
         if (!o->inDepthOrder) continue;
-        auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
-        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0, o->cls}, before);
-        if (at != order_.end() && at->o == o) order_.erase(at);
+        auto at = std::lower_bound(order_.begin(), order_.end(), Ranked{o->depthInOrder, o->id, o, 0, o->cls}, RankedBefore);
+        if (at != order_.end() && at->o == o) first = std::min(first, size_t(at - order_.begin()));
         else found = false;
+    }
+    if (found && first < order_.size()) {
+        size_t keep = first;
+        for (size_t i = first; i < order_.size(); ++i)
+            if (order_[i].o->alive) order_[keep++] = order_[i];
+        order_.resize(keep);
     }
     if (!found) {
         // Never expected: the lists are made whole the slow way.
@@ -347,33 +349,38 @@ size_t World::DrawRunOfAnyType(World& w, size_t i, size_t n, bool drawing) {
 }
 
 void World::SortByDepth(size_t sorted, bool anyNaN) {
-    auto before = [](const Ranked& a, const Ranked& b) { return Before(a.depth, a.id, b.depth, b.id); };
     if (!sortAll_ && !anyNaN) {
         // The order is in order: those that left it (or moved in depth) are
-        // taken out where they stand, the newcomers go to their places. The
-        // result is the one order of those objects, as a whole sort gives.
+        // found where they stand (a search each) and taken out in one pass
+        // from the first of them; the newcomers are sorted among themselves
+        // and merged in. The result is the one order of those objects, as a
+        // whole sort gives, at a cost of one pass over the list at most.
+        size_t first = sorted;
         bool lost = false;
         for (Object* o : leaving_) {
             const Ranked key{o->depthInOrder, o->id, o, 0, o->cls};
-            auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, before);
+            auto at = std::lower_bound(order_.begin(), order_.begin() + long(sorted), key, RankedBefore);
             if (at == order_.begin() + long(sorted) || at->o != o) {
                 lost = true;
                 break;
             }
-            order_.erase(at);
-            --sorted;
-            if (o->alive && o->visible) {
-                o->depthInOrder = o->depth;
-                order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
-            } else {
-                o->inDepthOrder = false;
-            }
+            first = std::min(first, size_t(at - order_.begin()));
+            o->inDepthOrder = false;  // marks it to be taken out
         }
         if (!lost) {
-            for (size_t i = sorted; i < order_.size(); ++i) {
-                auto at = std::upper_bound(order_.begin(), order_.begin() + long(i), order_[i], before);
-                std::rotate(at, order_.begin() + long(i), order_.begin() + long(i) + 1);
-            }
+            size_t keep = first;
+            for (size_t i = first; i < sorted; ++i)
+                if (order_[i].o->inDepthOrder) order_[keep++] = order_[i];
+            const size_t stay = keep;
+            for (size_t i = sorted; i < order_.size(); ++i) order_[keep++] = order_[i];
+            order_.resize(keep);
+            for (Object* o : leaving_)
+                if (o->alive && o->visible) {
+                    o->inDepthOrder = true;
+                    o->depthInOrder = o->depth;
+                    order_.push_back({o->depth, o->id, o, hooks_[size_t(o->cls)], o->cls});
+                }
+            MergeNewcomers(stay);
             return;
         }
     }
@@ -383,6 +390,7 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
     for (const Ranked& e : order_) {
         Object* o = e.o;
         if (o->alive && o->visible) {
+            o->inDepthOrder = true;
             o->depthInOrder = o->depth;
             order_[keep++] = {o->depth, e.id, o, e.hooks, e.cls};
         } else {
@@ -396,8 +404,23 @@ void World::SortByDepth(size_t sorted, bool anyNaN) {
         Ranked e = order_[i];
         sortAll_ = sortAll_ || e.depth != e.depth;
         size_t j = i;
-        for (; j > 0 && before(e, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        for (; j > 0 && RankedBefore(e, order_[j - 1]); --j) order_[j] = order_[j - 1];
         order_[j] = e;
+    }
+}
+
+void World::MergeNewcomers(size_t sorted) {
+    const size_t n = order_.size();
+    if (sorted == n) return;
+    std::sort(order_.begin() + long(sorted), order_.end(), RankedBefore);
+    if (sorted == 0 || RankedBefore(order_[sorted - 1], order_[sorted])) return;
+    // Merged from the back: the newcomers wait aside, and only the part of
+    // the order past the first newcomer's place moves.
+    incoming_.assign(order_.begin() + long(sorted), order_.end());
+    size_t i = sorted, j = incoming_.size(), w = n;
+    while (j > 0) {
+        if (i > 0 && RankedBefore(incoming_[j - 1], order_[i - 1])) order_[--w] = order_[--i];
+        else order_[--w] = incoming_[--j];
     }
 }
 

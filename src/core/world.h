@@ -277,6 +277,13 @@ private:
         uint16_t hooks;  // its class's
         Cls cls;
     };
+    // Deepest first; among equal depths, older first (the order of
+    // creation). With the ids as a tie-break the order is total (for depths
+    // that are numbers), so it is the order a stable sort of the objects in
+    // creation order gives.
+    static bool RankedBefore(const Ranked& a, const Ranked& b) {
+        return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
+    }
     // The boxes of a class whose objects move only in their own callbacks
     // (the blocks), kept from one collision test to the next during the frame
     // loop: the knights test the blocks many times a frame, and each test
@@ -337,6 +344,9 @@ private:
     // frame's that are gone, hidden or moved in depth. `anyNaN`: a newcomer's
     // or a moved one's depth is not a number.
     void SortByDepth(size_t sorted, bool anyNaN);
+    // The order's newcomers (from `sorted` on) sorted and merged into the
+    // sorted part before them.
+    void MergeNewcomers(size_t sorted);
     void PointerEvents();
 
     Runtime* rt_;
@@ -359,6 +369,7 @@ private:
     // The visible objects by depth, kept from frame to frame: depths rarely
     // change, so it is nearly sorted already.
     std::vector<Ranked> order_;
+    std::vector<Ranked> incoming_;  // newcomers set aside while merged in (kept for its room)
     // This frame's objects with a screen draw, in depth order (scratch lists,
     // kept for their room).
     std::vector<Object*> guiDraws_, guiEndDraws_;

@@ -7,6 +7,7 @@
 #include "core/file_read.h"
 #include "core/memory_store.h"
 #include "core/settings_file.h"
+#include "platform/write_behind.h"
 #include "roster/save.h"
 
 #ifndef TF_DATA_FROM_BIN
@@ -86,7 +87,7 @@ std::string DataFolderHelp() {
 std::vector<std::string> OwnDataFiles() { return {kSaveFile, kSettingsFile}; }
 
 std::unique_ptr<FileStore> OpenDataFolder(const DataFolder& folder) {
-    if (!folder.dir.empty()) return std::make_unique<DirFileStore>(folder.dir, OwnDataFiles());
+    if (!folder.dir.empty()) return FolderStore(std::make_unique<DirFileStore>(folder.dir, OwnDataFiles()));
     auto memory = std::make_unique<MemoryFileStore>();
     memory->heldElsewhere = folder.problem;
     return memory;

@@ -19,6 +19,7 @@
 #include "debug/trace.h"
 #include "platform/data_dir.h"
 #include "platform/replay_run.h"
+#include "platform/write_behind.h"
 #include "platform/sdl_module.h"
 
 namespace {
@@ -129,6 +130,7 @@ int RunHeadless(const Options& o) {
         if (failed) return 1;
     }
     SaveSettingsIfChanged(rt);
+    FinishWrites(rt, files);
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
         return 1;

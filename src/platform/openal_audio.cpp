@@ -121,6 +121,8 @@ void OpenAlAudio::StartLoading() {
                 synth::Sound s;
                 std::string err;
                 Rendered r;
+                std::unique_lock<std::mutex> one(longRenderMutex_, std::defer_lock);
+                if (defs[i].duration >= kLongSound) one.lock();
                 if (synth::Render(defs[i].text, s, err)) {
                     // Float, as mastered: a sound the game plays far under
                     // full gain (the music) may be mastered over full scale.

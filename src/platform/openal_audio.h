@@ -109,6 +109,9 @@ private:
     PlayLedger ledger_;
     // The sounds being rendered, in the sound bank's order.
     std::mutex renderMutex_;
+    // Long sounds (the music) are rendered one at a time: each needs tens of
+    // megabytes while it is made, and two at once would double the peak.
+    std::mutex longRenderMutex_;
     std::vector<Rendered> rendered_;
     std::vector<size_t> renderOrder_;
     std::atomic<size_t> renderNext_{0};

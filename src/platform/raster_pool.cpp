@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+size_t Bytes(const Raster& r) { return r.surface ? size_t(r.surface->pitch) * size_t(r.surface->h) : 0; }
+}  // namespace
+
 int RasterPool::DefaultThreads() {
     if (const char* env = std::getenv("TF_RASTER_THREADS")) {
         int n = std::atoi(env);
@@ -29,12 +33,12 @@ RasterPool::~RasterPool() {
         if (j.result.surface) SDL_FreeSurface(j.result.surface);
 }
 
-int RasterPool::Add(const SpriteInfo& s, int frame, double scale, bool trim) {
+int RasterPool::Add(const SpriteInfo& s, int frame, double scale, bool trim, bool kept, bool waited) {
     int id;
     {
         std::lock_guard<std::mutex> lock(m_);
         id = int(jobs_.size());
-        jobs_.push_back(Job{&s, frame, scale, trim, State::Queued, {}, {}});
+        jobs_.push_back(Job{&s, frame, scale, trim, kept, waited, false, State::Queued, {}, {}});
         queue_.push_back(id);
     }
     cv_.notify_one();
@@ -48,9 +52,16 @@ void RasterPool::RunJob(std::unique_lock<std::mutex>& lock, int id) {
     Job work = jobs_[size_t(id)];
     lock.unlock();
     work.result = RasterCache::Frame(*work.info, work.frame, work.scale, work.trim, work.error);
+    const bool ok = work.result.surface != nullptr;
+    if (ok && !work.kept) {
+        SDL_FreeSurface(work.result.surface);
+        work.result = {};
+    }
     lock.lock();
     Job& done = jobs_[size_t(id)];
+    done.ok = ok;
     done.result = work.result;
+    if (!work.waited) held_ += Bytes(work.result);
     done.error = std::move(work.error);
     done.state = State::Done;
     cv_.notify_all();
@@ -59,7 +70,7 @@ void RasterPool::RunJob(std::unique_lock<std::mutex>& lock, int id) {
 void RasterPool::Work() {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-        cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        cv_.wait(lock, [this] { return stop_ || (!queue_.empty() && held_ <= kHeldBytes); });
         if (stop_) return;
         int id = queue_.front();
         queue_.pop_front();
@@ -79,7 +90,7 @@ bool RasterPool::Wait(int job, std::string& error) {
     if (jobs_[size_t(job)].state == State::Queued) RunJob(lock, job);
     cv_.wait(lock, [&] { return jobs_[size_t(job)].state != State::Running; });
     const Job& done = jobs_[size_t(job)];
-    if (done.state == State::Done && !done.result.surface) {
+    if (done.state == State::Done && !done.ok) {
         error = done.error;
         return false;
     }
@@ -96,5 +107,7 @@ Raster RasterPool::Take(int job, std::string& error) {
     error = done.error;
     Raster r = done.result;
     done.result = {};
+    if (!done.waited) held_ -= std::min(held_, Bytes(r));
+    cv_.notify_all();
     return r;
 }

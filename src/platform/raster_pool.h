@@ -19,8 +19,14 @@ public:
     RasterPool(const RasterPool&) = delete;
     RasterPool& operator=(const RasterPool&) = delete;
 
-    // Queues a frame; the number returned names it.
-    int Add(const SpriteInfo& s, int frame, double scale, bool trim);
+    // Queues a frame; the number returned names it. A frame not `kept` is
+    // rasterised (and so checked, and stored in the frame cache) but its
+    // pixels are let go at once: taken, it has none, and is read back from
+    // the cache when it is needed.
+    // `waited`: a frame whose texture is made later (the start waits for
+    // it first, or another room shows it); its pixels never hold the
+    // workers back (see kHeldBytes).
+    int Add(const SpriteInfo& s, int frame, double scale, bool trim, bool kept = true, bool waited = false);
     bool Done(int job);
     // Waits for the frame to be rasterised (rasterising it here if no worker
     // has started it), leaving it to be taken. False with the job's error.
@@ -40,6 +46,9 @@ private:
         int frame;
         double scale;
         bool trim;
+        bool kept;
+        bool waited;
+        bool ok = false;  // it was rasterised
         State state = State::Queued;
         Raster result;
         std::string error;
@@ -47,6 +56,13 @@ private:
     void Work();
     // Runs a queued job on this thread (the lock held on entry and on return).
     void RunJob(std::unique_lock<std::mutex>& lock, int id);
+
+    // The pixels of frames done and not yet taken: the workers wait while
+    // these come to more than kHeldBytes, so that frames rasterised faster
+    // than they are made into textures (read from the frame cache) never
+    // pile up in memory.
+    static constexpr size_t kHeldBytes = 24u << 20;
+    size_t held_ = 0;
 
     std::mutex m_;
     std::condition_variable cv_;

@@ -9,6 +9,7 @@
 #include "core/mathx.h"
 #include "core/sprites.h"
 #include "platform/png_writer.h"
+#include "platform/raster_cache.h"
 #include "platform/raster_pool.h"
 
 namespace {
@@ -54,16 +55,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess)
     bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     trim_ = drawLess_ && !software;
     list_.SetHoldingBack(trim_);
-    if (software) kept_ = std::make_unique<KeptStretch>(r_);
 }
 
 SdlRenderer::~SdlRenderer() {
     pool_.reset();
-    kept_.reset();
     for (auto& f : frames_)
         for (auto& t : f.tex) {
             if (t.tex) SDL_DestroyTexture(t.tex);
             if (t.silhouette) SDL_DestroyTexture(t.silhouette);
+            if (t.whole) SDL_DestroyTexture(t.whole);
         }
     for (auto& [k, t] : nightCache_) SDL_DestroyTexture(t);
     for (auto& [k, t] : canvases_) SDL_DestroyTexture(t);
@@ -102,7 +102,8 @@ double SdlRenderer::ScaleFor(const SpriteInfo& s, double rasterScale) {
 QueuedArt::QueuedArt() = default;
 QueuedArt::~QueuedArt() = default;
 
-std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const std::vector<int>& first) {
+std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const std::vector<int>& first,
+                                            const std::vector<int>& ahead, bool firstWaited) {
     auto art = std::make_unique<QueuedArt>();
     art->pool = std::make_unique<RasterPool>(RasterPool::DefaultThreads());
     art->trim = trim;
@@ -110,42 +111,104 @@ std::unique_ptr<QueuedArt> QueuedArt::Start(double rasterScale, bool trim, const
     const int n = Sprites().Count();
     art->jobs.resize(size_t(n));
     art->scales.assign(size_t(n), 1.0);
+    art->ahead.assign(size_t(n), 0);
+    for (int id : ahead)
+        if (id >= 0 && id < n) art->ahead[size_t(id)] = 1;
+    // With the frame cache, pixels are kept only for textures made as they
+    // come; what waits (a check, a texture made later) reads them back.
+    const bool cached = !RasterCache::Folder().empty();
     std::vector<char> queued(size_t(n), 0);
-    auto queue = [&](int id) {
+    auto queue = [&](int id, bool waited) {
         if (id < 0 || id >= n || queued[size_t(id)]) return;
         queued[size_t(id)] = 1;
         const SpriteInfo& s = Sprites().Get(id);
         double scale = SdlRenderer::ScaleFor(s, rasterScale);
         art->scales[size_t(id)] = scale;
-        for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim));
+        const bool kept = !cached || (art->ahead[size_t(id)] && !firstWaited);
+        // Pixels kept for later (a wait, another room) never hold the workers back.
+        const bool later = waited || !art->ahead[size_t(id)];
+        for (int i = 0; i < s.frames; ++i) art->jobs[size_t(id)].push_back(art->pool->Add(s, i, scale, trim, kept, later));
         art->order.push_back(id);
     };
-    for (int id : first) queue(id);
-    for (int id = 0; id < n; ++id) queue(id);
+    for (int id : first) queue(id, firstWaited);
+    for (int id = 0; id < n; ++id) queue(id, false);
     return art;
 }
 
-void SdlRenderer::Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err) {
+void SdlRenderer::Upload(const SpriteInfo& s, int frame, double scale, Tex& t, Raster& r, const std::string& err) {
     if (!r.surface) {
         if (loadError_.empty()) loadError_ = err.empty() ? "cannot rasterise " + s.name : err;
         return;
     }
-    t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
-    // The software renderer's large frames are read by the kept stretches.
-    if (kept_ && t.tex && int64_t(r.surface->w) * r.surface->h >= KeptStretch::kMinPixels)
-        t.tex = KeptStretch::Readable(r_, t.tex, r.surface);
     t.x = r.x;
     t.y = r.y;
-    t.w = r.surface->w;
-    t.h = r.surface->h;
+    t.w = t.texW = r.surface->w;
+    t.h = t.texH = r.surface->h;
     t.fullW = r.fullW;
     t.fullH = r.fullH;
     t.opaque = r.opaque;
     t.parts = std::move(r.parts);
     t.shades = std::move(r.shades);
     t.solid = std::move(r.solid);
+    t.info = &s;
+    t.frame = frame;
+    t.scale = scale;
+    // Packed when that saves enough; the whole texture is made only otherwise.
+    if (!t.parts.empty()) Pack(t, r.surface);
+    if (!t.tex) t.tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    if (t.tex) artBytes_ += size_t(t.texW) * size_t(t.texH) * 4;
+    artPeak_ = std::max(artPeak_, artBytes_);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
+}
+
+void SdlRenderer::Pack(Tex& t, SDL_Surface* src) {
+    // Shelves as wide as the frame, filled in the parts' order (row by row
+    // of cells): each part with the pixel round it that smooth scaling
+    // reads at its edges, so that it samples what it did in the whole frame.
+    std::vector<SDL_Rect> from, to, inside;
+    int x = 0, y = 0, rowH = 0;
+    for (const SDL_Rect& p : t.parts) {
+        const int l = std::max(0, p.x - 1), tp = std::max(0, p.y - 1);
+        const SDL_Rect e{l, tp, std::min(src->w, p.x + p.w + 1) - l, std::min(src->h, p.y + p.h + 1) - tp};
+        if (x + e.w > src->w) {
+            y += rowH;
+            x = rowH = 0;
+        }
+        from.push_back(e);
+        to.push_back({x, y, e.w, e.h});
+        inside.push_back({x + p.x - e.x, y + p.y - e.y, p.w, p.h});
+        x += e.w;
+        rowH = std::max(rowH, e.h);
+    }
+    const int h = y + rowH;
+    if (int64_t(h) > int64_t(src->h) * kPackedAtMost) return;
+    SDL_Surface* packed = SDL_CreateRGBSurfaceWithFormat(0, src->w, h, 32, src->format->format);
+    if (!packed) return;
+    SDL_BlendMode before = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(src, &before);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);  // the bytes as they are
+    bool ok = true;
+    for (size_t i = 0; i < from.size() && ok; ++i) ok = SDL_BlitSurface(src, &from[i], packed, &to[i]) == 0;
+    SDL_SetSurfaceBlendMode(src, before);
+    SDL_SetSurfaceBlendMode(packed, before);
+    SDL_Texture* tex = ok ? SDL_CreateTextureFromSurface(r_, packed) : nullptr;
+    SDL_FreeSurface(packed);
+    if (!tex) return;
+    t.tex = tex;
+    t.packed = std::move(inside);
+    t.texW = src->w;
+    t.texH = h;
+}
+
+SDL_Texture* SdlRenderer::WholeTexture(const Tex& t) {
+    if (t.whole || !t.info) return t.whole;
+    std::string err;
+    Raster r = RasterCache::Frame(*t.info, t.frame, t.scale, trim_, err);
+    if (!r.surface) return nullptr;
+    t.whole = SDL_CreateTextureFromSurface(r_, r.surface);
+    SDL_FreeSurface(r.surface);
+    return t.whole;
 }
 
 void SdlRenderer::MakeNext(int sprite, Frames& fr) {
@@ -156,8 +219,11 @@ void SdlRenderer::MakeNext(int sprite, Frames& fr) {
     }
     const size_t i = fr.made++;
     std::string err;
-    Raster r = fr.jobs.empty() ? RasterFrame(s, int(i), fr.scale, trim_, err) : pool_->Take(fr.jobs[i], err);
-    Upload(s, fr.tex[i], r, err);
+    Raster r = fr.jobs.empty() ? Raster{} : pool_->Take(fr.jobs[i], err);
+    // Not queued, or rasterised only to be checked and cached: read back
+    // from the frame cache (rasterised when it is not there).
+    if (!r.surface && err.empty()) r = RasterCache::Frame(s, int(i), fr.scale, trim_, err);
+    Upload(s, int(i), fr.scale, fr.tex[i], r, err);
     if (fr.made == size_t(s.frames)) {
         fr.jobs.clear();
         fr.loaded = true;
@@ -172,7 +238,7 @@ SdlRenderer::Frames& SdlRenderer::Load(int sprite) {
 }
 
 void SdlRenderer::StartLoading(const std::vector<int>& first) {
-    if (!pool_) StartLoading(QueuedArt::Start(rasterScale_, trim_, first));
+    if (!pool_) StartLoading(QueuedArt::Start(rasterScale_, trim_, first, first, false));
 }
 
 void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
@@ -187,7 +253,8 @@ void SdlRenderer::StartLoading(std::unique_ptr<QueuedArt> art) {
             fr.scale = art->scales[size_t(id)];
             fr.jobs = std::move(art->jobs[size_t(id)]);
         }
-        uploadOrder_.push_back(id);
+        // Frames let go after the check are not made into textures ahead of use.
+        if (art->ahead[size_t(id)]) uploadOrder_.push_back(id);
     }
     pool_ = std::move(art->pool);
 }
@@ -256,6 +323,31 @@ bool SdlRenderer::Preload(std::string& error) {
         return false;
     }
     return true;
+}
+
+void SdlRenderer::Release(const std::vector<int>& sprites) {
+    bool flushed = false;
+    for (int id : sprites) {
+        if (id < 0 || id >= int(frames_.size())) continue;
+        Frames& fr = frames_[size_t(id)];
+        if (!fr.loaded || fr.tex.empty()) continue;
+        if (!flushed) list_.Flush(r_);  // a held draw may use a texture about to go
+        flushed = true;
+        for (Tex& t : fr.tex) {
+            if (t.tex) {
+                SDL_DestroyTexture(t.tex);
+                artBytes_ -= std::min(artBytes_, size_t(t.texW) * size_t(t.texH) * 4);
+            }
+            if (t.silhouette) SDL_DestroyTexture(t.silhouette);
+            if (t.whole) SDL_DestroyTexture(t.whole);
+        }
+        fr.tex.clear();
+        fr.loaded = false;
+        fr.made = 0;
+        fr.jobs.clear();
+    }
+    // The driver lets the textures' memory go once nothing it has queued uses them.
+    if (flushed) SDL_RenderFlush(r_);
 }
 
 SDL_Texture* SdlRenderer::Silhouette(int sprite, int frame) {
@@ -338,7 +430,6 @@ void SdlRenderer::EndFrame() {
     list_.Flush(r_);
     // Forget text that has not been drawn for a while.
     textCache_.Expire(frameNo_, kTextKeptFrames);
-    if (kept_) kept_->Expire(frameNo_);
 }
 
 void SdlRenderer::Clear(Color c) {
@@ -465,11 +556,16 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
         SDL_GetTextureColorMod(tex, &col.r, &col.g, &col.b);
         SDL_GetTextureAlphaMod(tex, &col.a);
         list_.BeginQuads(tex, mode);
-        for (const SDL_Rect& part : t.parts) {
+        // The frame's own texture holds its parts packed; a silhouette is whole.
+        const bool packed = !t.packed.empty() && tex == t.tex;
+        const float tw = float(packed ? t.texW : t.w), th = float(packed ? t.texH : t.h);
+        for (size_t k = 0; k < t.parts.size(); ++k) {
+            const SDL_Rect& part = t.parts[k];
             const SDL_FRect dst = PlaceOf(t, part, whole, flip);
             if (OffPicture(dst, 0, nullptr)) continue;
-            float u0 = float(part.x) / float(t.w), u1 = float(part.x + part.w) / float(t.w);
-            float v0 = float(part.y) / float(t.h), v1 = float(part.y + part.h) / float(t.h);
+            const SDL_Rect& in = packed ? t.packed[k] : part;
+            float u0 = float(in.x) / tw, u1 = float(in.x + in.w) / tw;
+            float v0 = float(in.y) / th, v1 = float(in.y + in.h) / th;
             if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
             if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
             list_.Quad(dst, col, col, {u0, v0}, {u1, v1});
@@ -478,6 +574,8 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
         Covering(first, t, tex, whole, flip, mode, fullOpacity);
         return;
     }
+    // Drawn whole (turned, multiplied): a frame kept packed needs its whole texture.
+    if (!t.packed.empty() && tex == t.tex && !(tex = WholeTexture(t))) return;
     double px = (flip & SDL_FLIP_HORIZONTAL) ? t.fullW - t.x - t.w : t.x;
     double py = (flip & SDL_FLIP_VERTICAL) ? t.fullH - t.y - t.h : t.y;
     SDL_FRect dst{float(whole.x + px * kx), float(whole.y + py * ky), float(t.w * kx), float(t.h * ky)};
@@ -487,10 +585,6 @@ void SdlRenderer::Copy(const Tex& t, SDL_Texture* tex, const SDL_FRect& whole, d
     // The same copy over every pixel of the picture hides the clear's colour.
     if (clearPending_ && mode == SDL_BLENDMODE_NONE && angle == 0 && !target_ && CoversPicture(dst)) clearPending_ = false;
     PaintClear();
-    if (kept_) {
-        SDL_SetTextureBlendMode(tex, mode);
-        if (angle == 0 && flip == 0 && !target_ && kept_->Copy(tex, dst, outW_, outH_, frameNo_)) return;
-    }
     SDL_Color mod{255, 255, 255, 255};
     SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
     SDL_GetTextureAlphaMod(tex, &mod.a);

@@ -11,7 +11,6 @@
 #include "core/gfx.h"
 #include "platform/draw_list.h"
 #include "platform/font_file.h"
-#include "platform/kept_stretch.h"
 #include "platform/letterbox.h"
 #include "platform/raster.h"
 #include "platform/text_cache.h"
@@ -26,12 +25,20 @@ struct QueuedArt {
     std::vector<std::vector<int>> jobs;  // per image: its frames' jobs
     std::vector<double> scales;          // per image: texture pixels per image pixel
     std::vector<int> order;              // images in the order they were queued
+    std::vector<char> ahead;             // per image: its textures are made ahead of use
     bool trim = true;
     double rasterScale = 1;
     QueuedArt();
     ~QueuedArt();
-    // Every image, those of `first` before the others; `trim` as for a GL renderer.
-    static std::unique_ptr<QueuedArt> Start(double rasterScale, bool trim, const std::vector<int>& first);
+    // Every image, those of `first` before the others; `trim` as for a GL
+    // renderer. The textures of `ahead` are made ahead of use (as they come
+    // or between frames), the others on use. `firstWaited`: the start waits
+    // for all of `first` to be rasterised (and checked) before it makes
+    // their textures. With the frame cache, pixels are kept only for
+    // textures made as they come; the others are let go once rasterised
+    // (checked and stored in the cache) and read back from the cache.
+    static std::unique_ptr<QueuedArt> Start(double rasterScale, bool trim, const std::vector<int>& first,
+                                            const std::vector<int>& ahead, bool firstWaited);
 };
 
 // The renderer on SDL_Renderer: either a window's renderer or a software
@@ -46,8 +53,9 @@ public:
     SdlRenderer(SDL_Renderer* r, double rasterScale, bool drawLess = true);
     ~SdlRenderer() override;
     // Starts rasterising every image on worker threads, the images of
-    // `first` before the others. Without it each image is rasterised on
-    // first use; with it a first use waits for that image only.
+    // `first` before the others (the others only checked and cached, as
+    // QueuedArt::Start says). Without it each image is rasterised on first
+    // use; with it a first use waits for that image only.
     void StartLoading(const std::vector<int>& first);
     // The same with frames queued already (their trimming is this renderer's).
     void StartLoading(std::unique_ptr<QueuedArt> art);
@@ -67,6 +75,13 @@ public:
     // Loads and checks every image now (otherwise each is loaded on first
     // use). On failure returns false with a message naming the file.
     bool Preload(std::string& error);
+    // Lets the textures of these images go (those loaded whole): a room
+    // that does not show them gives their memory back. Used again, an image
+    // is read back from the frame cache.
+    void Release(const std::vector<int>& sprites);
+    // The bytes of the art's textures now, and the most they came to.
+    size_t ArtBytes() const { return artBytes_; }
+    size_t ArtBytesPeak() const { return artPeak_; }
     // Opens the fonts; false with a message when a font file is missing or
     // cannot be opened.
     bool OpenFonts(std::string& error);
@@ -117,6 +132,17 @@ private:
         std::vector<SDL_Rect> parts;  // the parts that hold anything; empty: the whole
         std::vector<Shade> shades;    // bands drawn as coloured quads, `parts` the rest
         std::vector<SDL_Rect> solid;  // where it is opaque, as smooth scaling reads it
+        // A frame drawn part by part keeps only its parts in `tex`, packed:
+        // where each part sits there (empty: `tex` is the whole), and the
+        // packed texture's size.
+        std::vector<SDL_Rect> packed;
+        int texW = 0, texH = 0;
+        // The whole frame, made the first time it is drawn whole (turned or
+        // multiplied), from what it was made of.
+        mutable SDL_Texture* whole = nullptr;
+        const SpriteInfo* info = nullptr;
+        int frame = 0;
+        double scale = 1;
     };
     struct Frames {
         std::vector<Tex> tex;
@@ -132,7 +158,13 @@ private:
     Frames& Slot(int sprite);
 
     // Makes a frame's texture from its raster (render thread).
-    void Upload(const SpriteInfo& s, Tex& t, Raster& r, const std::string& err);
+    void Upload(const SpriteInfo& s, int frame, double scale, Tex& t, Raster& r, const std::string& err);
+    // Makes the frame's texture of its parts alone, packed, when that saves
+    // enough (see kPackedAtMost).
+    void Pack(Tex& t, SDL_Surface* src);
+    SDL_Texture* WholeTexture(const Tex& t);
+    // A frame's parts are packed when they fit in this share of its height.
+    static constexpr double kPackedAtMost = 0.75;
     const Tex* FrameTex(int sprite, int frame, bool silhouette, SDL_Texture*& t);
     SDL_Texture* Silhouette(int sprite, int frame);
     // Draws the visible part of a frame into the rectangle the whole frame covers.
@@ -166,7 +198,6 @@ private:
     double rasterScale_;
     bool drawLess_;
     bool trim_;  // frames are cut to their visible part
-    std::unique_ptr<KeptStretch> kept_;  // the software renderer's stretches of large images
     int outW_ = 1, outH_ = 1;  // the output's size, as of the frame's start
     std::unique_ptr<RasterPool> pool_;
     std::vector<int> uploadOrder_;  // sprites in the order their frames were queued
@@ -192,6 +223,7 @@ private:
     int nextCanvas_ = 1;
     SDL_Texture* target_ = nullptr;
     uint64_t frameNo_ = 0;
+    size_t artBytes_ = 0, artPeak_ = 0;
     std::string loadError_;
     PictureRect picture_;
     bool clearPending_ = false;

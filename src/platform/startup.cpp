@@ -1,5 +1,7 @@
 #include "platform/startup.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,10 +20,24 @@ constexpr double kUploadPerFrame = 0.004;  // s
 
 }  // namespace
 
-std::vector<int> FirstRoomImages(const std::string& firstRoom) {
+std::vector<int> RoomImages(const std::string& room) {
+    // The images of the manifests a room never shows; any image still
+    // asked for is loaded on use.
+    static const std::vector<std::string> kTitleOnly = {"title"};
+    static const std::vector<std::string> kArenaOnly = {"arena", "dressing", "select"};
+    const std::vector<std::string>& notShown = room == "start" ? kArenaOnly : kTitleOnly;
     std::vector<int> ids;
     for (int i = 0; i < Sprites().Count(); ++i)
-        if (firstRoom != "start" || Sprites().Get(i).manifest == "title") ids.push_back(i);
+        if (std::find(notShown.begin(), notShown.end(), Sprites().Get(i).manifest) == notShown.end()) ids.push_back(i);
+    return ids;
+}
+
+std::vector<int> FirstRoomImages(const std::string& firstRoom) {
+    std::vector<int> ids;
+    if (firstRoom != "start") ids = RoomImages(firstRoom);
+    else
+        for (int i = 0; i < Sprites().Count(); ++i)
+            if (Sprites().Get(i).manifest == "title") ids.push_back(i);
     // The largest first: the last to finish then is a small one.
     std::stable_sort(ids.begin(), ids.end(), [](int a, int b) {
         const SpriteInfo &x = Sprites().Get(a), &y = Sprites().Get(b);
@@ -31,19 +47,27 @@ std::vector<int> FirstRoomImages(const std::string& firstRoom) {
 }
 
 std::unique_ptr<QueuedArt> QueueArt(double rasterScale, const std::string& firstRoom) {
-    return QueuedArt::Start(rasterScale, true, FirstRoomImages(firstRoom));
+    return QueuedArt::Start(rasterScale, true, FirstRoomImages(firstRoom), RoomImages(firstRoom), firstRoom == "start");
 }
 
 StartLoader::StartLoader(SdlRenderer& gfx, const std::string& firstRoom, std::unique_ptr<QueuedArt> art)
-    : gfx_(gfx), titleFirst_(firstRoom == "start") {
+    : gfx_(gfx), titleFirst_(firstRoom == "start"), room_(firstRoom) {
     if (art) gfx_.StartLoading(std::move(art));
-    else gfx_.StartLoading(FirstRoomImages(firstRoom));
+    else gfx_.StartLoading(RoomImages(firstRoom));
+}
+
+bool StartLoader::CheckAll(std::string& error) {
+    std::vector<int> every(size_t(Sprites().Count()));
+    for (int i = 0; i < Sprites().Count(); ++i) every[size_t(i)] = i;
+    return gfx_.WaitRastered(every, error);
 }
 
 bool StartLoader::FirstRoomReady(std::string& error) {
     if (!titleFirst_) {
+        // The arena's images are made into textures as they come, then
+        // every other image is checked.
         done_ = true;
-        return gfx_.Preload(error);
+        return gfx_.LoadNow(FirstRoomImages(room_), error) && CheckAll(error);
     }
     // The title's first frames show little of its art: every image is
     // rasterised and checked now, and made into a texture on first use or
@@ -52,11 +76,22 @@ bool StartLoader::FirstRoomReady(std::string& error) {
 }
 
 bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
-    if (done_) return true;
-    if (rt.world.Room() != "start") {
+    if (rt.world.Room() != room_) {
+        // A room's art is ready before its first frame is drawn; the art
+        // only the room left shows is let go.
+        room_ = rt.world.Room();
+        if (!done_ && !CheckAll(error)) return false;
         done_ = true;
-        return gfx_.Preload(error);
+        std::vector<int> shown = RoomImages(room_), gone;
+        for (int i = 0, k = 0; i < Sprites().Count(); ++i) {
+            if (k < int(shown.size()) && shown[size_t(k)] == i) ++k;
+            else gone.push_back(i);
+        }
+        gfx_.Release(gone);
+        malloc_trim(0);  // what the textures and their pixels held goes back to the system first
+        return gfx_.LoadNow(shown, error);
     }
+    if (done_) return true;
     if (gfx_.UploadReady(kUploadPerFrame) == 0) done_ = true;
     return gfx_.LoadNow({}, error);
 }

@@ -7,7 +7,10 @@ class SdlRenderer;
 struct QueuedArt;
 struct Runtime;
 
-// The images the first room shows: the title's, or every image for the arena.
+// The images a room may show ("start", the title, or the arena), in order.
+std::vector<int> RoomImages(const std::string& room);
+// What the first room waits for before it shows: the title's own images,
+// or the arena's, the largest first.
 std::vector<int> FirstRoomImages(const std::string& firstRoom);
 // Starts rasterising every image at `rasterScale`, the first room's first
 // (the image table must be read): done before the window opens, so that the
@@ -23,12 +26,17 @@ public:
     StartLoader(SdlRenderer& gfx, const std::string& firstRoom, std::unique_ptr<QueuedArt> art);
     // Waits for what the first room needs. False with a message on a broken image.
     bool FirstRoomReady(std::string& error);
-    // Between frames: more textures, or all of them once the title is left.
+    // Between frames: more textures; at a change of room, the new room's
+    // art made ready and the art only the old one showed let go.
     bool BetweenFrames(const Runtime& rt, std::string& error);
 
 private:
+    // Waits for every image to be rasterised and checked.
+    bool CheckAll(std::string& error);
+
     SdlRenderer& gfx_;
     bool titleFirst_;
+    std::string room_;  // the room whose art is loaded
     bool done_ = false;
 };
 

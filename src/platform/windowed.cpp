@@ -1,6 +1,7 @@
 #include "platform/windowed.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "platform/player_log.h"
 #include "platform/quit_signals.h"
 #include "platform/replay_run.h"
+#include "platform/write_behind.h"
 #include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
@@ -37,6 +39,7 @@ constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
 // Images are rasterised at most at twice their size (a 4K display's full screen).
 constexpr double kMaxRasterScale = 2.0;
+constexpr int kOwnMappingBytes = 256 * 1024;  // a block this large or larger is a mapping of its own
 // A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
 constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
 
@@ -85,7 +88,7 @@ std::unique_ptr<Audio> StartAudio(std::unique_ptr<OpenAlAudio> al) {
     if (!al->StartOutput(error)) {
         al = std::make_unique<OpenAlAudio>();
         if (!al->Ok()) {
-            std::fprintf(stderr, "tiltfeather: no sound output (%s); the game runs silently.\n", error.c_str());
+            TellPlayer("no sound output (" + error + "); the game runs silently.");
             return std::make_unique<NullAudio>();
         }
     }
@@ -192,6 +195,11 @@ private:
 }  // namespace
 
 int RunWindowed(const Options& o) {
+    // Image frames come and go in blocks of megabytes (rasterised, made into
+    // textures, let go): kept as their own mappings they go back to the
+    // system when freed. The C library would otherwise raise that limit to
+    // the largest block freed and keep every later one in its heap.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     CatchQuitSignals();
     StartupMark("main");
     NameTheWindowClass();
@@ -358,10 +366,14 @@ int RunWindowed(const Options& o) {
     // the window's last place (a move the game made itself sends no event).
     if (!replaying) RememberPlace(sdlWindow, rt);
     SaveSettingsIfChanged(rt);
+    FinishWrites(rt, files);
     if (!tapes.End(frame, rt, error)) {
         TellPlayer(error);
         return 1;
     }
     if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
+    if (std::getenv("TF_ART_REPORT"))
+        std::fprintf(stderr, "tiltfeather: art textures: %zu bytes at the end, %zu at most\n", gfx.ArtBytes(),
+                     gfx.ArtBytesPeak());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/damaged_copy.h"
 #include "core/runtime.h"
+#include "core/write_outcomes.h"
 #include "roster/save_format.h"
 
 namespace {
@@ -18,12 +19,19 @@ ProgressNotice WriteFailure(const std::string& error) {
 
 std::string Path(const Runtime& rt, const std::string& name) { return rt.files->Where(name); }
 
+void MainWritten(Runtime& rt, const WriteOutcome& o);
+void BackupWritten(Runtime& rt, const WriteOutcome& o);
+
 // The first save or load of a run claims the folder; a second copy of the
 // game on the same folder plays on without writing.
 void Claim(Runtime& rt) {
     SaveState& s = rt.save;
+    // How the writes carried out since the last frame went, before anything reads the state.
+    TakeWriteOutcomes(rt);
     if (s.claimed) return;
     s.claimed = true;
+    WatchWrites(rt, kSaveFile, &MainWritten);
+    WatchWrites(rt, kBackup, &BackupWritten);
     std::string why = rt.files->Claim();
     if (!why.empty()) {
         s.blocked = why;
@@ -122,14 +130,44 @@ void KeepBackup(Runtime& rt) {
         ReadBackup(rt, unused);
     }
     if (s.backupBlocked || s.backupText == s.mainText) return;
-    std::string error;
-    if (rt.files->Write(kBackup, s.mainText, error)) {
-        s.backupText = s.mainText;
+    s.backupText = s.mainText;
+    if (rt.files->WriteLater(kBackup, s.mainText)) return;
+    WriteOutcome o{kBackup, true, {}};
+    o.ok = rt.files->Write(kBackup, s.mainText, o.error);
+    BackupWritten(rt, o);
+}
+
+void BackupWritten(Runtime& rt, const WriteOutcome& o) {
+    SaveState& s = rt.save;
+    if (o.ok) {
         s.backupFailing = false;
         return;
     }
-    if (!s.backupFailing) rt.Tell("cannot write the backup " + Path(rt, kBackup) + " (" + error + ")");
+    s.backupText.clear();  // not there: the next save tries it again
+    if (!s.backupFailing) rt.Tell("cannot write the backup " + Path(rt, kBackup) + " (" + o.error + ")");
     s.backupFailing = true;
+}
+
+// A write of the save file is taken as done when it is asked for; one that
+// then fails leaves memory ahead of the file, and every load keeps memory.
+void MainWritten(Runtime& rt, const WriteOutcome& o) {
+    SaveState& s = rt.save;
+    if (o.ok) {
+        if (s.writeFailing) {
+            rt.Tell("the save file " + Path(rt, kSaveFile) + " is written again");
+            rt.notices.Settle(ProgressNotice::HeldInMemory);
+            rt.notices.Settle(ProgressNotice::FolderUnwritable);
+        }
+        s.writeFailing = false;
+        return;
+    }
+    s.memoryAhead = true;
+    s.mainGood = false;
+    if (!s.writeFailing)
+        rt.Tell("cannot write the save file " + Path(rt, kSaveFile) + " (" + o.error +
+                    "); progress is kept in memory for the rest of this run",
+                WriteFailure(o.error));
+    s.writeFailing = true;
 }
 }  // namespace
 
@@ -144,27 +182,14 @@ void SaveGame(Runtime& rt) {
         return;
     }
     KeepBackup(rt);
-    std::string text = SaveText(rt), error;
-    if (rt.files->Write(kSaveFile, text, error)) {
-        s.mainGood = true;
-        s.mainText = text;
-        s.memoryAhead = false;
-        if (s.writeFailing) {
-            rt.Tell("the save file " + Path(rt, kSaveFile) + " is written again");
-            rt.notices.Settle(ProgressNotice::HeldInMemory);
-            rt.notices.Settle(ProgressNotice::FolderUnwritable);
-        }
-        s.writeFailing = false;
-        return;
-    }
-    // Until a write succeeds, memory is ahead of the file, and every load keeps memory.
-    s.memoryAhead = true;
-    s.mainGood = false;
-    if (!s.writeFailing)
-        rt.Tell("cannot write the save file " + Path(rt, kSaveFile) + " (" + error +
-                    "); progress is kept in memory for the rest of this run",
-                WriteFailure(error));
-    s.writeFailing = true;
+    std::string text = SaveText(rt);
+    s.mainGood = true;
+    s.mainText = text;
+    s.memoryAhead = false;
+    if (rt.files->WriteLater(kSaveFile, text)) return;
+    WriteOutcome o{kSaveFile, true, {}};
+    o.ok = rt.files->Write(kSaveFile, text, o.error);
+    MainWritten(rt, o);
 }
 
 void LoadGame(Runtime& rt) {
