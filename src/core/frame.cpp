@@ -3,6 +3,16 @@
 #include "core/picture_fit.h"
 #include "core/runtime.h"
 
+namespace {
+void NoteDeviceInUse(Runtime& rt) {
+    const Input& in = rt.input;
+    bool pad = in.AnyPadButtonPressed();
+    for (int d = 0; d < int(StickDir::Count); ++d) pad = pad || in.StickPressed(StickDir(d));
+    if (pad) rt.padInUse = true;
+    else if (in.AnyPressed()) rt.padInUse = false;
+}
+}  // namespace
+
 void RunFrame(Runtime& rt, FrameReport& report) {
     // The settings as they stand reach the devices before anything plays or is shown.
     rt.audio->SetVolumes(rt.settings.volume);
@@ -13,6 +23,7 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     FitScreenToPicture(rt);
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
+    NoteDeviceInUse(rt);
     rt.gfx->BeginFrame();
     // The picture takes the screen's shape in the output as it is cleared.
     rt.gfx->SetScreenSize(rt.world.screenW, rt.world.screenH);

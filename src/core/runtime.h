@@ -54,6 +54,9 @@ struct Runtime {
         std::string screen, control;
         bool lit = false;  // drawn as focused (not while the pointer has left it)
     } menuFocus;
+    // The last thing pressed was a pad's (button or stick), not a key: player
+    // 1's hints show pad buttons. Only drawing reads it.
+    bool padInUse = false;
     bool echoLog = false;          // also print debug output (windowed play)
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
