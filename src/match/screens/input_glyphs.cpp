@@ -64,23 +64,31 @@ std::string PadButtonsShown(unsigned buttons) {
     return s;
 }
 
-double DrawKeyCap(Renderer& g, double x, double y, const std::string& name, double alpha) {
-    std::string text = name;
-    TextParams t = CapText(alpha);
-    const double w = g.TextWidth(text, t);
-    int sprite = SPR(sGUIKeyCap);
-    double capW = kCapW, room = kCapRoom;
-    if (w > kCapRoom) {
-        sprite = w > kWideCapRoom ? SPR(sGUIKeyCapLong) : SPR(sGUIKeyCapWide);
-        capW = w > kWideCapRoom ? kLongCapW : kWideCapW;
-        room = w > kWideCapRoom ? kLongCapRoom : kWideCapRoom;
-    }
+namespace {
+struct Cap {
+    int sprite;
+    double w, room;
+};
+Cap CapFor(Renderer& g, const std::string& name) {
+    const double w = g.TextWidth(name, CapText(1));
+    if (w <= kCapRoom) return {SPR(sGUIKeyCap), kCapW, kCapRoom};
+    if (w <= kWideCapRoom) return {SPR(sGUIKeyCapWide), kWideCapW, kWideCapRoom};
+    return {SPR(sGUIKeyCapLong), kLongCapW, kLongCapRoom};
+}
+}  // namespace
+
+double KeyCapWidth(Renderer& g, const std::string& name) { return CapFor(g, name).w; }
+
+double DrawKeyCap(Renderer& g, double x, double y, const std::string& name, double alpha, double scale) {
+    const Cap cap = CapFor(g, name);
     DrawParams d;
     d.alpha = alpha;
-    g.Sprite(sprite, 0, x, y, d);
-    text = FitLine(g, text, t, room);
-    g.Text(x, y, text, t);
-    return capW;
+    d.xscale = d.yscale = scale;
+    g.Sprite(cap.sprite, 0, x, y, d);
+    TextParams t = CapText(alpha);
+    t.scale = scale;
+    g.Text(x, y, FitLine(g, name, t, cap.room * scale), t);
+    return cap.w * scale;
 }
 
 void DrawPadPill(Renderer& g, double x, double y, const std::string& word, double alpha, double scale) {

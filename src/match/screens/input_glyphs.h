@@ -17,7 +17,9 @@ std::string PadButtonLabel(PadButton b);
 std::string PadButtonsShown(unsigned buttons);
 
 // A key cap centred at (x, y), as wide as its name needs; returns its width.
-double DrawKeyCap(Renderer& g, double x, double y, const std::string& name, double alpha = 1);
+double DrawKeyCap(Renderer& g, double x, double y, const std::string& name, double alpha = 1, double scale = 1);
+// The width DrawKeyCap gives a name's cap.
+double KeyCapWidth(Renderer& g, const std::string& name);
 // A pad button centred at (x, y); returns its width.
 double DrawPadGlyph(Renderer& g, double x, double y, PadButton b, double alpha = 1, double scale = 1);
 // Every button of a set side by side, centred at (x, y), `gap` apart; returns the width.

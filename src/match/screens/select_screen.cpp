@@ -7,6 +7,7 @@
 #include "core/vk.h"
 #include "match/game.h"
 #include "match/menu_focus.h"
+#include "match/screens/how_to_joust.h"
 #include "match/screens/select_portrait.h"
 #include "match/ways_out.h"
 #include "player/knights.h"
@@ -42,7 +43,7 @@ namespace {
 // their labels and focus frames end at kOptionsRight), in the middle when
 // the screen is wide enough.
 constexpr double kOptionsRight = 335;
-constexpr double kInstructionsHalfW = 450, kInstructionsGap = 5;
+constexpr double kInstructionsHalfW = 450, kInstructionsHalfH = 280, kInstructionsGap = 5;
 
 // A toggle's tick box and label band, the lower part of its image (the
 // images stand closer than they are tall).
@@ -236,6 +237,7 @@ void DrawSelectScreen(oGame& g) {
     if (g.instructionsimg) {
         const double x = std::max(Ws / 2, kOptionsRight + kInstructionsGap + kInstructionsHalfW);
         gfx.Sprite(SPR(sGUIInstructionsBG), 1, x, Hs / 2 - 20, d);
+        DrawHowToJoustKeys(gfx, r, 1, x - kInstructionsHalfW, Hs / 2 - 20 - kInstructionsHalfH, d.alpha);
     }
 }
 
