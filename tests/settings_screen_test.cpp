@@ -213,6 +213,15 @@ TEST(SettingsScreen, ThePlayerRowShowsEachSlotsKeysAndAnotherSlotsKeyIsRefused) 
     t.Key(vk::Enter);
     EXPECT_EQ(t.s.rt.settings.bindings[1], Settings::DefaultBindings(2));
     EXPECT_EQ(t.s.rt.settings.bindings[0].left, vk::Letter('Q'));
+    // Slot 3's flap moved to SPACE above; player 1 takes its old U. A reset of slot 3 leaves U
+    // with player 1 (two knights on one key) and gives slot 3 the rest of its defaults.
+    ASSERT_TRUE(BindKey(t.s.rt, SettingRow::KeyAbility, vk::Letter('U'), 1));
+    ASSERT_TRUE(BindKey(t.s.rt, SettingRow::KeyLeft, vk::Letter('Z'), 3));
+    ResetKeys(t.s.rt, 3);
+    const KeySlot three = t.s.rt.settings.bindings[2];
+    EXPECT_EQ(three.left, vk::Letter('H'));
+    EXPECT_EQ(three.up, vk::Space) << "U is player 1's now";
+    EXPECT_EQ(t.s.rt.settings.bindings[0].down, vk::Letter('U'));
 }
 
 TEST(SettingsScreen, EachPlayersPadButtonsAreBoundThroughTheScreen) {

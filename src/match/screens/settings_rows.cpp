@@ -183,7 +183,13 @@ void ResetKeys(Runtime& rt, int player) {
     const int slot = Slot(player);
     rt.settings.bindings = rt.g.slots;
     rt.settings.padButtons = rt.players.padKeys;
-    rt.settings.bindings[size_t(slot - 1)] = Settings::DefaultBindings(slot);
+    // A default key another slot has taken since stays with it: this slot keeps its own key there.
+    KeySlot& mine = rt.settings.bindings[size_t(slot - 1)];
+    const KeySlot defaults = Settings::DefaultBindings(slot);
+    for (int i = 0; i < kBoundActions; ++i) {
+        const int code = BoundKey(defaults, Action(i));
+        if (!SlotHolding(rt.settings.bindings, slot, code)) Rebind(mine, Action(i), code);
+    }
     rt.settings.padButtons[size_t(slot - 1)] = PadKeys{};
     ApplyBindings(rt);
     Changed(rt);
