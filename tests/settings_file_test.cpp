@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/key_names.h"
+#include "core/pad_keys.h"
 #include "core/settings_file.h"
 #include "core/vk.h"
 
@@ -18,7 +19,10 @@ Settings Unusual() {
     s.fullscreen = false;
     s.vsync = false;
     s.stereo = false;
-    s.bindings = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
+    s.bindings[0] = {vk::Letter('J'), vk::Letter('L'), vk::Space, vk::Key0 + 7};
+    s.bindings[2] = {vk::Letter('I'), vk::Letter('P'), vk::Letter('O'), vk::Letter('0')};
+    s.padButtons[1] = {PadKeys::Bit(PadButton::Y), PadKeys::Bit(PadButton::LeftShoulder) | PadKeys::Bit(PadButton::RightShoulder),
+                       PadKeys::Bit(PadButton::A)};
     s.window = {true, -1280, 24, 900, 560, 1};
     return s;
 }
@@ -43,6 +47,12 @@ TEST(SettingsFile, EverySettingRoundTrips) {
     for (WindowPlace w : {WindowPlace{true, -32767, -32767, 1, 1, 0}, WindowPlace{true, 32767, 32767, 32767, 32767, 63}}) {
         cases.emplace_back();
         cases.back().window = w;
+    }
+    for (int slot = 1; slot <= kKeySlots; ++slot) {
+        cases.emplace_back();
+        cases.back().bindings[size_t(slot - 1)] = {vk::F(slot), vk::Letter('Z'), vk::Keypad(slot), vk::Letter('L')};
+        cases.back().padButtons[size_t(slot - 1)] = {PadKeys::Bit(PadButton::RightStick), PadKeys::Bit(PadButton::Y),
+                                                     PadKeys::Bit(PadButton::A) | PadKeys::Bit(PadButton::B)};
     }
     for (int n : {1, 3}) {
         cases.emplace_back();
@@ -81,10 +91,44 @@ TEST(SettingsFile, MissingKeysKeepTheirDefaults) {
     ASSERT_TRUE(r.ok) << r.error;
     Settings want;
     want.vsync = false;
-    want.bindings.up = vk::Space;
+    want.bindings[0].up = vk::Space;
     EXPECT_EQ(r.settings, want);
     EXPECT_TRUE(ParseSettings("{}").ok);
     EXPECT_TRUE(ParseSettings(" \n{ }\n").ok);
+}
+
+TEST(SettingsFile, EverySlotAndPadKeepsItsOwnAndAFileOfOnePlayerStaysAsItWas) {
+    // The keys of one player who never changed the others: written back as they were.
+    const char* one = R"({"master_volume": 80, "bindings": {"left": "Q", "right": "D", "flap": "W", "ability": "S"}})";
+    SettingsRead r = ParseSettings(one);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto j = nlohmann::json::parse(FormatSettings(r.settings, r.kept));
+    for (const char* key : {"bindings2", "bindings3", "bindings4", "pad_buttons", "pad_buttons2", "pad_buttons3", "pad_buttons4"})
+        EXPECT_FALSE(j.contains(key)) << key << " is written only once changed";
+    // A key of player 1's default slot 4 in an old file is no fault: slot 4 is not in it.
+    EXPECT_TRUE(ParseSettings(R"({"bindings": {"left": "KP_4"}})").ok);
+    // Each slot and each player's pad buttons, read and written back.
+    const char* many = R"({"bindings3": {"flap": "O"}, "pad_buttons2": {"flap": "y", "ability": ["leftshoulder", "rightshoulder"]},
+                           "pad_buttons": {"pause": "back_is_not"}})";
+    EXPECT_FALSE(ParseSettings(many).ok);
+    r = ParseSettings(R"({"bindings3": {"flap": "O"}, "pad_buttons2": {"flap": "y", "ability": ["leftshoulder", "rightshoulder"]}})");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.settings.bindings[2].up, vk::Letter('O'));
+    EXPECT_EQ(r.settings.bindings[2].left, vk::Letter('H')) << "a key left out keeps the slot's default";
+    EXPECT_EQ(r.settings.bindings[1], Settings::DefaultBindings(2));
+    EXPECT_EQ(r.settings.padButtons[1].flap, PadKeys::Bit(PadButton::Y));
+    EXPECT_EQ(r.settings.padButtons[1].ability, PadKeys::Bit(PadButton::LeftShoulder) | PadKeys::Bit(PadButton::RightShoulder));
+    EXPECT_EQ(r.settings.padButtons[1].pause, PadKeys::Bit(PadButton::Start));
+    EXPECT_EQ(r.settings.padButtons[0], PadKeys{});
+    j = nlohmann::json::parse(FormatSettings(r.settings, r.kept));
+    EXPECT_EQ(j["pad_buttons2"], (nlohmann::json{{"flap", "y"}, {"ability", {"leftshoulder", "rightshoulder"}}, {"pause", "start"}}));
+    EXPECT_EQ(j["bindings3"], (nlohmann::json{{"left", "H"}, {"right", "K"}, {"flap", "O"}, {"ability", "J"}}));
+    EXPECT_FALSE(j.contains("bindings2"));
+    // Changed back to the defaults, a key once written stays written.
+    Settings back = r.settings;
+    back.padButtons[1] = PadKeys{};
+    j = nlohmann::json::parse(FormatSettings(back, r.kept));
+    EXPECT_EQ(j["pad_buttons2"]["ability"], (nlohmann::json{"b", "x"}));
 }
 
 TEST(SettingsFile, UnknownKeysAreKeptWhenWrittenAgain) {
@@ -93,7 +137,7 @@ TEST(SettingsFile, UnknownKeysAreKeptWhenWrittenAgain) {
     SettingsRead r = ParseSettings(text);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.settings.volume.master, 20);
-    EXPECT_EQ(r.settings.bindings.left, vk::Letter('Q'));
+    EXPECT_EQ(r.settings.bindings[0].left, vk::Letter('Q'));
     Settings changed = r.settings;
     changed.volume.music = 10;
     auto j = nlohmann::json::parse(FormatSettings(changed, r.kept));
@@ -152,6 +196,22 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"bindings\": {\"ability\": \"ESCAPE\"}}", "bindings.ability: \"ESCAPE\" cannot be bound"},
         {"{\"bindings\": {\"ability\": \"F\"}}", "cannot be bound"},
         {"{\"bindings\": {\"left\": \"D\"}}", "bindings: left and right both use D"},
+        {"{\"bindings3\": {\"left\": \"ESCAPE\"}}", "bindings3.left: \"ESCAPE\" cannot be bound"},
+        {"{\"bindings2\": {\"left\": \"RIGHT\"}}", "bindings2: left and right both use RIGHT"},
+        {"{\"bindings4\": 5}", "bindings4: 5 is not an object"},
+        {"{\"bindings\": {\"left\": \"H\"}, \"bindings3\": {}}", "bindings3.left: H is bindings.left already"},
+        {"{\"bindings2\": {\"flap\": \"J\"}, \"bindings3\": {}}", "bindings3.ability: J is bindings2.flap"},
+        {"{\"pad_buttons\": [\"a\"]}", "pad_buttons: [\"a\"] is not an object"},
+        {"{\"pad_buttons2\": {\"flap\": \"A\"}}", "pad_buttons2.flap: \"A\" is not a button"},
+        {"{\"pad_buttons\": {\"flap\": \"dpup\"}}", "pad_buttons.flap: \"dpup\" is not a button"},
+        {"{\"pad_buttons\": {\"pause\": \"guide\"}}", "pad_buttons.pause: \"guide\""},
+        {"{\"pad_buttons\": {\"pause\": \"back\"}}", "pad_buttons.pause: \"back\""},
+        {"{\"pad_buttons3\": {\"ability\": []}}", "pad_buttons3.ability: []"},
+        {"{\"pad_buttons\": {\"ability\": [\"b\", \"b\"]}}", "pad_buttons.ability"},
+        {"{\"pad_buttons\": {\"ability\": [\"b\", 3]}}", "pad_buttons.ability"},
+        {"{\"pad_buttons4\": {\"flap\": \"b\"}}", "pad_buttons4: flap and ability both use b"},
+        {"{\"pad_buttons\": {\"pause\": \"a\"}}", "pad_buttons: flap and pause both use a"},
+        {"{\"pad_buttons\": {\"flap\": 0}}", "pad_buttons.flap: 0"},
         {"{\"window\": [0, 0, 800, 450]}", "window: [0,0,800,450] is not an object"},
         {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 800, \"height\": 450}}", "window: display is missing"},
         {"{\"window\": {\"x\": 0, \"y\": 0, \"width\": 0, \"height\": 450, \"display\": 0}}",

@@ -1,8 +1,10 @@
 // The settings screen by keys, pad and pointer: going through the rows,
-// changing values, rebinding player 1's keys (a clash swaps, Escape cancels,
+// changing values, rebinding each keyboard slot's keys and each player's pad
+// buttons (a clash swaps, another slot's key is refused, Escape cancels,
 // reserved keys are refused, reset), and going back, which writes the file.
 #include <nlohmann/json.hpp>
 
+#include "core/pad_keys.h"
 #include "core/settings_file.h"
 #include "core/vk.h"
 #include "match/screens/settings_rows.h"
@@ -93,7 +95,9 @@ TEST(SettingsScreen, KeysGoThroughTheRowsAndChangeTheirValues) {
     EXPECT_TRUE(t.s.rt.settings.stereo);
     EXPECT_TRUE(t.s.audio.Stereo());
     t.Key(vk::Down);
-    EXPECT_EQ(t.Focused(), "key_left") << "down from the last row of the left column goes on to the keys";
+    EXPECT_EQ(t.Focused(), "player_keys") << "down from the last row of the left column goes on to the keys";
+    t.Key(vk::Down);
+    EXPECT_EQ(t.Focused(), "key_left");
     t.Key(vk::Left);
     EXPECT_NE(t.Focused(), "key_left") << "left from a key row goes across to the other column";
 }
@@ -117,21 +121,22 @@ TEST(SettingsScreen, APadWorksItToo) {
 
 TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
     Screen t;
-    t.Down(11);
+    t.Down(12);
     ASSERT_EQ(t.Focused(), "key_flap");
     t.Key(vk::Enter);
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
     t.Key(vk::Space);
     EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
-    EXPECT_EQ(t.s.rt.settings.bindings.up, vk::Space);
+    EXPECT_EQ(t.s.rt.settings.bindings[0].up, vk::Space);
     EXPECT_EQ(t.s.rt.g.slots[0].up, vk::Space) << "the game reads it at once";
     EXPECT_EQ(t.s.Player()->up, vk::Space) << "and so does the knight";
     // The ability takes SPACE: the flap gets the ability's S.
-    t.Key(vk::Down);
+    t.Down(2);
+    ASSERT_EQ(t.Focused(), "key_ability") << "the flap's pad button stands between them";
     t.Key(vk::Enter);
     t.Key(vk::Space);
-    EXPECT_EQ(t.s.rt.settings.bindings.down, vk::Space);
-    EXPECT_EQ(t.s.rt.settings.bindings.up, vk::Letter('S'));
+    EXPECT_EQ(t.s.rt.settings.bindings[0].down, vk::Space);
+    EXPECT_EQ(t.s.rt.settings.bindings[0].up, vk::Letter('S'));
     // Escape cancels; keys the game keeps are refused and the row goes on waiting.
     t.Key(vk::Enter);
     for (int kept : {vk::Letter('F'), int(vk::Backspace)}) {
@@ -141,13 +146,128 @@ TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
     t.Key(vk::Escape);
     EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
     EXPECT_TRUE(t.screen.IsOpen()) << "Escape cancelled the wait, not the screen";
-    EXPECT_EQ(t.s.rt.settings.bindings.down, vk::Space);
+    EXPECT_EQ(t.s.rt.settings.bindings[0].down, vk::Space);
     // Reset to defaults.
+    t.Down(3);
+    ASSERT_EQ(t.Focused(), "reset_keys");
+    t.Key(vk::Enter);
+    EXPECT_EQ(t.s.rt.settings.bindings[0], Settings::DefaultBindings());
+    EXPECT_EQ(t.s.Player()->up, vk::Letter('W'));
+}
+
+TEST(SettingsScreen, ThePlayerRowShowsEachSlotsKeysAndAnotherSlotsKeyIsRefused) {
+    Screen t;
+    t.Down(9);
+    ASSERT_EQ(t.Focused(), "player_keys");
+    // Player 3's slot: H, K, U, J.
+    t.Key(vk::Right);
+    t.Key(vk::Right);
+    EXPECT_EQ(t.screen.Player(), 3);
+    EXPECT_EQ(RowValue(t.s.rt, SettingRow::KeyFlap, 3), "U");
+    t.Key(vk::Left);
+    t.Key(vk::Left);
+    t.Key(vk::Left);
+    EXPECT_EQ(t.screen.Player(), 4) << "the players go round";
+    t.Key(vk::Enter);
+    EXPECT_EQ(t.screen.Player(), 1);
+    struct Case {
+        int player, key;
+        const char* row;
+        SettingRow r;
+        int KeySlot::*field;
+    };
+    // Every slot rebinds its own key: a free key is taken, its own key swaps.
+    const Case cases[] = {
+        {1, vk::Letter('Q'), "key_left", SettingRow::KeyLeft, &KeySlot::left},
+        {2, vk::Letter('M'), "key_right", SettingRow::KeyRight, &KeySlot::right},
+        {3, vk::Space, "key_flap", SettingRow::KeyFlap, &KeySlot::up},
+        {4, vk::Keypad(0), "key_ability", SettingRow::KeyAbility, &KeySlot::down},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        while (t.screen.Player() != c.player) t.Key(vk::Enter);
+        while (t.Focused() != c.row) t.Key(vk::Down);
+        t.Key(vk::Enter);
+        ASSERT_EQ(t.screen.Waiting(), c.r);
+        t.Key(c.key);
+        EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
+        EXPECT_EQ(t.s.rt.settings.bindings[size_t(c.player - 1)].*c.field, c.key);
+        EXPECT_EQ(t.s.rt.g.slots[size_t(c.player - 1)].*c.field, c.key) << "the game reads it at once";
+        for (int other = c.player + 1; other <= 4; ++other)
+            EXPECT_EQ(t.s.rt.settings.bindings[size_t(other - 1)], Settings::DefaultBindings(other));
+        while (t.Focused() != "player_keys") t.Key(vk::Up);
+    }
+    // Player 2 asks for player 1's W: refused, the wait goes on and says whose it is.
+    while (t.screen.Player() != 2) t.Key(vk::Enter);
+    t.Down(3);
+    ASSERT_EQ(t.Focused(), "key_flap");
+    t.Key(vk::Enter);
+    t.Key(vk::Letter('W'));
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
+    EXPECT_EQ(t.s.rt.settings.bindings[1].up, vk::Up);
+    EXPECT_FALSE(BindKey(t.s.rt, SettingRow::KeyFlap, vk::Letter('W'), 2));
+    t.Key(vk::Escape);
+    // Resetting player 2 leaves player 1's Q alone.
+    t.Down(5);
+    ASSERT_EQ(t.Focused(), "reset_keys");
+    t.Key(vk::Enter);
+    EXPECT_EQ(t.s.rt.settings.bindings[1], Settings::DefaultBindings(2));
+    EXPECT_EQ(t.s.rt.settings.bindings[0].left, vk::Letter('Q'));
+    // Slot 3's flap moved to SPACE above; player 1 takes its old U. A reset of slot 3 leaves U
+    // with player 1 (two knights on one key) and gives slot 3 the rest of its defaults.
+    ASSERT_TRUE(BindKey(t.s.rt, SettingRow::KeyAbility, vk::Letter('U'), 1));
+    ASSERT_TRUE(BindKey(t.s.rt, SettingRow::KeyLeft, vk::Letter('Z'), 3));
+    ResetKeys(t.s.rt, 3);
+    const KeySlot three = t.s.rt.settings.bindings[2];
+    EXPECT_EQ(three.left, vk::Letter('H'));
+    EXPECT_EQ(three.up, vk::Space) << "U is player 1's now";
+    EXPECT_EQ(t.s.rt.settings.bindings[0].down, vk::Letter('U'));
+}
+
+TEST(SettingsScreen, EachPlayersPadButtonsAreBoundThroughTheScreen) {
+    Screen t;
+    t.s.rt.input.PadAdd();
+    t.Down(9);
+    t.Key(vk::Right);  // player 2
+    t.Down(4);
+    ASSERT_EQ(t.Focused(), "pad_flap");
+    EXPECT_EQ(RowValue(t.s.rt, SettingRow::PadFlap, 2), "A");
+    EXPECT_EQ(RowValue(t.s.rt, SettingRow::PadAbility, 2), "B / X");
+    t.Pad(PadButton::A);
+    ASSERT_EQ(t.screen.Waiting(), SettingRow::PadFlap) << "the pad's A uses the row";
+    t.Pad(PadButton::DpUp);
+    t.Pad(PadButton::Guide);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::PadFlap) << "the d-pad steers and Guide is the system's";
+    t.Pad(PadButton::B);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::Count) << "B is a button like any other here";
+    EXPECT_TRUE(t.screen.IsOpen());
+    const PadKeys& two = t.s.rt.settings.padButtons[1];
+    EXPECT_EQ(two.flap, PadKeys::Bit(PadButton::B));
+    EXPECT_EQ(two.ability, PadKeys::Bit(PadButton::X)) << "the ability gave up B and kept X";
+    EXPECT_EQ(t.s.rt.players.padKeys[1], two) << "the game reads it at once";
+    EXPECT_EQ(t.s.rt.settings.padButtons[0], PadKeys{}) << "player 1's are untouched";
+    // The pause takes X from the ability, which is left with none and takes Start.
+    t.Down(3);
+    ASSERT_EQ(t.Focused(), "pad_pause");
+    t.Key(vk::Enter);
+    t.Pad(PadButton::X);
+    EXPECT_EQ(two.pause, PadKeys::Bit(PadButton::X));
+    EXPECT_EQ(two.ability, PadKeys::Bit(PadButton::Start));
+    // BACK (and Escape) cancel the wait.
+    t.Key(vk::Enter);
+    t.Pad(PadButton::Back);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
+    EXPECT_EQ(two.pause, PadKeys::Bit(PadButton::X));
+    t.Key(vk::Enter);
+    t.Key(vk::Escape);
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::Count);
+    EXPECT_TRUE(t.screen.IsOpen());
+    // Reset gives player 2 the defaults back.
     t.Key(vk::Down);
     ASSERT_EQ(t.Focused(), "reset_keys");
     t.Key(vk::Enter);
-    EXPECT_EQ(t.s.rt.settings.bindings, Settings::DefaultBindings());
-    EXPECT_EQ(t.s.Player()->up, vk::Letter('W'));
+    EXPECT_EQ(t.s.rt.settings.padButtons[1], PadKeys{});
+    EXPECT_EQ(t.s.rt.players.padKeys[1], PadKeys{});
 }
 
 TEST(SettingsScreen, GoingBackWritesTheSettingsWhenTheyChanged) {
@@ -178,10 +298,17 @@ TEST(SettingsScreen, ThePointerWorksEveryPart) {
     EXPECT_EQ(t.s.rt.settings.touchKeys, TouchKeys::Off);
     t.Click(xc - 35, top + 106 + 48 * 8);  // sound: stereo to mono
     EXPECT_FALSE(t.s.rt.settings.stereo);
-    t.Click(xc + 330, top + 106 + 48 * 3);  // the flap's key
+    t.Click(xc + 221, top + 106 + 48 * 3);  // the flap's key
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
     t.Key(vk::Escape);
-    t.Click(xc + 240, top + 106 + 48 * 7);  // BACK
+    t.Click(xc + 385, top + 106 + 48 * 4);  // the ability's pad buttons
+    EXPECT_EQ(t.screen.Waiting(), SettingRow::PadAbility);
+    t.Key(vk::Escape);
+    t.Click(xc + 282, top + 106);  // the player's right arrow
+    EXPECT_EQ(t.screen.Player(), 2);
+    t.Click(xc + 160, top + 106);  // and back
+    EXPECT_EQ(t.screen.Player(), 1);
+    t.Click(xc + 240, top + 106 + 48 * 8);  // BACK
     EXPECT_FALSE(t.screen.IsOpen());
 }
 

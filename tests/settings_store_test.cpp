@@ -31,7 +31,7 @@ TEST(SettingsStore, AGoodFileIsUsedAndWrittenBackWithItsUnknownKeys) {
     s.files.Write(kSettingsFile, R"({"screen_shake": "off", "bindings": {"flap": "SPACE"}, "colour": "teal"})");
     EXPECT_EQ(Said(s), "");
     EXPECT_EQ(s.rt.settings.screenShake, ShakeLevel::Off);
-    EXPECT_EQ(s.rt.settings.bindings.up, vk::Space);
+    EXPECT_EQ(s.rt.settings.bindings[0].up, vk::Space);
     s.rt.settings.volume.effects = 40;
     SaveSettings(s.rt);
     auto j = nlohmann::json::parse(s.files.Text(kSettingsFile));

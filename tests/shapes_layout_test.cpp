@@ -550,6 +550,15 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
             << (d.sprite < 0 ? d.text : Sprites().Get(d.sprite).name) << " " << Show(b) << " off the parchment "
             << Show(parchment);
     }
+    // The shown player's keys and pad buttons: every tab and glyph on it, none over another.
+    const std::vector<Box> tabs = r.All(SPR(sGUISettingsTab));
+    std::vector<Box> glyphs = r.All(SPR(sGUIPadGlyph));
+    for (const Box& b : r.All(SPR(sGUIPadPill))) glyphs.push_back(b);
+    EXPECT_EQ(glyphs.size(), 4u) << "A; B and X; START";
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        for (const Box& tab : tabs) EXPECT_FALSE(Overlap(glyphs[i], tab)) << Show(glyphs[i]) << " over " << Show(tab);
+        for (size_t k = i + 1; k < glyphs.size(); ++k) EXPECT_FALSE(Overlap(glyphs[i], glyphs[k])) << Show(glyphs[i]);
+    }
     t.s.Press(vk::Escape);
     t.s.Step(3);
     // RESUME, the right one of the three, where it is drawn.

@@ -98,7 +98,8 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
             return false;
         }
     }
-    rt.g.slots[0] = rt.settings.bindings;
+    rt.g.slots = rt.settings.bindings;
+    rt.players.padKeys = rt.settings.padButtons;
     rt.players.Alone();
     rt.players.SetBotPartners(o.botPartners >= 0 ? o.botPartners : rt.settings.botPartners);
     for (size_t i = 0; i < o.partnerSkins.size() && int(i) + 1 < rt.players.count; ++i)

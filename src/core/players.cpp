@@ -1,5 +1,7 @@
 #include "core/players.h"
 
+#include <algorithm>
+
 #include "core/input.h"
 #include "core/vk.h"
 
@@ -30,7 +32,17 @@ bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, b
     const Players::Seat* s = ps.Of(player);
     const Device d = s ? s->device : Device::Keyboard1;
     auto key = [&](int code) { return Pressed ? in.Pressed(code) : in.Held(code); };
-    auto pad = [&](int id) { return Pressed ? PadPressed(in, a, id) : PadHeld(in, a, id); };
+    // The player's own pad buttons, when they are not the table's.
+    const PadKeys& mine = ps.padKeys[size_t(std::clamp(player, 1, kMaxPlayers) - 1)];
+    const unsigned own = mine == PadKeys{} ? 0 : PadButtonsOf(mine, a);
+    auto pad = [&](int id) {
+        if (!own) return Pressed ? PadPressed(in, a, id) : PadHeld(in, a, id);
+        const Input::PadState& st = in.Pad(id);
+        for (int b = 0; b < kPadButtons; ++b)
+            if ((own & PadKeys::Bit(PadButton(b))) && (Pressed ? st.Pressed(PadButton(b)) : st.Held(PadButton(b))))
+                return true;
+        return false;
+    };
     if (d == Device::Bot) return Pressed ? in.BotPressed(player, a) : in.BotHeld(player, a);
     if (const int id = PadOf(d)) return pad(id);
     const MoveKeys k = KeysOf(keys, a);
@@ -40,7 +52,7 @@ bool Asks(const Input& in, const Players& ps, int player, const KeySlot& keys, b
     // menus): all of them together while no one else has one.
     bool taken[Input::kPads] = {}, anyTaken = false;
     for (int id = 1; id <= Input::kPads; ++id) anyTaken |= taken[id - 1] = ps.Uses(Device(int(Device::Pad1) + id - 1), 1);
-    if (!anyTaken) return Pressed ? PadPressed(in, a) : PadHeld(in, a);
+    if (!anyTaken && !own) return Pressed ? PadPressed(in, a) : PadHeld(in, a);
     for (int id = 1; id <= Input::kPads; ++id)
         if (!taken[id - 1] && pad(id)) return true;
     return false;
@@ -121,4 +133,29 @@ bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& k
 
 bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a) {
     return Asks<true>(in, ps, player, keys, allControls, a);
+}
+
+int PadOwner(const Players& ps, int pad) {
+    for (int i = 0; i < ps.count; ++i)
+        if (PadOf(ps.seats[size_t(i)].device) == pad) return ps.seats[size_t(i)].player;
+    return 1;
+}
+
+bool PadPausePressed(const Input& in, const Players& ps) {
+    bool changed = false;
+    for (const PadKeys& k : ps.padKeys) changed |= !(k == PadKeys{});
+    // Start on any pad, as the actions table has it, while no one changed it.
+    if (!changed) return PadPressed(in, Action::Pause);
+    for (int id = 1; id <= Input::kPads; ++id) {
+        const unsigned set = ps.padKeys[size_t(PadOwner(ps, id) - 1)].pause;
+        for (int b = 0; b < kPadButtons; ++b)
+            if ((set & PadKeys::Bit(PadButton(b))) && in.Pad(id).Pressed(PadButton(b))) return true;
+    }
+    return false;
+}
+
+bool PlaysOnPad(const Players& ps, int player, bool padLastUsed) {
+    const Players::Seat* s = ps.Of(player);
+    if (s && PadOf(s->device)) return true;
+    return player == 1 && padLastUsed;
 }

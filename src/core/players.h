@@ -4,6 +4,7 @@
 
 #include "core/actions.h"
 #include "core/globals.h"
+#include "core/pad_keys.h"
 
 class Input;
 
@@ -31,6 +32,8 @@ struct Players {
     };
     std::array<Seat, kMaxPlayers> seats{};
     int count = 1;
+    // Each player number's pad buttons (the settings' copy, as the key slots are).
+    std::array<PadKeys, kMaxPlayers> padKeys{};
 
     // The seat of player number `player`, or null.
     const Seat* Of(int player) const;
@@ -55,3 +58,11 @@ struct Players {
 // other player has them. Player 1 also has every pad no other player has.
 bool PlayerHeld(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a);
 bool PlayerPressed(const Input& in, const Players& ps, int player, const KeySlot& keys, bool allControls, Action a);
+
+// The player whose pad buttons a pad (1..Input::kPads) answers with: its own
+// player's, else player 1's (who has every pad no one else has).
+int PadOwner(const Players& ps, int pad);
+// A pause asked by a pad: a pad's owner's pause button pressed on it.
+bool PadPausePressed(const Input& in, const Players& ps);
+// Whether a player plays on a pad (or, for player 1, last used one in the menus).
+bool PlaysOnPad(const Players& ps, int player, bool padLastUsed);

@@ -1,13 +1,17 @@
 #include "core/settings.h"
 
+#include <algorithm>
+
 #include "core/vk.h"
 
-KeySlot Settings::DefaultBindings() {
-    // Player 1's keys as every global takes them at launch.
+std::array<KeySlot, kKeySlots> Settings::DefaultSlots() {
+    // The keys as every global takes them at launch.
     Globals g;
     StartGame(g);
-    return g.slots[0];
+    return g.slots;
 }
+
+KeySlot Settings::DefaultBindings(int slot) { return DefaultSlots()[size_t(std::clamp(slot, 1, kKeySlots) - 1)]; }
 
 double FlashScale(const Settings& s) { return s.reducedFlashing ? kFlashReduced : 1; }
 
@@ -41,6 +45,15 @@ void Rebind(KeySlot& slot, Action a, int code) {
     mine = code;
 }
 
+int SlotHolding(const std::array<KeySlot, kKeySlots>& slots, int slot, int code) {
+    for (int n = 1; n <= kKeySlots; ++n) {
+        if (n == slot) continue;
+        for (int i = 0; i < kBoundActions; ++i)
+            if (BoundKey(slots[size_t(n - 1)], Action(i)) == code) return n;
+    }
+    return 0;
+}
+
 const char* ShakeName(ShakeLevel level) {
     switch (level) {
         case ShakeLevel::Full: return "full";
@@ -68,6 +81,8 @@ const char* ActionName(Action a) {
         default: return "";  // not one of the bound four
     }
 }
+
+const char* PadActionName(Action a) { return a == Action::Pause ? "pause" : ActionName(a); }
 
 bool ShakeFromName(std::string_view name, ShakeLevel& out) {
     for (ShakeLevel l : {ShakeLevel::Full, ShakeLevel::Reduced, ShakeLevel::Off})

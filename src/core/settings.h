@@ -6,6 +6,7 @@
 #include "core/actions.h"
 #include "core/audio.h"
 #include "core/globals.h"
+#include "core/pad_keys.h"
 
 // The player's settings, kept in settings.json beside the save file (which
 // keeps its own options). None of them changes what the match does, except
@@ -15,9 +16,12 @@
 enum class ShakeLevel { Full, Reduced, Off };
 enum class TouchKeys { Auto, On, Off };  // Auto: shown once a touch has been seen
 
-// Player 1's keys by action: the knight's four, the first of the actions
-// (the arrow keys steer and flap as well, and the pad as its table says).
+// A keyboard slot's keys by action: the knight's four, the first of the
+// actions (player 1 also steers and flaps by the arrows while no one plays on
+// them, and every player's pad steers by its d-pad and stick).
 constexpr int kBoundActions = 4;
+// Keyboard slots, and players with pad buttons of their own.
+constexpr int kKeySlots = 4;
 
 // Where the window stood when it was last moved or sized in a window (not
 // full screen): the inside of its frame in the desktop's coordinates, and
@@ -38,7 +42,9 @@ struct Settings {
     bool fullscreen = true;  // the match's switch to full screen applies it
     bool vsync = true;
     bool stereo = true;  // false: every sound in the middle (one ear, one speaker)
-    KeySlot bindings = DefaultBindings();
+    // Each keyboard slot's keys (slot n is player n's), and each player's pad buttons.
+    std::array<KeySlot, kKeySlots> bindings = DefaultSlots();
+    std::array<PadKeys, kKeySlots> padButtons{};
     WindowPlace window;
     // Co-op: knights flown by the bot beside player 1 (0..kMaxBotPartners),
     // and whether player knights joust each other as they joust the enemies.
@@ -48,7 +54,8 @@ struct Settings {
     // The roster index each partner (players 2..4) last chose; -1: none yet.
     std::array<int, 3> partnerCharacters{-1, -1, -1};
 
-    static KeySlot DefaultBindings();
+    static KeySlot DefaultBindings(int slot = 1);
+    static std::array<KeySlot, kKeySlots> DefaultSlots();
     bool operator==(const Settings&) const = default;
 };
 
@@ -80,11 +87,15 @@ bool ReservedKey(int code);
 
 // Binds `code` to `a`; the action that had the key before takes `a`'s old key.
 void Rebind(KeySlot& slot, Action a, int code);
+// The slot (1..kKeySlots) other than `slot` that has `code` bound, or 0.
+int SlotHolding(const std::array<KeySlot, kKeySlots>& slots, int slot, int code);
 
 // The names the settings file and the trace use.
 const char* ShakeName(ShakeLevel level);
 const char* TouchKeysName(TouchKeys t);
 const char* ActionName(Action a);
+// "flap", "ability" or "pause": a pad action's name in the settings file.
+const char* PadActionName(Action a);
 bool ShakeFromName(std::string_view name, ShakeLevel& out);
 bool TouchKeysFromName(std::string_view name, TouchKeys& out);
 // "stereo" or "mono", as the settings file keeps it.

@@ -109,17 +109,21 @@ bool WholeIn(const json& v, long long lo, long long hi, long long& out) {
     return out >= lo && out <= hi;
 }
 
-bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
+// "bindings" is player 1's slot (as it always was), "bindings2" … slot 2's.
+std::string SlotKey(const char* base, int slot) { return slot == 1 ? base : base + std::to_string(slot); }
+
+bool ReadBindings(const json& j, int slotNumber, KeySlot& slot, std::string& error) {
+    const std::string name = SlotKey("bindings", slotNumber);
     if (!j.is_object()) {
-        error = "bindings: " + Quote(j) + " is not an object of action and key name";
+        error = name + ": " + Quote(j) + " is not an object of action and key name";
         return false;
     }
-    slot = Settings::DefaultBindings();
+    slot = Settings::DefaultBindings(slotNumber);
     for (int i = 0; i < kBoundActions; ++i) {
         const Action a = Action(i);
         auto it = j.find(ActionName(a));
         if (it == j.end()) continue;
-        const std::string where = std::string("bindings.") + ActionName(a) + ": ";
+        const std::string where = name + "." + ActionName(a) + ": ";
         int code = it->is_string() ? keynames::Code(it->get_ref<const std::string&>()) : -1;
         if (code < 0) {
             error = where + Quote(*it) + " is not a key name (A to Z, 0 to 9, SPACE, LEFT, SHIFT, F1, … as the README lists)";
@@ -134,10 +138,76 @@ bool ReadBindings(const json& j, KeySlot& slot, std::string& error) {
     for (int i = 0; i < kBoundActions; ++i)
         for (int k = i + 1; k < kBoundActions; ++k)
             if (BoundKey(slot, Action(i)) == BoundKey(slot, Action(k))) {
-                error = std::string("bindings: ") + ActionName(Action(i)) + " and " + ActionName(Action(k)) +
-                        " both use " + keynames::Name(BoundKey(slot, Action(i)));
+                error = name + ": " + ActionName(Action(i)) + " and " + ActionName(Action(k)) + " both use " +
+                        keynames::Name(BoundKey(slot, Action(i)));
                 return false;
             }
+    return true;
+}
+
+// One action's pad buttons: a button's name or a list of them.
+bool ReadPadButtons(const json& v, const std::string& where, unsigned& out, std::string& error) {
+    const std::string what = " is not a button (a, b, x, y, start, leftshoulder, rightshoulder, leftstick, "
+                             "rightstick) or a list of them";
+    std::vector<const json*> names;
+    if (v.is_string()) names.push_back(&v);
+    else if (v.is_array() && !v.empty() && v.size() <= size_t(kPadButtons))
+        for (const json& e : v) names.push_back(&e);
+    unsigned set = 0;
+    for (const json* n : names) {
+        PadButton b = n->is_string() ? PadButtonFromName(n->get_ref<const std::string&>()) : PadButton::Count;
+        if (b == PadButton::Count || !BindablePadButton(b) || (set & PadKeys::Bit(b))) {
+            error = where + Quote(v) + what;
+            return false;
+        }
+        set |= PadKeys::Bit(b);
+    }
+    if (set == 0) {
+        error = where + Quote(v) + what;
+        return false;
+    }
+    out = set;
+    return true;
+}
+
+bool ReadPadKeys(const json& j, int player, PadKeys& keys, std::string& error) {
+    const std::string name = SlotKey("pad_buttons", player);
+    if (!j.is_object()) {
+        error = name + ": " + Quote(j) + " is not an object of flap, ability and pause";
+        return false;
+    }
+    keys = PadKeys{};
+    for (Action a : kPadActions) {
+        auto it = j.find(PadActionName(a));
+        if (it == j.end()) continue;
+        if (!ReadPadButtons(*it, name + "." + PadActionName(a) + ": ", *PadButtonsOf(keys, a), error)) return false;
+    }
+    const PadKeys& read = keys;
+    for (int i = 0; i < PadKeys::kActions; ++i)
+        for (int k = i + 1; k < PadKeys::kActions; ++k)
+            if (const unsigned both = PadButtonsOf(read, kPadActions[i]) & PadButtonsOf(read, kPadActions[k])) {
+                error = name + ": " + PadActionName(kPadActions[i]) + " and " + PadActionName(kPadActions[k]) +
+                        " both use " + PadButtonsText(both, " and ");
+                return false;
+            }
+    return true;
+}
+
+// Two slots the file names may not share a key: two knights would fly by it.
+bool SlotsApart(const Settings& s, const bool named[kKeySlots], std::string& error) {
+    for (int a = 0; a < kKeySlots; ++a)
+        for (int i = 0; i < kBoundActions; ++i) {
+            const int code = BoundKey(s.bindings[size_t(a)], Action(i));
+            for (int b = a + 1; b < kKeySlots; ++b) {
+                if (!named[a] || !named[b]) continue;
+                for (int k = 0; k < kBoundActions; ++k)
+                    if (BoundKey(s.bindings[size_t(b)], Action(k)) == code) {
+                        error = SlotKey("bindings", b + 1) + "." + ActionName(Action(k)) + ": " + keynames::Name(code) +
+                                " is " + SlotKey("bindings", a + 1) + "." + ActionName(Action(i)) + " already";
+                        return false;
+                    }
+            }
+        }
     return true;
 }
 
@@ -216,8 +286,16 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
         if (!it->is_boolean()) return bad(key, *it, "is not true or false");
         *dst = it->get<bool>();
     }
-    if (auto it = j.find("bindings"); it != j.end())
-        if (!ReadBindings(*it, s.bindings, error)) return false;
+    bool named[kKeySlots] = {};
+    for (int n = 1; n <= kKeySlots; ++n) {
+        if (auto it = j.find(SlotKey("bindings", n)); it != j.end()) {
+            if (!ReadBindings(*it, n, s.bindings[size_t(n - 1)], error)) return false;
+            named[n - 1] = true;
+        }
+        if (auto it = j.find(SlotKey("pad_buttons", n)); it != j.end())
+            if (!ReadPadKeys(*it, n, s.padButtons[size_t(n - 1)], error)) return false;
+    }
+    if (!SlotsApart(s, named, error)) return false;
     if (auto it = j.find("window"); it != j.end())
         if (!ReadWindowPlace(*it, s.window, error)) return false;
     if (auto it = j.find("bot_partners"); it != j.end()) {
@@ -272,9 +350,29 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;
     if (s.partnerCharacters != Settings{}.partnerCharacters || j.contains("partner_characters"))
         j["partner_characters"] = s.partnerCharacters;
-    json& b = j["bindings"];
-    if (!b.is_object()) b = json::object();
-    for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(s.bindings, Action(i)));
+    // Player 1's keys always (as before); the other slots' keys and every
+    // player's pad buttons only once changed, so that a file of one player
+    // who never changed them stays as it was.
+    for (int n = 1; n <= kKeySlots; ++n) {
+        const KeySlot& keys = s.bindings[size_t(n - 1)];
+        const std::string bk = SlotKey("bindings", n);
+        if (n == 1 || keys != Settings::DefaultBindings(n) || j.contains(bk)) {
+            json& b = j[bk];
+            if (!b.is_object()) b = json::object();
+            for (int i = 0; i < kBoundActions; ++i) b[ActionName(Action(i))] = keynames::Name(BoundKey(keys, Action(i)));
+        }
+        const PadKeys& pad = s.padButtons[size_t(n - 1)];
+        const std::string pk = SlotKey("pad_buttons", n);
+        if (pad == PadKeys{} && !j.contains(pk)) continue;
+        json& p = j[pk];
+        if (!p.is_object()) p = json::object();
+        for (Action a : kPadActions) {
+            json names = json::array();
+            for (int i = 0; i < kPadButtons; ++i)
+                if (PadButtonsOf(pad, a) & PadKeys::Bit(PadButton(i))) names.push_back(std::string(PadButtonName(PadButton(i))));
+            p[PadActionName(a)] = names.size() == 1 ? names[0] : names;
+        }
+    }
     if (s.window.known) {
         json& w = j["window"];
         if (!w.is_object()) w = json::object();

@@ -10,6 +10,12 @@
 //   reduced_flashing, fullscreen, vsync           true or false
 //   touch_keys                                    "auto", "on" or "off"
 //   bindings      {"left": KEY, "right": KEY, "flap": KEY, "ability": KEY}
+//   bindings2, bindings3, bindings4   the same for keyboard slots 2 to 4
+//                 (no key in two slots the file names)
+//   pad_buttons, pad_buttons2 … 4     {"flap": BUTTON(S), "ability": …, "pause": …}
+//                 player 1's (2's …) pad buttons: a button's name or a list
+//                 of them (a, b, x, y, start, leftshoulder, rightshoulder,
+//                 leftstick, rightstick), no button in two actions
 //   window        {"x": X, "y": Y, "width": W, "height": H, "display": D}
 //                 whole numbers: the window's last place (core/settings.h)
 // KEY is a key name (core/key_names.h). A key left out keeps its default;

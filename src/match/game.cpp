@@ -168,7 +168,7 @@ void oGame::Update() {
     }
     // Pause.
     const bool screenHasKeys = screens.overlays && screens.overlays->HoldsKeys(*this);
-    if (ActionPressed(in, Action::Pause) && started && !win && !lost && !screenHasKeys) {
+    if ((KeysPressed(in, Action::Pause) || PadPausePressed(in, r.players)) && started && !win && !lost && !screenHasKeys) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }

@@ -9,6 +9,7 @@
 #include "match/menu_focus.h"
 #include "match/screens/select_join.h"
 #include "match/screens/select_partners.h"
+#include "match/screens/how_to_joust.h"
 #include "match/screens/select_portrait.h"
 #include "match/screens/settings_rows.h"
 #include "match/ways_out.h"
@@ -56,7 +57,7 @@ namespace {
 // their labels and focus frames end at kOptionsRight), in the middle when
 // the screen is wide enough.
 constexpr double kOptionsRight = 335;
-constexpr double kInstructionsHalfW = 450, kInstructionsGap = 5;
+constexpr double kInstructionsHalfW = 450, kInstructionsHalfH = 280, kInstructionsGap = 5;
 
 // A toggle's tick box and label band, the lower part of its image (the
 // images stand closer than they are tall).
@@ -271,6 +272,7 @@ void DrawSelectScreen(oGame& g) {
     if (g.instructionsimg) {
         const double x = std::max(Ws / 2, kOptionsRight + kInstructionsGap + kInstructionsHalfW);
         gfx.Sprite(SPR(sGUIInstructionsBG), 1, x, Hs / 2 - 20, d);
+        DrawHowToJoustKeys(gfx, r, 1, x - kInstructionsHalfW, Hs / 2 - 20 - kInstructionsHalfH, d.alpha);
     }
 }
 

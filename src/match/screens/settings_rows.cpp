@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "core/key_names.h"
+#include "core/pad_keys.h"
 #include "core/runtime.h"
+#include "match/screens/input_glyphs.h"
 #include "player/player.h"
 #include "scene/camera.h"
 
@@ -19,10 +21,14 @@ const RowInfo kRows[kSettingRows] = {
     {"fullscreen", "FULL SCREEN", RowKind::Choice},
     {"vsync", "VSYNC", RowKind::Choice},
     {"sound", "SOUND", RowKind::Choice},
+    {"player_keys", "PLAYER", RowKind::Choice},
     {"key_left", "LEFT", RowKind::Key},
     {"key_right", "RIGHT", RowKind::Key},
     {"key_flap", "FLAP", RowKind::Key},
+    {"pad_flap", "FLAP", RowKind::Pad},
     {"key_ability", "ABILITY", RowKind::Key},
+    {"pad_ability", "ABILITY", RowKind::Pad},
+    {"pad_pause", "PAUSE", RowKind::Pad},
     {"reset_keys", "RESET TO DEFAULTS", RowKind::Button},
     {"back", "BACK", RowKind::Button},
 };
@@ -41,15 +47,6 @@ int* VolumeOf(Settings& s, SettingRow r) {
     }
 }
 
-Action ActionOf(SettingRow r) {
-    switch (r) {
-        case SettingRow::KeyRight: return Action::Right;
-        case SettingRow::KeyFlap: return Action::Flap;
-        case SettingRow::KeyAbility: return Action::Ability;
-        default: return Action::Left;
-    }
-}
-
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 template <class T>
@@ -57,12 +54,14 @@ T Cycle(T v, int count, int dir) {
     return T(((int(v) + dir) % count + count) % count);
 }
 
-// Player 1's keys as the game reads them, its knight's included.
+int Slot(int player) { return std::clamp(player, 1, kKeySlots); }
+
+// The keys and pad buttons as the game reads them, the knights' included
+// (player n flies by slot n).
 void ApplyBindings(Runtime& rt) {
-    rt.g.slots[0] = rt.settings.bindings;
-    rt.world.With<oPlayer>([](oPlayer& p) {
-        if (p.player == 1) GetPlayerInput(p, 1);
-    });
+    rt.g.slots = rt.settings.bindings;
+    rt.players.padKeys = rt.settings.padButtons;
+    rt.world.With<oPlayer>([](oPlayer& p) { GetPlayerInput(p, p.player); });
 }
 
 void Changed(Runtime& rt) {
@@ -79,6 +78,18 @@ std::string KeyShown(const Runtime& rt, int code) {
     return label;
 }
 
+Action ActionOf(SettingRow r) {
+    switch (r) {
+        case SettingRow::KeyRight: return Action::Right;
+        case SettingRow::KeyFlap:
+        case SettingRow::PadFlap: return Action::Flap;
+        case SettingRow::KeyAbility:
+        case SettingRow::PadAbility: return Action::Ability;
+        case SettingRow::PadPause: return Action::Pause;
+        default: return Action::Left;
+    }
+}
+
 const RowInfo& InfoOf(SettingRow r) { return kRows[std::clamp(int(r), 0, kSettingRows - 1)]; }
 
 int VolumeValue(const Runtime& rt, SettingRow r) {
@@ -90,7 +101,7 @@ int VolumeValue(const Runtime& rt, SettingRow r) {
     }
 }
 
-std::string RowValue(const Runtime& rt, SettingRow r) {
+std::string RowValue(const Runtime& rt, SettingRow r, int player) {
     const Settings& s = rt.settings;
     switch (r) {
         case SettingRow::Master:
@@ -107,7 +118,14 @@ std::string RowValue(const Runtime& rt, SettingRow r) {
         case SettingRow::KeyLeft:
         case SettingRow::KeyRight:
         case SettingRow::KeyFlap:
-        case SettingRow::KeyAbility: return KeyShown(rt, BoundKey(rt.g.slots[0], ActionOf(r)));
+        case SettingRow::KeyAbility: return KeyShown(rt, BoundKey(rt.g.slots[size_t(Slot(player) - 1)], ActionOf(r)));
+        case SettingRow::PadFlap:
+        case SettingRow::PadAbility:
+        case SettingRow::PadPause: {
+            const PadKeys& keys = rt.players.padKeys[size_t(Slot(player) - 1)];
+            return PadButtonsShown(PadButtonsOf(keys, ActionOf(r)));
+        }
+        case SettingRow::PlayerKeys: return std::to_string(Slot(player));
         default: return "";
     }
 }
@@ -140,18 +158,39 @@ bool StepRow(Runtime& rt, SettingRow r, int dir) {
     return true;
 }
 
-bool BindKey(Runtime& rt, SettingRow r, int code) {
+bool BindKey(Runtime& rt, SettingRow r, int code, int player) {
+    const int slot = Slot(player);
     if (InfoOf(r).kind != RowKind::Key || ReservedKey(code) || keynames::Name(code).empty()) return false;
+    if (SlotHolding(rt.g.slots, slot, code)) return false;
     // From the keys the game reads now, so that a --set of them is what changes.
-    rt.settings.bindings = rt.g.slots[0];
-    Rebind(rt.settings.bindings, ActionOf(r), code);
+    rt.settings.bindings = rt.g.slots;
+    Rebind(rt.settings.bindings[size_t(slot - 1)], ActionOf(r), code);
     ApplyBindings(rt);
     Changed(rt);
     return true;
 }
 
-void ResetKeys(Runtime& rt) {
-    rt.settings.bindings = Settings::DefaultBindings();
+bool BindPadButton(Runtime& rt, SettingRow r, PadButton b, int player) {
+    if (InfoOf(r).kind != RowKind::Pad) return false;
+    rt.settings.padButtons = rt.players.padKeys;
+    if (!RebindPad(rt.settings.padButtons[size_t(Slot(player) - 1)], ActionOf(r), b)) return false;
+    ApplyBindings(rt);
+    Changed(rt);
+    return true;
+}
+
+void ResetKeys(Runtime& rt, int player) {
+    const int slot = Slot(player);
+    rt.settings.bindings = rt.g.slots;
+    rt.settings.padButtons = rt.players.padKeys;
+    // A default key another slot has taken since stays with it: this slot keeps its own key there.
+    KeySlot& mine = rt.settings.bindings[size_t(slot - 1)];
+    const KeySlot defaults = Settings::DefaultBindings(slot);
+    for (int i = 0; i < kBoundActions; ++i) {
+        const int code = BoundKey(defaults, Action(i));
+        if (!SlotHolding(rt.settings.bindings, slot, code)) Rebind(mine, Action(i), code);
+    }
+    rt.settings.padButtons[size_t(slot - 1)] = PadKeys{};
     ApplyBindings(rt);
     Changed(rt);
 }

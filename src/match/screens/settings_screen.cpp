@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "core/actions.h"
+#include "core/pad_keys.h"
 #include "core/key_names.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
 #include "core/sprites.h"
+#include "core/text_fit.h"
 #include "core/vk.h"
+#include "match/screens/input_glyphs.h"
 
 namespace {
 // The layout, in screen pixels from the panel's top and the screen's centre.
@@ -31,11 +34,21 @@ constexpr double kBarLeft = -185, kBarRight = -95, kBarH = 14;
 constexpr double kNumberX = -71;
 constexpr double kChoiceX = -120;     // a choice's tab
 constexpr double kChoiceScale = 0.7;
-// Within the right column: the key tabs and the wide buttons.
-constexpr double kKeyX = 330;
+// Within the right column: the key cells (label and tab), the pad cells
+// beside them and the wide buttons. The gap between a key cell and its pad
+// cell holds the pad cell's pennant.
+constexpr double kKeyCellR = 288;
+constexpr double kKeyX = 221, kKeyScale = 0.66;
+constexpr double kPadCellL = 335, kPadX = 385, kPadGlyphScale = 0.85;
+constexpr double kPlayerLessX = 160, kPlayerMoreX = 282, kPlayerX = 221, kPlayerScale = 0.5;
 constexpr double kButtonX = 240, kButtonScale = 1.5;
-constexpr int kRightRowOf[] = {1, 2, 3, 4, 5, 7};  // KeyLeft … Back on the right column's grid
+// PlayerKeys … Back on the right column's grid (a key and its pad button share a line).
+constexpr int kRightRowOf[] = {0, 1, 2, 3, 3, 4, 4, 5, 6, 8};
+constexpr int kRightHintLine = 7;
 constexpr double kVeilAlpha = 0.6;
+constexpr double kTabFace = 180;       // the room for a word on a whole tab
+constexpr double kPadWaitScale = 0.45; // the gold tab of a pad cell waiting for a button
+constexpr double kFixedAlpha = 0.6;    // a key the player cannot change
 
 constexpr Color kInk{42, 22, 34};        // the art's outline colour, for text on the parchment
 constexpr Color kCrimson{170, 36, 89};   // captions and hints
@@ -56,8 +69,17 @@ double RowY(const Runtime& rt, SettingRow r) {
 bool LeftColumn(SettingRow r) { return int(r) < kLeftColumnRows; }
 
 FocusRect RowRect(const Runtime& rt, SettingRow r) {
-    const double l = LeftColumn(r) ? kLeftColumnL : kRightColumnL, rr = LeftColumn(r) ? kLeftColumnR : kRightColumnR;
+    double l = LeftColumn(r) ? kLeftColumnL : kRightColumnL, rr = LeftColumn(r) ? kLeftColumnR : kRightColumnR;
+    if (InfoOf(r).kind == RowKind::Key) rr = kKeyCellR;
+    if (InfoOf(r).kind == RowKind::Pad) l = kPadCellL;
     return {Middle(rt) + l, RowY(rt, r) - kRowH / 2, rr - l, kRowH};
+}
+
+// The first pad button pressed this frame that a player may bind, or Count.
+PadButton PressedPadButton(const Input& in) {
+    for (int b = 0; b < kPadButtons; ++b)
+        if (BindablePadButton(PadButton(b)) && in.PadPressed(PadButton(b))) return PadButton(b);
+    return PadButton::Count;
 }
 
 // A small gold arrow with the art's outline, pointing left (dir -1) or right (+1).
@@ -77,18 +99,21 @@ void Label(Renderer& g, double x, double y, const std::string& text, Font font, 
 }
 
 // A cloth tab with a word on it; gold (with dark text) while it waits for a key.
-void Tab(Renderer& g, double x, double y, double scale, const std::string& text, bool gold) {
+void Tab(Renderer& g, double x, double y, double scale, const std::string& text, bool gold, double alpha = 1) {
     DrawParams p;
     p.xscale = scale;
     p.yscale = std::min(1.0, scale);
+    p.alpha = alpha;
     g.Sprite(SPR(sGUISettingsTab), gold ? 1 : 0, x, y, p);
     TextParams t;
     t.font = Font::Normal;
+    t.alpha = alpha;
     t.halign = HAlign::Center;
     t.valign = VAlign::Middle;
     t.color = gold ? kInk : Color::White();
     t.shadow = !gold;
-    g.Text(x, y + 1, text, t);
+    // A long key name shrinks (and at last is cut) to the tab's face.
+    g.Text(x, y + 1, FitLine(g, text, t, kTabFace * scale), t);
 }
 
 void VolumeBar(Renderer& g, double xc, double y, int value) {
@@ -110,8 +135,10 @@ int PressedKey(const Input& in) {
     return -1;
 }
 
-std::string Refusal(const Runtime& rt, int code) {
+std::string Refusal(const Runtime& rt, int code, int player) {
     if (keynames::Name(code).empty()) return "THAT KEY CANNOT BE USED";
+    if (const int other = SlotHolding(rt.g.slots, player, code); other && !ReservedKey(code))
+        return KeyShown(rt, code) + " IS PLAYER " + std::to_string(other) + "'S KEY";
     std::string shown = KeyShown(rt, code);
     if (code == vk::Letter('F')) return shown + " SWITCHES FULL SCREEN";
     if (code == vk::Escape) return shown + " CANCELS";
@@ -155,21 +182,39 @@ void SettingsScreen::WaitForKey(Runtime& rt) {
     }
     int code = PressedKey(in);
     if (code < 0) return;
-    if (BindKey(rt, waiting_, code)) {
+    if (BindKey(rt, waiting_, code, player_)) {
         waiting_ = SettingRow::Count;
         note_.clear();
     } else {
-        note_ = Refusal(rt, code);
+        note_ = Refusal(rt, code, player_);
     }
 }
+
+void SettingsScreen::WaitForPadButton(Runtime& rt) {
+    const Input& in = rt.input;
+    rt.menuFocus = {"settings", InfoOf(waiting_).id, true};
+    // B may be the button wanted: the pad's BACK cancels, as Escape does.
+    if (in.Pressed(vk::Escape) || in.PadPressed(PadButton::Back)) {
+        waiting_ = SettingRow::Count;
+        return;
+    }
+    const PadButton b = PressedPadButton(in);
+    if (b != PadButton::Count && BindPadButton(rt, waiting_, b, player_)) waiting_ = SettingRow::Count;
+}
+
+void SettingsScreen::StepPlayer(int dir) { player_ = (player_ - 1 + dir + kKeySlots) % kKeySlots + 1; }
 
 void SettingsScreen::Use(Runtime& rt, SettingRow r) {
     switch (InfoOf(r).kind) {
         case RowKind::Volume:
-        case RowKind::Choice: StepRow(rt, r, 1); break;
-        case RowKind::Key: waiting_ = r; break;
+        case RowKind::Choice:
+            if (r == SettingRow::PlayerKeys) StepPlayer(1);
+            else StepRow(rt, r, 1);
+            break;
+        case RowKind::Key:
+        case RowKind::Pad: waiting_ = r; break;
         case RowKind::Button:
-            if (r == SettingRow::ResetKeys) ResetKeys(rt);
+            if (r == SettingRow::ResetKeys) ResetKeys(rt, player_);
             else Close(rt);
             break;
     }
@@ -189,7 +234,10 @@ void SettingsScreen::Click(Runtime& rt, SettingRow r, double px) {
                 StepRow(rt, r, 1);
             }
             break;
-        case RowKind::Choice: StepRow(rt, r, x < kChoiceX ? -1 : 1); break;
+        case RowKind::Choice:
+            if (r == SettingRow::PlayerKeys) StepPlayer(x < kPlayerX ? -1 : 1);
+            else StepRow(rt, r, x < kChoiceX ? -1 : 1);
+            break;
         default: Use(rt, r); break;
     }
 }
@@ -198,7 +246,8 @@ void SettingsScreen::Update(Runtime& rt) {
     if (!open_) return;
     Layout(rt);
     if (waiting_ != SettingRow::Count) {
-        WaitForKey(rt);
+        if (InfoOf(waiting_).kind == RowKind::Pad) WaitForPadButton(rt);
+        else WaitForKey(rt);
         return;
     }
     const Input& in = rt.input;
@@ -221,7 +270,8 @@ void SettingsScreen::Update(Runtime& rt) {
     };
     const int dir = asked(Action::MenuLeft) ? -1 : asked(Action::MenuRight) ? 1 : 0;
     if (dir != 0) {
-        if (k == RowKind::Volume || k == RowKind::Choice) StepRow(rt, r, dir);
+        if (r == SettingRow::PlayerKeys) StepPlayer(dir);
+        else if (k == RowKind::Volume || k == RowKind::Choice) StepRow(rt, r, dir);
         else focus_.Move(dir < 0 ? FocusDir::Left : FocusDir::Right);
     }
     if (!ev.activated.empty()) Use(rt, r);
@@ -242,9 +292,18 @@ void SettingsScreen::Draw(Runtime& rt) {
     title.shadow = true;
     g.Text(xc, top + kTitleY, "SETTINGS", title);
     const double rightMiddle = xc + (kRightColumnL + kRightColumnR) / 2;
-    Label(g, rightMiddle, top + kFirstRowY, "PLAYER 1 KEYS", Font::Normal, kCrimson, HAlign::Center);
-    Label(g, rightMiddle, top + kFirstRowY + kRowStep * 6, "ARROW KEYS AND GAMEPAD WORK TOO",
-          Font::Small, kCrimson, HAlign::Center);
+    // What else steers the shown player: the arrows and the free pads are player 1's too.
+    Label(g, rightMiddle, top + kFirstRowY + kRowStep * kRightHintLine,
+          player_ == 1 ? "ARROW KEYS AND ANY FREE PAD WORK TOO" : "THE D-PAD AND STICK STEER ON A PAD", Font::Small,
+          kCrimson, HAlign::Center);
+    // The pause row's key is the game's own.
+    {
+        const double y = top + kFirstRowY + kRowStep * kRightRowOf[int(SettingRow::PadPause) - kLeftColumnRows];
+        Label(g, xc + kRightColumnL + kLabelInset, y, "PAUSE", Font::Normal, kInk);
+        Tab(g, xc + kKeyX, y, kKeyScale, KeyShown(rt, vk::Escape), false, kFixedAlpha);
+        for (SettingRow r : {SettingRow::KeyLeft, SettingRow::KeyRight})
+            Label(g, xc + kPadX, RowY(rt, r), "D-PAD", Font::Small, kInk, HAlign::Center);
+    }
 
     for (int i = 0; i < kSettingRows; ++i) {
         const SettingRow r = SettingRow(i);
@@ -261,6 +320,12 @@ void SettingsScreen::Draw(Runtime& rt) {
                 break;
             case RowKind::Choice:
                 Label(g, box.x + kLabelInset, y, info.label, Font::Normal, kInk);
+                if (r == SettingRow::PlayerKeys) {
+                    Arrow(g, xc + kPlayerLessX, y, -1);
+                    Tab(g, xc + kPlayerX, y, kPlayerScale, RowValue(rt, r, player_), false);
+                    Arrow(g, xc + kPlayerMoreX, y, 1);
+                    break;
+                }
                 Arrow(g, xc + kLessX, y, -1);
                 Tab(g, xc + kChoiceX, y, kChoiceScale, RowValue(rt, r), false);
                 Arrow(g, xc + kMoreX, y, 1);
@@ -268,7 +333,17 @@ void SettingsScreen::Draw(Runtime& rt) {
             case RowKind::Key: {
                 Label(g, box.x + kLabelInset, y, info.label, Font::Normal, kInk);
                 const bool waiting = waiting_ == r;
-                Tab(g, xc + kKeyX, y, 1, waiting ? "PRESS A KEY" : RowValue(rt, r), waiting);
+                Tab(g, xc + kKeyX, y, kKeyScale, waiting ? "PRESS A KEY" : RowValue(rt, r, player_), waiting);
+                break;
+            }
+            case RowKind::Pad: {
+                if (waiting_ == r) {
+                    Tab(g, xc + kPadX, y, kPadWaitScale, "PRESS", true);
+                    break;
+                }
+                const PadKeys& keys = rt.players.padKeys[size_t(player_ - 1)];
+                const unsigned set = PadButtonsOf(keys, ActionOf(r));
+                DrawPadGlyphs(g, xc + kPadX, y, set, 1, 2, kPadGlyphScale);
                 break;
             }
             case RowKind::Button: Tab(g, xc + kButtonX, y, kButtonScale, info.label, false); break;
@@ -282,9 +357,14 @@ void SettingsScreen::Draw(Runtime& rt) {
         focus_.Draw(g, double(rt.world.FrameNumber()), 1, side);
     }
 
-    std::string hint = "UP / DOWN: CHOOSE     LEFT / RIGHT: CHANGE     ENTER: USE     ESC: BACK";
-    if (waiting_ != SettingRow::Count)
-        hint = note_.empty() ? "PRESS THE KEY FOR " + std::string(InfoOf(waiting_).label) + "     ESC: CANCEL"
+    const bool pad = rt.inputInUse == InputInUse::Pad;
+    std::string hint = pad ? "D-PAD: CHOOSE AND CHANGE     A: USE     B: BACK"
+                           : "UP / DOWN: CHOOSE     LEFT / RIGHT: CHANGE     ENTER: USE     ESC: BACK";
+    const std::string who = "PLAYER " + std::to_string(player_) + "'S ";
+    if (waiting_ != SettingRow::Count && InfoOf(waiting_).kind == RowKind::Pad)
+        hint = "PRESS " + who + "PAD BUTTON FOR " + InfoOf(waiting_).label + "     BACK OR ESC: CANCEL";
+    else if (waiting_ != SettingRow::Count)
+        hint = note_.empty() ? "PRESS " + who + "KEY FOR " + std::string(InfoOf(waiting_).label) + "     ESC: CANCEL"
                              : note_ + "     ESC: CANCEL";
     Label(g, xc, top + kHintY, hint, Font::Small, kCrimson, HAlign::Center);
 }
