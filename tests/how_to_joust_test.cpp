@@ -18,8 +18,9 @@ struct Panel {
         s.rt.gfx = &rec;
         s.Enter();
         s.Step(200);
-        // Up the select screen's column from JOUST to HOW TO PLAY, which shows the panel.
-        for (int i = 0; i < 4; ++i) s.Press(vk::Up);
+        // Up the select screen's column from JOUST to HOW TO PLAY, which shows the panel
+        // (W: the up arrow joins keyboard slot 2 there).
+        for (int i = 0; i < 4; ++i) s.Press(vk::Letter('W'));
         s.Step();
     }
     // The words drawn over the panel, after it.
@@ -83,7 +84,7 @@ TEST(HowToJoust, APadShowsThePadsButtonsAndAKeyBringsTheKeysBack) {
     EXPECT_EQ(t.Glyphs(0), 0);
     // A key pressed: the keys again.
     t.s.Press(vk::Down);
-    t.s.Press(vk::Up);
+    t.s.Press(vk::Letter('W'));
     t.s.Step();
     EXPECT_TRUE(t.Says("W"));
     EXPECT_EQ(t.rec.Find(SPR(sGUIPadGlyph)), nullptr);
