@@ -12,6 +12,7 @@
 #include "core/save_state.h"
 #include "core/settings.h"
 #include "core/settings_store.h"
+#include "core/unseen_renderer.h"
 #include "core/world.h"
 
 #ifndef TF_STORE_URL
@@ -57,6 +58,10 @@ struct Runtime {
     bool echoLog = false;          // also print debug output (windowed play)
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
+    // The frames being run are played again after a rollback (core/snapshot.h):
+    // the frame function then draws into `unseen` and the audio starts no sound.
+    bool resimulating = false;
+    UnseenRenderer unseen;
     bool keepWindowed = false;  // the match does not switch to full screen
     // The maker's web pages, settings of the build (an empty address opens nothing).
     struct Urls {
