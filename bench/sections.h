@@ -17,3 +17,4 @@ void PeakOnce(long frames, bool keepFighting, int knights = 1);  // the peak loa
 void DrawingBench();     // software and GL drawing: frame cost, allocations
 void ScreenshotBench();
 void StartBench();
+void RollbackBench();  // save, restore and an eight-frame rollback at peak load

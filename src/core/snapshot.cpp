@@ -137,45 +137,61 @@ void Snapshot::Save(const Runtime& rt) {
     valid_ = true;
 }
 
-void Snapshot::Restore(Runtime& rt) const {
+void Snapshot::Restore(Runtime& rt, RestoreScratch& x) const {
+    constexpr size_t kDone = size_t(-1);
     if (!valid_) return;
     World& w = rt.world;
     // The memory the saved frame did not know yet (made since), by class: it
     // becomes spare again, before the saved frame's own spare memory, so
     // that the next objects are made where they were made the first time.
     for (size_t c = 0; c < size_t(Cls::Count); ++c) {
-        auto& extra = extra_[c];
+        auto& extra = x.extra[c];
         extra.clear();
         const size_t now = WorldBlocks::ClassCount(w, c) + WorldBlocks::Spare(w, c).size();
         if (now == world_.byClass[c].size() + world_.spare[c].size()) continue;
-        WorldBlocks::Of(w, c, scratch_);
-        scratch2_.assign(world_.byClass[c].begin(), world_.byClass[c].end());
-        for (void* m : world_.spare[c]) scratch2_.push_back(static_cast<Object*>(m));
-        std::sort(scratch_.begin(), scratch_.end());
-        std::sort(scratch2_.begin(), scratch2_.end());
-        std::set_difference(scratch_.begin(), scratch_.end(), scratch2_.begin(), scratch2_.end(),
+        WorldBlocks::Of(w, c, x.blocks);
+        x.savedBlocks.assign(world_.byClass[c].begin(), world_.byClass[c].end());
+        for (void* m : world_.spare[c]) x.savedBlocks.push_back(static_cast<Object*>(m));
+        std::sort(x.blocks.begin(), x.blocks.end());
+        std::sort(x.savedBlocks.begin(), x.savedBlocks.end());
+        std::set_difference(x.blocks.begin(), x.blocks.end(), x.savedBlocks.begin(), x.savedBlocks.end(),
                             std::back_inserter(extra));
     }
     // Both lists are in the order of the ids. An object of both is where it
-    // was and becomes what it was; one made since goes (its memory is kept);
-    // one gone since comes back at its address once those have gone (its
-    // memory may have been taken by one made since).
+    // was and becomes what it was. One gone since comes back at its address;
+    // one made since goes (its memory is kept), unless it stands where one
+    // gone since of its own type stood: that one then becomes the one gone,
+    // keeping the room of its strings and lists (the place of a removed
+    // effect mostly goes to the next effect).
     const std::vector<Object*>& live = WorldBlocks::Live(w);
-    missing_.clear();
+    x.missing.clear();
+    x.madeSince.clear();
     size_t i = 0, j = 0;
     while (i < live.size() || j < entries_.size()) {
         if (j == entries_.size() || (i < live.size() && live[i]->id < entries_[j].copy->id)) {
-            Object* o = live[i++];
-            o->~Object();
+            x.madeSince.push_back(live[i++]);
         } else if (i == live.size() || entries_[j].copy->id < live[i]->id) {
-            missing_.push_back(j++);
+            x.missing.push_back(j++);
         } else {
             const Entry& e = entries_[j++];
             Object* o = live[i++];
             e.ops->assign(*o, *e.copy);
         }
     }
-    for (size_t k : missing_) {
+    std::sort(x.madeSince.begin(), x.madeSince.end());
+    x.reused.assign(x.madeSince.size(), 0);
+    for (size_t& k : x.missing) {
+        const Entry& e = entries_[k];
+        auto at = std::lower_bound(x.madeSince.begin(), x.madeSince.end(), e.at);
+        if (at == x.madeSince.end() || *at != e.at || (*at)->copyOps != e.ops) continue;
+        x.reused[size_t(at - x.madeSince.begin())] = 1;
+        e.ops->assign(**at, *e.copy);
+        k = kDone;
+    }
+    for (size_t k = 0; k < x.madeSince.size(); ++k)
+        if (!x.reused[k]) x.madeSince[k]->~Object();
+    for (size_t k : x.missing) {
+        if (k == kDone) continue;
         const Entry& e = entries_[k];
         e.ops->construct(e.at, *e.copy);
     }
@@ -183,7 +199,7 @@ void Snapshot::Restore(Runtime& rt) const {
     for (size_t c = 0; c < size_t(Cls::Count); ++c) {
         auto& spare = WorldBlocks::Spare(w, c);
         spare.clear();
-        spare.insert(spare.end(), extra_[c].begin(), extra_[c].end());
+        spare.insert(spare.end(), x.extra[c].begin(), x.extra[c].end());
         spare.insert(spare.end(), world_.spare[c].begin(), world_.spare[c].end());
     }
     rt.g = g_;
@@ -215,7 +231,7 @@ const Snapshot* SnapshotRing::Find(uint64_t frame) const {
 bool SnapshotRing::Restore(Runtime& rt, uint64_t frame) const {
     const Snapshot* s = Find(frame);
     if (!s) return false;
-    s->Restore(rt);
+    s->Restore(rt, scratch_);
     return true;
 }
 

@@ -47,6 +47,15 @@ struct WorldCopy {
     void Give(World& w) const;
 };
 
+// The lists a restore works with, kept for their room: one set for the
+// ring, so that a restore allocates nothing once any restore has seen as busy a frame.
+struct RestoreScratch {
+    std::vector<Object*> blocks, savedBlocks, madeSince;
+    std::array<std::vector<void*>, size_t(Cls::Count)> extra;
+    std::vector<size_t> missing;
+    std::vector<char> reused;
+};
+
 // Everything a frame of the game leaves that the next frames read: every
 // object (each at its own address, with its fields), the world's lists and
 // depth order, both random sources, the globals, the settings, the player
@@ -68,7 +77,9 @@ public:
 
     void Save(const Runtime& rt);
     // The runtime as the saved frame left it.
-    void Restore(Runtime& rt) const;
+    void Restore(Runtime& rt) const { Restore(rt, scratch_); }
+    // The same with the lists of the work given (a ring's, shared by its frames).
+    void Restore(Runtime& rt, RestoreScratch& scratch) const;
     bool Valid() const { return valid_; }
     void Forget() { valid_ = false; }
     // The world's frame number when it was saved.
@@ -89,10 +100,7 @@ private:
     // assigns into them.
     std::vector<std::vector<Object*>> bank_;
     std::vector<size_t> bankUsed_;
-    // Scratch of Restore, kept for its room.
-    mutable std::vector<Object*> scratch_, scratch2_;
-    mutable std::array<std::vector<void*>, size_t(Cls::Count)> extra_;
-    mutable std::vector<size_t> missing_;
+    mutable RestoreScratch scratch_;
 
     Globals g_;
     Settings settings_;
@@ -124,6 +132,7 @@ public:
 
 private:
     std::array<Snapshot, kFrames> slots_;
+    mutable RestoreScratch scratch_;
     int next_ = 0;
 };
 
