@@ -11,6 +11,7 @@
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
 #include "recording_renderer.h"
+#include "roster/save.h"
 #include "sim.h"
 
 namespace {
@@ -21,12 +22,15 @@ struct Frame {
     uint64_t hash = 0;
 };
 
-bool ReadsSave(const Frame& f) {
-    return f.trace.find("\"savegame found!\"") != std::string::npos ||
-           f.trace.find("\"SAVEGAME NOT FOUND\"") != std::string::npos;
-}
-
 bool InArena(const Frame& f) { return f.trace.find("\"room\":\"Room1\"") != std::string::npos; }
+
+// The save file is there from the start. It is the disk's, not the frame's:
+// frames run again read what the first run wrote, so a first start (no file
+// yet, then one written) would read differently the second time.
+void Saved(Sim& s) {
+    SaveGame(s.rt);
+    s.log.clear();
+}
 
 // Runs a frame on the given events; its trace line and hash.
 Frame RunOn(Sim& s, const std::vector<InputEvent>& events, FrameReport& report) {
@@ -40,6 +44,7 @@ Frame RunOn(Sim& s, const std::vector<InputEvent>& events, FrameReport& report) 
 // fight is staged (the heaviest scene), 0 for none.
 std::vector<Frame> PlayByBots(int partners, long frames, long finalFightAt = 0) {
     Sim s(true, 7);
+    Saved(s);
     s.rt.players.SetBotPartners(partners);
     s.Enter("start");
     Bot bot;
@@ -66,14 +71,16 @@ std::vector<Frame> PlayByBots(int partners, long frames, long finalFightAt = 0) 
 // `wander`), goes back to the saved frame and runs the same frames with the
 // recorded events: each frame's trace line and hash, first run or again,
 // must be the recorded ones.
+// `acrossRooms`, when given: the number of rollbacks whose window went from one room to another.
 void RollBackAndCompare(int partners, const std::vector<Frame>& rec, long every, bool wander,
-                        long finalFightAt = 0) {
+                        long finalFightAt = 0, int* acrossRooms = nullptr) {
     Sim s(true, 7);
+    Saved(s);
     s.rt.players.SetBotPartners(partners);
     s.Enter("start");
     SnapshotRing ring;
     FrameReport report;
-    int rollbacks = 0;
+    int rollbacks = 0, roomChanges = 0;
     for (long f = 0; f < long(rec.size());) {
         if (f == finalFightAt && finalFightAt > 0) StageFinalFight(s.rt);
         ring.Save(s.rt);
@@ -85,12 +92,10 @@ void RollBackAndCompare(int partners, const std::vector<Frame>& rec, long every,
         // (never across the staging of the final fight, which is no input).
         const long ahead = 1 + (f / every) % 8;
         bool crosses = f < finalFightAt && f + ahead >= finalFightAt;
-        // Nor over a read of the save file (a room's start): the file is the
-        // disk's, not the frame's, and holds what the first run wrote since.
         // Other keys are pressed only in the arena: on the title they could
         // take PLAY, whose save the next read of the file would find.
         for (long k = 0; k <= ahead && f + k < long(rec.size()); ++k)
-            crosses = crosses || ReadsSave(rec[size_t(f + k)]) || (wander && !InArena(rec[size_t(f + k)]));
+            crosses = crosses || (wander && !InArena(rec[size_t(f + k)]));
         if ((f + 1) % every != 0 || f + 9 >= long(rec.size()) || crosses) {
             ++f;
             continue;
@@ -109,6 +114,8 @@ void RollBackAndCompare(int partners, const std::vector<Frame>& rec, long every,
         }
         ASSERT_TRUE(ring.Restore(s.rt, saved));
         ++rollbacks;
+        // (The saved frame is the one before f's.)
+        if (f > 0 && InArena(rec[size_t(f - 1)]) != InArena(rec[size_t(f + ahead)])) ++roomChanges;
         s.rt.resimulating = true;
         for (long k = 0; k <= ahead; ++k) {
             Frame again = RunOn(s, rec[size_t(f + k)].events, report);
@@ -119,12 +126,20 @@ void RollBackAndCompare(int partners, const std::vector<Frame>& rec, long every,
         f += ahead + 1;
     }
     EXPECT_GT(rollbacks, 10);
+    if (acrossRooms) *acrossRooms = roomChanges;
 }
 }  // namespace
 
 TEST(Snapshot, ABotMatchRolledBackAndRunAgainIsTheSameFrameForFrame) {
-    const std::vector<Frame> rec = PlayByBots(0, 2400);
+    // From the title's menus into the joust and through its first teams.
+    const std::vector<Frame> rec = PlayByBots(0, 9000);
     RollBackAndCompare(0, rec, 23, false);
+    // And a rollback at every frame of the first seconds: over the title's
+    // end and into the arena's start.
+    const std::vector<Frame> start(rec.begin(), rec.begin() + 300);
+    int acrossRooms = 0;
+    RollBackAndCompare(0, start, 1, false, 0, &acrossRooms);
+    EXPECT_GT(acrossRooms, 0) << "a rollback over the title's end into the arena";
 }
 
 TEST(Snapshot, FramesRunOnOtherKeysThenAgainOnTheRealOnesComeBackToTheRealRun) {
