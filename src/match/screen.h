@@ -48,9 +48,11 @@ struct MatchScreens {
         select = o.select;
         display = o.display;
         overlays = o.overlays;
-        if (!o.overlayState) overlayState.reset();
-        else if (overlayState && typeid(*overlayState) == typeid(*o.overlayState)) overlayState->Assign(*o.overlayState);
-        else overlayState = o.overlayState->Copy();
+        const MatchScreenState* from = o.overlayState.get();
+        MatchScreenState* to = overlayState.get();
+        if (!from) overlayState.reset();
+        else if (to && typeid(*to) == typeid(*from)) to->Assign(*from);
+        else overlayState = from->Copy();
         return *this;
     }
 };
