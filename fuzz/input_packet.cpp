@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PacketRules rules;
     rules.sender = 1;
     rules.owned[2] = rules.owned[3] = true;
-    rules.oldestFrame = 990;
-    rules.newestFrame = 1100;
+    rules.Around(1000, 10, 100);
     InputPacket p;
     const PacketFault f = DecodeInputPacket(data, size, rules, p);
     if (f != PacketFault::None) {

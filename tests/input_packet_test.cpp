@@ -13,8 +13,9 @@ PacketRules Rules() {
     PacketRules r;
     r.sender = 1;
     r.owned[2] = r.owned[3] = true;
-    r.oldestFrame = 990;
-    r.newestFrame = 1100;
+    r.Around(1000, 10, 100);
+    EXPECT_EQ(r.oldestFrame, 990u);
+    EXPECT_EQ(r.newestFrame, 1100u);
     return r;
 }
 
@@ -66,7 +67,10 @@ TEST(InputPacket, WhatIsSentIsWhatIsRead) {
     p.firstFrame = UINT32_MAX - 7;
     PacketRules r = Rules();
     r.owned = {false, true, true, true, true};
-    r.oldestFrame = 0;
+    r.Around(UINT32_MAX - 3, 10, 100);  // the window kept within the frame numbers
+    EXPECT_EQ(r.newestFrame, UINT32_MAX);
+    r.Around(5, 10, 100);
+    EXPECT_EQ(r.oldestFrame, 0u);
     r.newestFrame = UINT32_MAX;
     const std::vector<uint8_t> b = Bytes(p);
     ASSERT_EQ(b.size(), kMaxInputPacketBytes - size_t(kMaxPlayers) * size_t(kPacketFrames - 8));

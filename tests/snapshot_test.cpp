@@ -27,9 +27,12 @@ bool InArena(const Frame& f) { return f.trace.find("\"room\":\"Room1\"") != std:
 // The save file is there from the start. It is the disk's, not the frame's:
 // frames run again read what the first run wrote, so a first start (no file
 // yet, then one written) would read differently the second time.
-void Saved(Sim& s) {
+// The title, with the save file and `partners` bot partners.
+void AtTheTitle(Sim& s, int partners) {
     SaveGame(s.rt);
     s.log.clear();
+    s.rt.players.SetBotPartners(partners);
+    s.Enter("start");
 }
 
 // Runs a frame on the given events; its trace line and hash.
@@ -44,9 +47,7 @@ Frame RunOn(Sim& s, const std::vector<InputEvent>& events, FrameReport& report) 
 // fight is staged (the heaviest scene), 0 for none.
 std::vector<Frame> PlayByBots(int partners, long frames, long finalFightAt = 0) {
     Sim s(true, 7);
-    Saved(s);
-    s.rt.players.SetBotPartners(partners);
-    s.Enter("start");
+    AtTheTitle(s, partners);
     Bot bot;
     PartnerBots mates;
     FrameReport report;
@@ -75,9 +76,7 @@ std::vector<Frame> PlayByBots(int partners, long frames, long finalFightAt = 0) 
 void RollBackAndCompare(int partners, const std::vector<Frame>& rec, long every, bool wander,
                         long finalFightAt = 0, int* acrossRooms = nullptr) {
     Sim s(true, 7);
-    Saved(s);
-    s.rt.players.SetBotPartners(partners);
-    s.Enter("start");
+    AtTheTitle(s, partners);
     SnapshotRing ring;
     FrameReport report;
     int rollbacks = 0, roomChanges = 0;

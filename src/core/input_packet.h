@@ -52,6 +52,14 @@ struct PacketRules {
     int sender = 0;                // the peer the packet comes from
     std::array<bool, kMaxPlayers + 1> owned{};  // by player number: the sender flies that knight
     uint32_t oldestFrame = 0, newestFrame = 0;
+
+    // The window around the receiver's frame `now`: `behind` frames back
+    // (what a rollback reaches), `ahead` frames on (what a peer may run
+    // ahead by), kept within the frame numbers.
+    void Around(uint32_t now, uint32_t behind, uint32_t ahead) {
+        oldestFrame = now >= behind ? now - behind : 0;
+        newestFrame = now <= UINT32_MAX - ahead ? now + ahead : UINT32_MAX;
+    }
 };
 
 enum class PacketFault {
