@@ -3,7 +3,7 @@
 // simulation's rate, screenshots. Every figure with a goal says whether it
 // is met; a missed goal makes the exit status non-zero.
 //
-//   tf_bench [sim|draw|shot|start|memory]...   (no argument: all of them)
+//   tf_bench [sim|rollback|draw|shot|start|memory]...   (no argument: all of them)
 //   tf_bench peak [fight] [coop] [FRAMES] (the peak load alone, once, for a profiler; fight:
 //                                        the knight's lives topped up; coop: four knights;
 //                                        default 3600 frames)
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (want("sim")) SimulationBench();
+    if (want("rollback")) RollbackBench();
     if (want("draw")) DrawingBench();
     if (want("shot")) ScreenshotBench();
     if (want("start")) StartBench();

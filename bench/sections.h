@@ -18,3 +18,4 @@ void DrawingBench();     // software and GL drawing: frame cost, allocations
 void ScreenshotBench();
 void StartBench();
 void MemoryBench();  // the windowed game's resident set and art texture bytes
+void RollbackBench();  // save, restore and an eight-frame rollback at peak load

@@ -15,10 +15,16 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override { ledger_.FadeGain(h, gain, ms); }
     double Gain(SoundHandle h) const override { return ledger_.Gain(h); }
     void Tick() override { ledger_.Tick(); }
+    std::unique_ptr<AudioState> NewState() const override { return std::make_unique<LedgerState>(); }
+    void SaveState(AudioState& s) const override { static_cast<LedgerState&>(s).ledger = ledger_; }
+    void RestoreState(const AudioState& s) override { ledger_ = static_cast<const LedgerState&>(s).ledger; }
     // The gain a playing sound is heard at (its gain times its volume); 0 when it is not playing.
     double HeardGain(SoundHandle h) const { return ledger_.Gain(h) * VolumeOf(ledger_.NameOf(h)); }
 
 protected:
+    struct LedgerState final : AudioState {
+        PlayLedger ledger;
+    };
     SoundHandle DoPlay(const std::string& name, int, bool loop, double gain, double pitch, double) override {
         return ledger_.Play(name, loop, gain, pitch);
     }

@@ -25,6 +25,9 @@ public:
     std::string NameOf(SoundHandle h) const;  // empty for a play that has ended
     // One game frame: fades step on, plays that have run their length end.
     void Tick();
+    // Copied whole for a saved frame; a copy into a ledger kept from frame to
+    // frame reuses its room.
+    PlayLedger& operator=(const PlayLedger&) = default;
 
 private:
     struct PlayState {

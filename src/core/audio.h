@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct PanGains {
     double left = 0, right = 0;
 };
 PanGains PanLaw(double pan);
+
+// What the game's rules read of an audio's plays, kept for a saved frame
+// (core/snapshot.h): each audio makes its own kind.
+struct AudioState {
+    virtual ~AudioState() = default;
+};
 
 class Audio {
 public:
@@ -69,6 +76,18 @@ public:
     // The share of its gain at which a sound is heard.
     double VolumeOf(const std::string& name) const;
 
+    // The plays as the rules see them, saved with a frame and put back with it.
+    // An audio whose answers depend on nothing (none here) keeps no state.
+    virtual std::unique_ptr<AudioState> NewState() const { return nullptr; }
+    virtual void SaveState(AudioState&) const {}
+    virtual void RestoreState(const AudioState&) {}
+    // While set, the frames run are played again after a rollback: a play is
+    // kept in the ledger (the rules ask about it), reported as started like
+    // any other, but a device makes no new sound for it; the first run of the
+    // frame already did.
+    void SetResimulating(bool on) { resimulating_ = on; }
+    bool Resimulating() const { return resimulating_; }
+
     // Names of the sounds started since the last call.
     std::vector<std::string> TakeStarted() {
         std::vector<std::string> out;
@@ -91,4 +110,5 @@ private:
     std::vector<std::string> started_;
     Volumes volumes_;
     bool stereo_ = true;
+    bool resimulating_ = false;
 };

@@ -13,6 +13,13 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     rt.input.SetVirtualKeysLive(TouchKeysShown(rt.settings, rt.input.TouchSeen()));
     // The screen space follows the picture's shape (a resized window, a switch to full screen).
     FitScreenToPicture(rt);
+    // A frame played again after a rollback is neither shown nor heard anew.
+    rt.audio->SetResimulating(rt.resimulating);
+    Renderer* shown = rt.gfx;
+    if (rt.resimulating) {
+        rt.unseen.Over(shown);
+        rt.gfx = &rt.unseen;
+    }
     rt.input.BeginFrame(rt.world.screenW, rt.world.screenH);
     rt.menuFocus = {};
     rt.menuRepeat.Update(rt.input);
@@ -29,6 +36,7 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     rt.gfx->EndFrame();
     // The frame's saves leave it as one write of each file's last content.
     if (rt.files) rt.files->EndFrame();
+    rt.gfx = shown;
     rt.audio->Tick();
     rt.audio->TakeStarted(report.sounds);
     report.log.clear();

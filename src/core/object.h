@@ -6,6 +6,7 @@
 #include "core/gfx.h"
 
 struct Runtime;
+struct ObjectCopyOps;
 
 // Every object class of the game. A class may have a parent: a query for the
 // parent also finds the children (the two knight classes are adversaries).
@@ -123,6 +124,8 @@ public:
     double xstart = 0, ystart = 0;
     double image_angle = 0, image_alpha = 1;
     Color image_blend = Color::White();
+    // How the frame ring copies it (its own type's), set as it is made.
+    const ObjectCopyOps* copyOps = nullptr;
 
     virtual ~Object() = default;
     virtual void Create() {}

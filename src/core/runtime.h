@@ -15,6 +15,7 @@
 #include "core/save_state.h"
 #include "core/settings.h"
 #include "core/settings_store.h"
+#include "core/unseen_renderer.h"
 #include "core/world.h"
 #include "core/write_outcomes.h"
 
@@ -73,6 +74,10 @@ struct Runtime {
     InputInUse inputInUse = InputInUse::Keyboard;  // what the player last used, for the hints
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
+    // The frames being run are played again after a rollback (core/snapshot.h):
+    // the frame function then draws into `unseen` and the audio starts no sound.
+    bool resimulating = false;
+    UnseenRenderer unseen;
     bool keepWindowed = false;  // the match does not switch to full screen
     // The maker's web pages, settings of the build (an empty address opens nothing).
     struct Urls {

@@ -13,6 +13,7 @@
 #include "core/design_size.h"
 #include "core/globals.h"
 #include "core/object.h"
+#include "core/object_copy.h"
 
 struct Runtime;
 
@@ -44,6 +45,7 @@ public:
         hooks_[size_t(T::kClass)] = HooksOf<T>();
         NoteRuns(T::kClass, &UpdateRun<T>, &DrawRun<T>);
         if constexpr (requires { T::kBoxesKept; }) boxesKept_[size_t(T::kClass)] = T::kBoxesKept;
+        p->copyOps = &CopyOpsOf<T>();
         Adopt(p, T::kClass, x, y, depth);
         p->Create();
         return p;
@@ -163,6 +165,9 @@ public:
     double MouseGuiY() const;
 
 private:
+    // The frame ring saves and restores every list below (core/snapshot.cpp).
+    friend struct WorldCopy;
+    friend struct WorldBlocks;
     // The callbacks a class has of its own: the frame loop calls no empty
     // ones. kDrawsOnly: the class's draw only draws (the image of its own,
     // or a draw the class declares so with `kDrawsOnly`): with nothing to

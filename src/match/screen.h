@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <typeinfo>
 
 struct oGame;
 
@@ -7,6 +8,10 @@ struct oGame;
 // the controller owns it, the screen makes it.
 struct MatchScreenState {
     virtual ~MatchScreenState() = default;
+    // A copy of its own type, for a saved frame of the match; and becoming
+    // `other` (of the same type) in place, keeping its room.
+    virtual std::unique_ptr<MatchScreenState> Copy() const = 0;
+    virtual void Assign(const MatchScreenState& other) = 0;
 };
 
 // A screen the match controller shows over the arena. The controller decides
@@ -32,4 +37,22 @@ struct MatchScreens {
     MatchScreen* display = nullptr;   // the in-match display of the enemy side
     MatchScreen* overlays = nullptr;  // pause, defeat and victory, over everything else
     std::unique_ptr<MatchScreenState> overlayState;
+
+    MatchScreens() = default;
+    // Copied with the controller for a saved frame: the screens are shared,
+    // the state is copied.
+    MatchScreens(const MatchScreens& o)
+        : select(o.select), display(o.display), overlays(o.overlays),
+          overlayState(o.overlayState ? o.overlayState->Copy() : nullptr) {}
+    MatchScreens& operator=(const MatchScreens& o) {
+        select = o.select;
+        display = o.display;
+        overlays = o.overlays;
+        const MatchScreenState* from = o.overlayState.get();
+        MatchScreenState* to = overlayState.get();
+        if (!from) overlayState.reset();
+        else if (to && typeid(*to) == typeid(*from)) to->Assign(*from);
+        else overlayState = from->Copy();
+        return *this;
+    }
 };

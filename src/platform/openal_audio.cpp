@@ -241,6 +241,16 @@ int OpenAlAudio::VoiceOf(SoundHandle h) const {
     return -1;
 }
 
+namespace {
+struct OpenAlLedgerState final : AudioState {
+    PlayLedger ledger;
+};
+}  // namespace
+
+std::unique_ptr<AudioState> OpenAlAudio::NewState() const { return std::make_unique<OpenAlLedgerState>(); }
+void OpenAlAudio::SaveState(AudioState& s) const { static_cast<OpenAlLedgerState&>(s).ledger = ledger_; }
+void OpenAlAudio::RestoreState(const AudioState& s) { ledger_ = static_cast<const OpenAlLedgerState&>(s).ledger; }
+
 SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop, double gain,
                                 double pitch, double pan) {
     if (!ok_) return kNoSound;
@@ -250,6 +260,8 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     if (waiting && rendered_.empty()) return kNoSound;
     const SoundHandle h = ledger_.Play(name, loop, gain, pitch);
     if (h == kNoSound) return kNoSound;
+    // A frame played again after a rollback: its first run started the voice.
+    if (Resimulating()) return h;
     int pick = -1;
     for (size_t i = 0; i < voices_.size(); ++i)
         if (!VoicePlaying(voices_[i])) { pick = int(i); break; }

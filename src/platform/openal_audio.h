@@ -59,6 +59,10 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override;
     double Gain(SoundHandle h) const override;
     void Tick() override;
+    // The ledger alone: the voices playing are the device's, left as they are.
+    std::unique_ptr<AudioState> NewState() const override;
+    void SaveState(AudioState& s) const override;
+    void RestoreState(const AudioState& s) override;
 
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,

@@ -119,3 +119,25 @@ TEST_F(LoopbackAudio, EachSpeakerGetsThePanLawsShare) {
     EXPECT_NEAR(ml / cl, 1.0, 0.01);
     EXPECT_NEAR(mr / cr, 1.0, 0.01);
 }
+
+TEST_F(LoopbackAudio, AFramePlayedAgainAfterARollbackStartsNoSoundButTheLedgerKnowsIt) {
+    auto peak = [&](int frames) {
+        int m = 0;
+        for (int16_t v : audio.RenderLoopback(frames)) m = std::max(m, std::abs(int(v)));
+        return m;
+    };
+    std::unique_ptr<AudioState> before = audio.NewState();
+    ASSERT_NE(before, nullptr);
+    audio.SaveState(*before);
+    audio.SetResimulating(true);
+    SoundHandle h = audio.Play("snJoust", 10, false, 0.8, 1.0);
+    audio.SetResimulating(false);
+    ASSERT_NE(h, kNoSound);
+    EXPECT_TRUE(audio.IsPlaying(h)) << "the rules still see the play";
+    EXPECT_LE(peak(4096), 2) << "but nothing is heard twice";
+    // Back to before the play: the ledger forgets it and gives its handle again.
+    audio.RestoreState(*before);
+    EXPECT_FALSE(audio.IsPlaying(h));
+    EXPECT_EQ(audio.Play("snJoust", 10, false, 0.8, 1.0), h);
+    EXPECT_GT(peak(4096), 500) << "a first run's play is heard";
+}

@@ -14,6 +14,9 @@ constexpr const char* kCogId = "settings";
 struct PauseSettingsState final : MatchScreenState {
     SettingsScreen screen;
     bool lit = false;  // the pointer or the focus is on the cog
+
+    std::unique_ptr<MatchScreenState> Copy() const override { return std::make_unique<PauseSettingsState>(*this); }
+    void Assign(const MatchScreenState& other) override { *this = static_cast<const PauseSettingsState&>(other); }
 };
 
 PauseSettingsState& State(oGame& g) {
