@@ -67,6 +67,21 @@ std::vector<Frame> PlayByBots(int partners, long frames, long finalFightAt = 0) 
     return out;
 }
 
+// A run of the menus on the given key events (by frame), recorded frame by frame.
+std::vector<Frame> PlayKeys(const std::vector<std::pair<long, InputEvent>>& events, long frames) {
+    Sim s(true, 7);
+    AtTheTitle(s, 0);
+    FrameReport report;
+    std::vector<Frame> out;
+    for (long f = 0; f < frames; ++f) {
+        std::vector<InputEvent> now;
+        for (const auto& [at, e] : events)
+            if (at == f) now.push_back(e);
+        out.push_back(RunOn(s, now, report));
+    }
+    return out;
+}
+
 // Plays the recorded frames again; every `every` frames it saves, runs on
 // `ahead` frames (with the recorded events, or with other ones when
 // `wander`), goes back to the saved frame and runs the same frames with the
@@ -139,6 +154,22 @@ TEST(Snapshot, ABotMatchRolledBackAndRunAgainIsTheSameFrameForFrame) {
     int acrossRooms = 0;
     RollBackAndCompare(0, start, 1, false, 0, &acrossRooms);
     EXPECT_GT(acrossRooms, 0) << "a rollback over the title's end into the arena";
+}
+
+// A direction held in a menu repeats at the same frames after a rollback:
+// how long it has been held is part of what is saved.
+TEST(Snapshot, AHeldMenuDirectionRepeatsAsBeforeAfterARollback) {
+    using K = InputEvent::Kind;
+    const std::vector<Frame> rec = PlayKeys({{20, {K::KeyDown, vk::Space}}, {21, {K::KeyUp, vk::Space}},
+                                             {40, {K::KeyDown, vk::Space}}, {41, {K::KeyUp, vk::Space}},
+                                             {200, {K::KeyDown, vk::Down}}, {320, {K::KeyUp, vk::Down}}},
+                                            360);
+    int moves = 0;
+    for (size_t f = 201; f < rec.size(); ++f) moves += rec[f].trace.find("\"focus\"") != std::string::npos &&
+                                                       rec[f].trace.substr(rec[f].trace.find("\"focus\"")) !=
+                                                           rec[f - 1].trace.substr(rec[f - 1].trace.find("\"focus\""));
+    EXPECT_GT(moves, 3) << "the held key steps the title's focus on and on";
+    RollBackAndCompare(0, rec, 1, false);
 }
 
 TEST(Snapshot, FramesRunOnOtherKeysThenAgainOnTheRealOnesComeBackToTheRealRun) {

@@ -129,6 +129,9 @@ void Snapshot::Save(const Runtime& rt) {
     focusControl_ = rt.menuFocus.control;
     focusLit_ = rt.menuFocus.lit;
     quit_ = rt.quit;
+    menuPads_ = rt.menuPads;
+    menuRepeat_ = rt.menuRepeat;
+    inputInUse_ = rt.inputInUse;
     if (rt.audio) {
         if (!audio_ || audioOf_ != rt.audio) audio_ = rt.audio->NewState();
         audioOf_ = rt.audio;
@@ -214,6 +217,9 @@ void Snapshot::Restore(Runtime& rt, RestoreScratch& x) const {
     rt.menuFocus.control = focusControl_;
     rt.menuFocus.lit = focusLit_;
     rt.quit = quit_;
+    rt.menuPads = menuPads_;
+    rt.menuRepeat = menuRepeat_;
+    rt.inputInUse = inputInUse_;
     if (audio_ && rt.audio == audioOf_) rt.audio->RestoreState(*audio_);
 }
 

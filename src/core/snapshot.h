@@ -8,6 +8,7 @@
 #include "core/audio.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "core/menu_repeat.h"
 #include "core/players.h"
 #include "core/rng.h"
 #include "core/settings.h"
@@ -112,6 +113,11 @@ private:
     std::string focusScreen_, focusControl_;
     bool focusLit_ = false;
     bool quit_ = false;
+    // Which pads are player 1's, the menus' held directions and the input in use decide what the
+    // next frames do (the focus moves, a pad joins or not, the hints' words).
+    unsigned menuPads_ = 0;
+    MenuRepeat menuRepeat_;
+    InputInUse inputInUse_ = InputInUse::Keyboard;
     std::unique_ptr<AudioState> audio_;
     const Audio* audioOf_ = nullptr;  // the audio that made it
 };
