@@ -5,6 +5,7 @@
 #include "core/file_read.h"
 #include "core/input.h"
 #include "core/pad.h"
+#include "platform/player_log.h"
 
 // The game's pad numbers are SDL's; these hold them to it.
 static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::Start) == SDL_CONTROLLER_BUTTON_START &&
@@ -19,7 +20,7 @@ Gamepads::~Gamepads() {
 
 void Gamepads::Open(const std::string& mappingFile) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "tiltfeather: gamepads cannot be used: %s\n", SDL_GetError());
+        TellPlayer(std::string("gamepads cannot be used: ") + SDL_GetError());
         return;
     }
     open_ = true;
@@ -29,14 +30,12 @@ void Gamepads::Open(const std::string& mappingFile) {
     FileRead f = ReadRegularFile(mappingFile, kMaxMappingBytes);
     if (f.Missing()) return;
     if (!f.Ok()) {
-        std::fprintf(stderr, "tiltfeather: the gamepad mappings in %s cannot be read: %s\n", mappingFile.c_str(),
-                     f.error.c_str());
+        TellPlayer("the gamepad mappings in " + mappingFile + " cannot be read: " + f.error);
         return;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(f.text.data(), int(f.text.size()));
     if (!rw || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
-        std::fprintf(stderr, "tiltfeather: the gamepad mappings in %s cannot be read: %s\n", mappingFile.c_str(),
-                     SDL_GetError());
+        TellPlayer("the gamepad mappings in " + mappingFile + " cannot be read: " + SDL_GetError());
 }
 
 void Gamepads::Add(int deviceIndex, Input& in) {
