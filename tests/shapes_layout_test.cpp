@@ -14,6 +14,9 @@
 #include "match/waves.h"
 #include "player/knights.h"
 #include "match/victory.h"
+#include "match/unlocks.h"
+#include "match/screens/progress_notices.h"
+#include "core/player_messages.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
 #include "sim.h"
@@ -505,6 +508,116 @@ TEST_P(EveryShape, EveryBannersLinesStandInsideThePicture) {
             }
         }
         EXPECT_GT(seen, 0);
+    }
+}
+
+namespace {
+// The banners of the last frame drawn, each the union of its own draws: a
+// banner's draws follow one another, opened by its plate or its band, and
+// end where the match's own display (or the arena) draws again. The match
+// start's notices are their lines with the plates' padding. The on-screen
+// keys lie over the bands' cloth: `words` leaves the cloth out (and the new
+// team's banner, whose knights and names fill the screen's middle).
+std::map<std::string, Box> BannersDrawn(const ShapeRecorder& r, bool words = false) {
+    constexpr double kFaint = 0.1;  // fainter than this reads as gone
+    const std::set<int> display = {SPR(sGUIBlackbar), SPR(sGUIWaves), SPR(sGUIWavesDot), SPR(sGUIVersus),
+                                   SPR(sGUIVersuslogo), SPR(sGUIShield), SPR(sGUIvkleft), SPR(sGUIvkright),
+                                   SPR(sGUIvkjump), SPR(sGUIvkactive), SPR(sGUIvkpause), SPR(sP1)};
+    std::set<std::string> notices;
+    for (int i = 0; i < ProgressNotices::kCount; ++i) notices.insert(ProgressNoticeText(ProgressNotice(i)));
+    std::map<std::string, Box> out;
+    std::string open;
+    auto start = [&](const std::string& kind) {
+        open = kind;
+        for (int n = 2; out.count(open); ++n) open = kind + " " + std::to_string(n);
+    };
+    for (const auto& d : r.drawn) {
+        if (!d.screen || display.count(d.sprite)) {
+            open.clear();
+            continue;
+        }
+        if (d.sprite < 0 && notices.count(d.text)) {
+            if (d.alpha >= kFaint) out["notices"] = Union(out["notices"], {d.box.l - 14, d.box.t - 6, d.box.r + 14, d.box.b + 6});
+            open.clear();
+            continue;
+        }
+        if (d.sprite == SPR(sGUIEnemyBeaten)) start("beaten plate");
+        else if (d.sprite == SPR(sGUITeamDefeated)) start("team beaten");
+        else if (d.sprite == SPR(sGUIWaveDefeated)) start("wave defeated");
+        else if (d.sprite == SPR(sGUINewTeam) && d.box.b - d.box.t > 100) {
+            if (open.rfind("new team", 0) != 0) start("new team");
+        } else if (d.sprite == SPR(sGUINewTeam)) start("unlock band");
+        if (open.empty() || d.alpha < kFaint || d.box.Empty()) continue;
+        if (words && (d.sprite == SPR(sGUINewTeam) || open.rfind("new team", 0) == 0)) continue;
+        out[open] = Union(out[open], d.box);
+    }
+    return out;
+}
+
+// A banner made as the match makes it.
+oGenericFadeoutEffect* Banner(Runtime& rt, double timer, double fade) {
+    auto* e = MakeEffect(rt, 0, 0, -200, -1);
+    e->GUI = true;
+    e->timer = timer;
+    e->alphafadeout = fade;
+    return e;
+}
+void KnightBeaten(Runtime& rt) { Banner(rt, 120, 0.005)->enemybeaten = "Clancy Bucketeer"; }
+void TeamBeaten(Runtime& rt) { Banner(rt, 200, 0.03)->teambeaten = "Three Bucketeers"; }
+void WaveDefeated(Runtime& rt) { Banner(rt, 150, 0.005)->wavedefeated = true; }
+void Unlocked(Runtime& rt, int character) {
+    rt.g.skinunlocked[size_t(character)] = 0;
+    UnlockSkin(rt, nullptr, character);
+}
+void EveryNotice(Runtime& rt) {
+    rt.notices.forNextMatch.fill(true);
+    rt.notices.AtMatchStart(rt.world.FrameNumber(), 420);
+}
+}  // namespace
+
+// The moments when banners show together: the last knight of a team beaten
+// (its plate, the team's line, a character or two unlocked, then the next
+// team's banners while the plate fades), a wave beaten, the match's start
+// with its notices. Whatever shows at once stands apart, whole, at every
+// shape, with and without the on-screen keys.
+TEST_P(EveryShape, BannersShownTogetherStandApart) {
+    const std::vector<std::pair<const char*, std::function<void(Runtime&, oGame&)>>> moments = {
+        {"a team's last knight beaten, a character unlocked",
+         [](Runtime& rt, oGame&) { Unlocked(rt, 3); KnightBeaten(rt); TeamBeaten(rt); }},
+        {"a knight beaten, two characters unlocked",
+         [](Runtime& rt, oGame&) { Unlocked(rt, 3); Unlocked(rt, 5); KnightBeaten(rt); TeamBeaten(rt); }},
+        {"a wave beaten by its last knight", [](Runtime& rt, oGame&) { KnightBeaten(rt); WaveDefeated(rt); }},
+        {"the match's start with every notice",
+         [](Runtime& rt, oGame& g) { EveryNotice(rt); NewTeamBanner(g, g.depth + 200); }},
+    };
+    for (bool keys : {false, true}) {
+        for (const auto& [name, make] : moments) {
+            SCOPED_TRACE(std::string(name) + (keys ? ", with the on-screen keys" : ""));
+            ShapeGame t(GetParam(), false);
+            if (keys) t.s.rt.settings.touchKeys = TouchKeys::On;
+            t.Joust();
+            make(t.s.rt, *t.s.GameObj());
+            std::set<std::string> seen;
+            for (int f = 0; f < 420; ++f) {
+                t.s.Step();
+                if (f % 10 != 9) continue;
+                const std::map<std::string, Box> parts = BannersDrawn(t.rec);
+                for (const auto& [kind, box] : parts) seen.insert(kind);
+                SCOPED_TRACE("frame " + std::to_string(f));
+                for (const auto& [kind, box] : parts) t.Inside(kind.c_str(), box);
+                t.Apart(parts);
+                if (!keys) continue;
+                for (const auto& [kind, box] : BannersDrawn(t.rec, true))
+                    for (int k : {SPR(sGUIvkleft), SPR(sGUIvkright), SPR(sGUIvkjump), SPR(sGUIvkactive), SPR(sGUIvkpause)})
+                        EXPECT_FALSE(Overlap(box, t.rec.Of(k)))
+                            << kind << " " << Show(box) << " covers the key " << Sprites().Get(k).name << " " << Show(t.rec.Of(k));
+            }
+            EXPECT_GE(seen.size(), 2u) << "two banners at once";
+            // Notices that had to wait for the new team's banner still show.
+            if (std::string(name).find("notice") != std::string::npos) {
+                EXPECT_TRUE(seen.count("notices"));
+            }
+        }
     }
 }
 

@@ -32,6 +32,7 @@ struct ProgressNotices {
     static constexpr int kCount = int(ProgressNotice::Count);
     std::array<bool, kCount> raised{}, forNextMatch{}, atMatch{};
     uint64_t matchShownUntil = 0;  // the world's frame until which the match shows `atMatch`
+    uint64_t matchHeldAt = 0;      // the last frame their time waited (a frame run again waits no longer)
 
     // The match has started at `frame`: the notices raised since the last
     // start show now, for `frames` frames.

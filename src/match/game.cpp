@@ -173,6 +173,7 @@ void oGame::Update() {
         r.audio->Play("beep", 10, false, 1);
     }
     PauseOnPadLoss(*this);
+    if (screens.overlays) screens.overlays->EveryFrame(*this);
     // Defeat and victory are never paused.
     if (lost || win) r.g.pause = 0;
     // The match's running part: the final fight's music and confetti, the debug

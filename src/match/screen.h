@@ -23,6 +23,8 @@ public:
     virtual ~MatchScreen() = default;
     // Its controls, tested in the controller's update.
     virtual void Controls(oGame&) {}
+    // What it times itself, in every update of the controller.
+    virtual void EveryFrame(oGame&) {}
     // Its drawing: in the controller's screen draw, or after every screen
     // draw for the overlays.
     virtual void Draw(oGame&) {}

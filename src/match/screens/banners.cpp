@@ -9,6 +9,7 @@
 #include "fx/effects.h"
 #include "fx/shake.h"
 #include "match/game.h"
+#include "match/screens/banner_stack.h"
 #include "player/player.h"
 #include "roster/skins.h"
 
@@ -45,9 +46,7 @@ void Band(Renderer& g, double Ws, double top, bool fromLeft, double countdown, d
     g.Sprite(spr, 0, fromLeft ? 0 : Ws, top, p);
 }
 
-// The beaten knight's plate stands this far above the screen's bottom, clear
-// of the versus bar; text on the banners' plates gets a rim this wide.
-constexpr double kBeatenPlateLift = 78;
+// Text on the banners' plates gets a rim this wide.
 constexpr double kRimWidth = 2;
 // The banners' second lines (a team's motto, the defeat's taunt, the unlock
 // line): pale gold at full strength, below the white of the names in weight
@@ -168,7 +167,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     if (e.enemybeaten != "noone") {
         if (!drawing) return true;
         // Above the versus bar and its emblem, which stand up to 72 px from the bottom.
-        const double yPlate = Hs - kBeatenPlateLift;
+        const double yPlate = BeatenPlateY(r);
         DrawParams plate;
         plate.alpha = 2 * a / 3;
         g.Sprite(SPR(sGUIEnemyBeaten), 0, xc + shake(), yPlate, plate);
@@ -206,7 +205,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
     } else if (e.newteam != "noone") {
         oPlayer* pl = w.First<oPlayer>();
         if (!pl || !gm) return true;
-        const double yP = Hs / 2 - 200, yE = Hs / 2;
+        const double yP = NewTeamUpperBandTop(Hs), yE = NewTeamLowerBandTop(Hs);
         if (!paused) e.timer2 -= 1;
         if (e.timer3 > 0) e.image_alpha = 1;
         else if (!paused && !r.audio->IsSoundPlaying("snHorn")) r.audio->Play("snHorn", 40, false, 0.8);
@@ -295,7 +294,6 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             BandLine(g, e.parts, xc, yL, gm->waveloss[wv], t, a, false);
         }
     } else if (e.skinunlocked != 0) {
-        const double yB = 3 * Hs / 4;
         if (!paused) e.timer2 -= 1;
         if (e.timer2 == 0 && !paused) {
             r.audio->Play("snSlash", 40, false, 0.8);
@@ -303,6 +301,7 @@ bool DrawBanner(oGenericFadeoutEffect& e) {
             ShakeCamera(r, 40);
         }
         if (!drawing) return true;
+        const double yB = UnlockBandTop(r, e);
         Band(g, Ws, yB, false, e.timer2, 0.5, a);
         if (e.timer2 <= 0 && gm && e.skinunlocked < int(gm->skin.size())) {
             SetSkin(e.parts, gm->skin[size_t(e.skinunlocked)]);

@@ -266,6 +266,7 @@ public:
         if (Globals::Set(g.rt->g.pause) && PauseSettingsControls(g)) return;
         OverlayButtons(g);
     }
+    void EveryFrame(oGame& g) override { HoldMatchNotices(*g.rt); }
     void Draw(oGame& g) override {
         DrawMatchNotices(g);
         if (g.win) DrawVictory(g);

@@ -6,6 +6,7 @@
 
 #include "core/runtime.h"
 #include "match/game.h"
+#include "match/screens/banner_stack.h"
 
 namespace {
 constexpr Color kPlate{43, 18, 46};       // the overlays' dark plum
@@ -17,7 +18,6 @@ constexpr double kLineH = 30;             // one plate's height
 constexpr double kGap = 6;                // between plates
 constexpr double kEdgePx = 2;
 constexpr double kTitleMargin = 18;       // from the title's bottom left corner
-constexpr double kMatchTop = 64;          // below the match's wave strip
 
 // One plate, its line centred in it; (x, y) its top left.
 void Plate(Renderer& g, double x, double y, double w, const char* line, const TextParams& t, double alpha) {
@@ -45,6 +45,14 @@ void EachLine(const std::array<bool, ProgressNotices::kCount>& which, F&& f) {
 int Lines(const std::array<bool, ProgressNotices::kCount>& which) {
     return int(std::count(which.begin(), which.end(), true));
 }
+
+// Where the match start's notices stand now; false while they wait.
+bool MatchPlace(Runtime& r, const TextParams& t, double& top) {
+    const int lines = Lines(r.notices.atMatch);
+    double w = 0;
+    EachLine(r.notices.atMatch, [&](const char* line) { w = std::max(w, r.gfx->TextWidth(line, t) + 2 * kPadX); });
+    return MatchNoticesTop(r, w, lines * kLineH + (lines - 1) * kGap, top);
+}
 }  // namespace
 
 void DrawTitleNotices(Runtime& rt, double clear) {
@@ -68,10 +76,21 @@ void DrawMatchNotices(oGame& g) {
     if (now >= n.matchShownUntil || !r.gfx->Active()) return;
     const double alpha = std::min(1.0, double(n.matchShownUntil - now) / kNoticeFadeFrames);
     const TextParams t = LineParams(alpha);
-    double y = kMatchTop;
+    double y = 0;
+    if (!MatchPlace(r, t, y)) return;
     EachLine(n.atMatch, [&](const char* line) {
         const double w = r.gfx->TextWidth(line, t) + 2 * kPadX;
         Plate(*r.gfx, (r.world.screenW - w) / 2, y, w, line, t, alpha);
         y += kLineH + kGap;
     });
+}
+
+void HoldMatchNotices(Runtime& r) {
+    ProgressNotices& n = r.notices;
+    double top = 0;
+    const uint64_t now = r.world.FrameNumber();
+    if (now < n.matchShownUntil && now > n.matchHeldAt && !MatchPlace(r, LineParams(1), top)) {
+        n.matchShownUntil += 1;
+        n.matchHeldAt = now;
+    }
 }

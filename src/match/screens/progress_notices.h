@@ -13,6 +13,9 @@ struct oGame;
 void DrawTitleNotices(Runtime& rt, double clear);
 // In the match, over its display: the start's notices at the top, fading.
 void DrawMatchNotices(oGame& g);
+// While the match's banners leave the start's notices no place, their time
+// to show waits (called once a frame by the match).
+void HoldMatchNotices(Runtime& r);
 
 // The fade at the end of a match start's notices.
 constexpr int kNoticeFadeFrames = 60;

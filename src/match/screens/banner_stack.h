@@ -1,0 +1,26 @@
+#pragma once
+
+struct Runtime;
+struct oGenericFadeoutEffect;
+
+// Where the match's banners stand when more than one shows at once, so that
+// none covers another (or the on-screen keys) at any shape of screen. Each
+// returns the place a banner has when it shows alone unless something that
+// shows with it is in the way.
+
+// The new team's two bands' tops, around the screen's middle.
+double NewTeamUpperBandTop(double screenH);
+double NewTeamLowerBandTop(double screenH);
+// The beaten knight's plate: its baseline (the plate's lower edge is 2 px
+// above it), near the screen's bottom, or above the on-screen keys when the
+// plate would reach between them.
+double BeatenPlateY(Runtime& r);
+// An unlock band's top: at three quarters of the screen's height, or higher
+// so as to stand above the beaten plate and the on-screen keys; a second
+// character unlocked at once stands a band above the first.
+double UnlockBandTop(Runtime& r, const oGenericFadeoutEffect& e);
+// The match start's notices' top, for a stack `width` x `height` centred:
+// under the wave strip, or under the new team's banner while it shows and the
+// stack would reach it. False while the banner leaves them no place (the
+// on-screen keys stand under it): then they wait for it to go.
+bool MatchNoticesTop(Runtime& r, double width, double height, double& top);
