@@ -621,6 +621,26 @@ TEST_P(EveryShape, BannersShownTogetherStandApart) {
     }
 }
 
+// Notices that wait for the new team's banner to go still show for their
+// whole time once it has gone.
+TEST_P(EveryShape, TheMatchStartsNoticesShowTheirWholeTimeWaitingOrNot) {
+    for (bool keys : {false, true}) {
+        ShapeGame t(GetParam(), false);
+        if (keys) t.s.rt.settings.touchKeys = TouchKeys::On;
+        t.Joust();
+        EveryNotice(t.s.rt);
+        NewTeamBanner(*t.s.GameObj(), t.s.GameObj()->depth + 200);
+        const std::string first = ProgressNoticeText(ProgressNotice(0));
+        int shown = 0;
+        for (int f = 0; f < 1000; ++f) {
+            t.s.Step();
+            shown += !t.rec.OfText(first).Empty();
+        }
+        // (the frame the banner goes, in its own draw, may show them once more)
+        EXPECT_NEAR(shown, 420, 1) << (keys ? "with the on-screen keys" : "");
+    }
+}
+
 TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     ShapeGame t(GetParam(), false);
     t.Joust();

@@ -12,7 +12,6 @@ constexpr double kBeatenPlateLift = 78;   // the plate's baseline above the scre
 constexpr double kBeatenPlateH = 78;      // from the plate's top to its baseline
 constexpr double kBeatenPlateHalfW = 240;
 constexpr double kUnlockBandH = 75;       // the lower bands are drawn at half their art's 150 px
-constexpr double kNewTeamBandH = 150;
 constexpr double kNewTeamReach = 50;      // the first knight's plume above the new team's upper band
 constexpr double kStackGap = 6;           // between two things stacked
 constexpr double kMatchNoticesTop = 64;   // below the match's wave strip
@@ -75,18 +74,12 @@ double UnlockBandTop(Runtime& r, const oGenericFadeoutEffect& e) {
     return top - before * (kUnlockBandH + kStackGap);
 }
 
-bool MatchNoticesTop(Runtime& r, double width, double height, double& top) {
-    const double W = r.world.screenW, H = r.world.screenH;
-    const double bandTop = NewTeamUpperBandTop(H) - kNewTeamReach, lowerBandEnd = NewTeamLowerBandTop(H) + kNewTeamBandH;
+bool MatchNoticesTop(Runtime& r, double height, double& top) {
+    const double bandTop = NewTeamUpperBandTop(r.world.screenH) - kNewTeamReach;
     bool newTeam = false;
     r.world.With<oGenericFadeoutEffect>([&](oGenericFadeoutEffect& o) {
         newTeam = newTeam || (o.GUI && o.newteam != "noone" && Showing(o));
     });
     top = kMatchNoticesTop;
-    if (!newTeam || kMatchNoticesTop + height + kStackGap <= bandTop) return true;
-    top = lowerBandEnd + kStackGap;
-    double keysTop = 0, innerL = 0, innerR = 0;
-    const bool keysInTheWay = BottomKeys(r, keysTop, innerL, innerR) && top + height + kStackGap > keysTop &&
-                              ((W - width) / 2 < innerL + kStackGap || (W + width) / 2 > innerR - kStackGap);
-    return !keysInTheWay;
+    return !newTeam || kMatchNoticesTop + height + kStackGap <= bandTop;
 }

@@ -19,8 +19,8 @@ double BeatenPlateY(Runtime& r);
 // so as to stand above the beaten plate and the on-screen keys; a second
 // character unlocked at once stands a band above the first.
 double UnlockBandTop(Runtime& r, const oGenericFadeoutEffect& e);
-// The match start's notices' top, for a stack `width` x `height` centred:
-// under the wave strip, or under the new team's banner while it shows and the
-// stack would reach it. False while the banner leaves them no place (the
-// on-screen keys stand under it): then they wait for it to go.
-bool MatchNoticesTop(Runtime& r, double width, double height, double& top);
+// The match start's notices' top, for a stack `height` tall: under the wave
+// strip. False while the new team's banner shows and the stack would reach
+// it: then they wait for it to go (there is no room under it for a stack of
+// notices above the versus bar, with the lower band's knights and lances).
+bool MatchNoticesTop(Runtime& r, double height, double& top);

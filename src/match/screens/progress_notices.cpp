@@ -47,11 +47,9 @@ int Lines(const std::array<bool, ProgressNotices::kCount>& which) {
 }
 
 // Where the match start's notices stand now; false while they wait.
-bool MatchPlace(Runtime& r, const TextParams& t, double& top) {
+bool MatchPlace(Runtime& r, double& top) {
     const int lines = Lines(r.notices.atMatch);
-    double w = 0;
-    EachLine(r.notices.atMatch, [&](const char* line) { w = std::max(w, r.gfx->TextWidth(line, t) + 2 * kPadX); });
-    return MatchNoticesTop(r, w, lines * kLineH + (lines - 1) * kGap, top);
+    return MatchNoticesTop(r, lines * kLineH + (lines - 1) * kGap, top);
 }
 }  // namespace
 
@@ -77,7 +75,7 @@ void DrawMatchNotices(oGame& g) {
     const double alpha = std::min(1.0, double(n.matchShownUntil - now) / kNoticeFadeFrames);
     const TextParams t = LineParams(alpha);
     double y = 0;
-    if (!MatchPlace(r, t, y)) return;
+    if (!MatchPlace(r, y)) return;
     EachLine(n.atMatch, [&](const char* line) {
         const double w = r.gfx->TextWidth(line, t) + 2 * kPadX;
         Plate(*r.gfx, (r.world.screenW - w) / 2, y, w, line, t, alpha);
@@ -89,7 +87,7 @@ void HoldMatchNotices(Runtime& r) {
     ProgressNotices& n = r.notices;
     double top = 0;
     const uint64_t now = r.world.FrameNumber();
-    if (now < n.matchShownUntil && now > n.matchHeldAt && !MatchPlace(r, LineParams(1), top)) {
+    if (now < n.matchShownUntil && now > n.matchHeldAt && !MatchPlace(r, top)) {
         n.matchShownUntil += 1;
         n.matchHeldAt = now;
     }
