@@ -13,6 +13,8 @@
 #include "match/screens/overlays.h"
 #include "match/waves.h"
 #include "player/knights.h"
+#include "core/text_fit.h"
+#include "match/screens/stats_panel.h"
 #include "match/victory.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
@@ -185,6 +187,29 @@ struct ShapeGame {
 Point Middle(const Box& b) { return {(b.l + b.r) / 2, (b.t + b.b) / 2}; }
 
 class EveryShape : public ::testing::TestWithParam<Shape> {};
+
+// Where the victory's closing text stands on its plate: 350 px wide lines
+// from 250 px down, 24 px apart.
+Box ClosingTextColumn(ShapeGame& t, oGame& g) {
+    TextParams p;
+    p.font = Font::Normal;
+    p.linesep = 24;
+    const int lines = WrappedLines(t.rec, g.textwin, p, 350);
+    const double xc = t.W() / 2;
+    return {xc - 175 - 14, 243, xc + 175 + 14, 250 + lines * 24.0 + 7};
+}
+
+// The counts' panel holds its lines: the heading and the record announced.
+void PanelHolds(const ShapeRecorder& r, const Box& panel) {
+    for (const std::string line : {"UNHORSED", "New record"}) {
+        Box b;
+        for (const auto& d : r.drawn)
+            if (d.sprite == -1 && d.text.starts_with(line)) b = d.box;
+        ASSERT_FALSE(b.Empty()) << line << " is not drawn";
+        EXPECT_TRUE(b.l >= panel.l && b.r <= panel.r + 1 && b.t >= panel.t && b.b <= panel.b + 1)
+            << line << " " << Show(b) << " outside the panel " << Show(panel);
+    }
+}
 }  // namespace
 
 TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
@@ -588,9 +613,11 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         for (const Box& b : r.All(SPR(sGUINewTeam)))
             if (b.t > t.H() / 2) lower = b;
         std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
-                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower}};
+                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower},
+                                            {"the counts' panel", StatsPanelBox(*g, r)}};
         t.AllInside(parts);
         t.Apart(parts);
+        PanelHolds(r, parts["the counts' panel"]);
     }
     {
         ShapeGame t(GetParam(), false);
@@ -603,10 +630,13 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
         ASSERT_EQ(buttons.size(), 2u) << "no store page in a build that names none";
-        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}};
+        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))},
+                                            {"the closing text", ClosingTextColumn(t, *g)},
+                                            {"the counts' panel", StatsPanelBox(*g, r)}};
         for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
         t.AllInside(parts);
         t.Apart(parts);
+        PanelHolds(r, parts["the counts' panel"]);
     }
 }
 
