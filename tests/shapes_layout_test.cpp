@@ -16,6 +16,7 @@
 #include "core/text_fit.h"
 #include "match/screens/stats_panel.h"
 #include "match/victory.h"
+#include "ui/title_records.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
 #include "sim.h"
@@ -265,6 +266,29 @@ TEST(WindowShape, TheWindowsSizeToldThroughTheInputLaysTheScreenOut) {
     s.window.SetFullscreen(true);
     s.Step();
     EXPECT_EQ(s.rt.world.screenH, 768) << "full screen: the display's shape";
+}
+
+TEST_P(EveryShape, TheRecordsScreensCardsAndBackStandInsideAndApart) {
+    ShapeGame t(GetParam(), false);
+    t.s.window.SetFullscreen(!GetParam().window);
+    ASSERT_NE(t.s.TitleMenu(), nullptr);
+    t.Size();
+    CharacterRecord& rec = t.s.rt.records.characters["Sire Rouge"];
+    rec.played = rec.won = 1;
+    rec.mostUnhorsed = 156;
+    t.s.rt.g.lastskin1 = 0;
+    OpenTitleRecords(t.s.rt);
+    t.s.Step(3);
+    auto box = [](const FocusRect& f) { return Box{f.x, f.y, f.x + f.w, f.y + f.h}; };
+    std::map<std::string, Box> parts = {{"back", box(RecordsBackRect(t.s.rt))}, {"title", t.rec.OfText("RECORDS")}};
+    for (int i = 0; i < Globals::kRosterSize; ++i) parts["card " + std::to_string(i)] = box(RecordCardRect(t.s.rt, i));
+    t.AllInside(parts);
+    t.Apart(parts);
+    // What a card says stays on it.
+    const Box first = parts["card 0"];
+    const Box line = t.rec.OfText("Most unhorsed 156");
+    ASSERT_FALSE(line.Empty());
+    EXPECT_TRUE(line.l >= first.l && line.r <= first.r + 1 && line.b <= first.b + 1) << Show(line);
 }
 
 TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereTheyAre) {
