@@ -15,7 +15,8 @@ namespace {
 // The layout, in screen pixels from the screen's centre.
 constexpr int kColumns = 4, kRows = 4;
 constexpr double kCardW = 270, kCardH = 118, kCardGap = 12;
-constexpr double kPanelPad = 24, kTitleH = 64, kFootH = 92;
+// The title's band is tall enough for the focus's pennant over a first-row card.
+constexpr double kPanelPad = 24, kTitleH = 100, kTitleY = 34, kFootH = 92;
 constexpr double kFaceX = 46, kFaceY = 38, kFaceScale = 0.42;  // from a card's top left
 constexpr double kTextX = 90, kLineH = 19, kNameY = 10;
 constexpr double kBackW = 180, kBackH = 40;
@@ -126,7 +127,7 @@ void RecordsScreen::Draw(Runtime& rt) {
     title.halign = HAlign::Center;
     title.valign = VAlign::Middle;
     title.color = kGold;
-    g.Text(xc, t + kTitleH / 2, "RECORDS", title);
+    g.Text(xc, t + kTitleY, "RECORDS", title);
     TextParams name;
     name.font = Font::Normal;
     name.color = kGold;
