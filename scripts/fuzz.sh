@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and
 # runs one of them, or all in turn, for a given time each.
 #   scripts/fuzz.sh TARGET SECONDS     TARGET: save_reader, script_parser, replay_parser,
-#   scripts/fuzz.sh all SECONDS                settings_reader, sound_definition,
+#   scripts/fuzz.sh all SECONDS                settings_reader, stats_reader, sound_definition,
 #                                              sprite_manifest, raster_cache_entry,
 #                                              command_line, input_packet
 # Seeds come from fuzz/corpus/TARGET (never written); what the fuzzer learns
@@ -10,7 +10,7 @@
 # Extra arguments after SECONDS go to libFuzzer (e.g. -jobs=4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARGETS=(save_reader script_parser replay_parser settings_reader sound_definition sprite_manifest raster_cache_entry
+TARGETS=(save_reader script_parser replay_parser settings_reader stats_reader sound_definition sprite_manifest raster_cache_entry
   command_line input_packet)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options]" >&2

@@ -333,9 +333,9 @@ std::vector<nlohmann::json> TraceLines(const fs::path& trace) {
 
 TEST(Harness, TheSettingsFromTheTitleByKeys) {
     fs::path d = TempDir("settings_by_keys");
-    // Past the logo and the slide; up from PLAY to the cog; in; down to the shake, one step right;
+    // Past the logo and the slide; up from PLAY to the records' trophy and right to the cog; in; down to the shake, one step right;
     // to the flap's key, bound to SPACE; back out.
-    std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n310 press ENTER\n"
+    std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n303 press RIGHT\n310 press ENTER\n"
                                      "320 press DOWN\n325 press DOWN\n330 press DOWN\n335 press RIGHT\n"
                                      "340 press TAB\n345 press TAB\n350 press TAB\n355 press TAB\n360 press TAB\n"
                                      "362 press TAB\n365 press TAB\n366 press TAB\n367 press TAB\n368 press ENTER\n375 press SPACE\n"

@@ -13,10 +13,13 @@
 #include "match/screens/overlays.h"
 #include "match/waves.h"
 #include "player/knights.h"
+#include "core/text_fit.h"
+#include "match/screens/stats_panel.h"
 #include "match/victory.h"
 #include "match/unlocks.h"
 #include "match/screens/progress_notices.h"
 #include "core/player_messages.h"
+#include "ui/title_records.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
 #include "sim.h"
@@ -188,6 +191,29 @@ struct ShapeGame {
 Point Middle(const Box& b) { return {(b.l + b.r) / 2, (b.t + b.b) / 2}; }
 
 class EveryShape : public ::testing::TestWithParam<Shape> {};
+
+// Where the victory's closing text stands on its plate: 350 px wide lines
+// from 250 px down, 24 px apart.
+Box ClosingTextColumn(ShapeGame& t, oGame& g) {
+    TextParams p;
+    p.font = Font::Normal;
+    p.linesep = 24;
+    const int lines = WrappedLines(t.rec, g.textwin, p, 350);
+    const double xc = t.W() / 2;
+    return {xc - 175 - 14, 243, xc + 175 + 14, 250 + lines * 24.0 + 7};
+}
+
+// The counts' panel holds its lines: the heading and the record announced.
+void PanelHolds(const ShapeRecorder& r, const Box& panel) {
+    for (const std::string line : {"UNHORSED", "New record"}) {
+        Box b;
+        for (const auto& d : r.drawn)
+            if (d.sprite == -1 && d.text.starts_with(line)) b = d.box;
+        ASSERT_FALSE(b.Empty()) << line << " is not drawn";
+        EXPECT_TRUE(b.l >= panel.l && b.r <= panel.r + 1 && b.t >= panel.t && b.b <= panel.b + 1)
+            << line << " " << Show(b) << " outside the panel " << Show(panel);
+    }
+}
 }  // namespace
 
 TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
@@ -243,6 +269,29 @@ TEST(WindowShape, TheWindowsSizeToldThroughTheInputLaysTheScreenOut) {
     s.window.SetFullscreen(true);
     s.Step();
     EXPECT_EQ(s.rt.world.screenH, 768) << "full screen: the display's shape";
+}
+
+TEST_P(EveryShape, TheRecordsScreensCardsAndBackStandInsideAndApart) {
+    ShapeGame t(GetParam(), false);
+    t.s.window.SetFullscreen(!GetParam().window);
+    ASSERT_NE(t.s.TitleMenu(), nullptr);
+    t.Size();
+    CharacterRecord& rec = t.s.rt.records.characters["Sire Rouge"];
+    rec.played = rec.won = 1;
+    rec.mostUnhorsed = 156;
+    t.s.rt.g.lastskin1 = 0;
+    OpenTitleRecords(t.s.rt);
+    t.s.Step(3);
+    auto box = [](const FocusRect& f) { return Box{f.x, f.y, f.x + f.w, f.y + f.h}; };
+    std::map<std::string, Box> parts = {{"back", box(RecordsBackRect(t.s.rt))}, {"title", t.rec.OfText("RECORDS")}};
+    for (int i = 0; i < Globals::kRosterSize; ++i) parts["card " + std::to_string(i)] = box(RecordCardRect(t.s.rt, i));
+    t.AllInside(parts);
+    t.Apart(parts);
+    // What a card says stays on it.
+    const Box first = parts["card 0"];
+    const Box line = t.rec.OfText("Most unhorsed 156");
+    ASSERT_FALSE(line.Empty());
+    EXPECT_TRUE(line.l >= first.l && line.r <= first.r + 1 && line.b <= first.b + 1) << Show(line);
 }
 
 TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereTheyAre) {
@@ -721,9 +770,11 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         for (const Box& b : r.All(SPR(sGUINewTeam)))
             if (b.t > t.H() / 2) lower = b;
         std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
-                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower}};
+                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower},
+                                            {"the counts' panel", StatsPanelBox(*g, r)}};
         t.AllInside(parts);
         t.Apart(parts);
+        PanelHolds(r, parts["the counts' panel"]);
     }
     {
         ShapeGame t(GetParam(), false);
@@ -736,10 +787,13 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
         ASSERT_EQ(buttons.size(), 2u) << "no store page in a build that names none";
-        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}};
+        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))},
+                                            {"the closing text", ClosingTextColumn(t, *g)},
+                                            {"the counts' panel", StatsPanelBox(*g, r)}};
         for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
         t.AllInside(parts);
         t.Apart(parts);
+        PanelHolds(r, parts["the counts' panel"]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/file_read.h"
 #include "core/runtime.h"
 #include "core/settings_store.h"
+#include "core/stats_store.h"
 #include "core/sprites.h"
 #include "core/vk.h"
 
@@ -98,6 +99,7 @@ bool PrepareRun(Runtime& rt, const RunSettings& o, std::string& error) {
             return false;
         }
     }
+    LoadRecords(rt);
     rt.g.slots = rt.settings.bindings;
     rt.players.padKeys = rt.settings.padButtons;
     rt.players.Alone();

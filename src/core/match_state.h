@@ -5,6 +5,9 @@
 struct Object;
 struct Runtime;
 
+// What a player knight did that the match counts.
+enum class KnightDeed { Unhorsed, EggCaught, HealEggCaught, AbilityUsed, LifeLostJoust, LifeLostLava };
+
 // The match in progress, as the floors below the match see it: its phase,
 // its progress through the tournament and the tournament table, read and
 // written in place, and the events those floors raise for the match to carry
@@ -39,6 +42,13 @@ struct MatchState {
     // Shake requests for the camera: set its countdown, or raise it to at least `rumble`.
     virtual void ShakeView(double rumble) = 0;
     virtual void ShakeViewAtLeast(double rumble) = 0;
+    // Player knight `player` (its number) did something the match counts.
+    virtual void OnKnightDeed(int player, KnightDeed deed) {
+        (void)player;
+        (void)deed;
+    }
+    // The last player knight is out: the match is lost (raised once).
+    virtual void OnMatchLost() {}
 
 protected:
     ~MatchState() = default;

@@ -15,6 +15,7 @@
 #include "core/save_state.h"
 #include "core/settings.h"
 #include "core/settings_store.h"
+#include "core/stats_store.h"
 #include "core/unseen_renderer.h"
 #include "core/world.h"
 #include "core/write_outcomes.h"
@@ -38,6 +39,8 @@ struct Runtime {
     Globals g;
     Settings settings;  // the player's, from settings.json
     SettingsFileState settingsFile;
+    Records records;  // each character's, from stats.json
+    StatsFileState statsFile;
     // The match of the arena room; null in any other room. Declared before
     // the world, whose objects clear it when they go.
     MatchState* match = nullptr;

@@ -380,3 +380,7 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     }
     return j.dump(2) + "\n";
 }
+
+// The same strict reading for the game's other JSON files.
+bool ParseStrictJson(std::string_view text, json& out, std::string& error) { return ParseJson(text, out, error); }
+bool StrictWholeIn(const json& v, long long lo, long long hi, long long& out) { return WholeIn(v, lo, hi, out); }

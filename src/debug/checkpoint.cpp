@@ -10,7 +10,8 @@ namespace checkpoint {
 const std::vector<std::string>& Sections() {
     static const std::vector<std::string> sections = {
         "room",  "globals", "settings", "focus",  "player",  "walls",   "blocks", "platforms", "sounds",
-        "game",  "camera",  "effects",  "banners", "enemies", "eggs",  "healeggs",  "spawners"};
+        "game",  "camera",  "effects",  "banners", "enemies", "eggs",  "healeggs",  "spawners",
+        "stats", "records"};
     return sections;
 }
 

@@ -4,6 +4,7 @@
 #include "core/frame.h"
 #include "core/key_names.h"
 #include "core/runtime.h"
+#include "debug/trace_stats.h"
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "match/game.h"
@@ -110,7 +111,11 @@ json TraceState(Runtime& rt, const FrameReport& frame) {
     j["platforms"] = platforms;
     j["sounds"] = frame.sounds;
     j["log"] = frame.log;
-    if (oGame* g = Game(rt)) j["game"] = GameFields(*g);
+    if (oGame* g = Game(rt)) {
+        j["game"] = GameFields(*g);
+        j["stats"] = StatsJson(g->stats);
+    }
+    if (json recs = RecordsJson(rt); !recs.is_null()) j["records"] = std::move(recs);
     if (auto* c = w.First<oCamara>()) {
         j["camera"] = json{{"x", c->x}, {"y", c->y}, {"rumble", c->rumble},
                            {"view", json{w.view.l, w.view.t, w.view.w, w.view.h}}};

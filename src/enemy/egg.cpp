@@ -9,6 +9,7 @@
 #include "enemy/enemy.h"
 #include "fx/effects.h"
 #include "player/heal_egg.h"
+#include "player/player.h"
 
 void oEgg::Create() {
     SetSprite(SPR(sEgg));
@@ -39,8 +40,8 @@ void oEgg::Update() {
     // Eggs never wrap.
     x = mathx::Clamp(x, kSideMargin, W - kSideMargin);
     // Caught, on any frame of its life.
-    if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
-        CatchEgg(*this);
+    if (Object* knight = r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
+        CatchEgg(*this, static_cast<oPlayer*>(knight)->player);
         return;
     }
     // Thrown back up out of the lava.
@@ -85,8 +86,9 @@ void oEgg::Update() {
     EggSquash(justtouchedground, scale, image_xscale, image_yscale);
 }
 
-void CatchEgg(oEgg& e) {
+void CatchEgg(oEgg& e, int catcher) {
     Runtime& r = *e.rt;
+    if (r.match && e.alive && catcher > 0) r.match->OnKnightDeed(catcher, KnightDeed::EggCaught);
     if (r.match) r.match->OnEggCaught(e);
     else r.world.Destroy(&e);
 }

@@ -74,10 +74,11 @@ int GetShield(const std::string& team);
 oEgg* DropEgg(struct Runtime& rt, double x, double y, int number, bool boss);
 // The player knight caught the egg: the match takes a life of its knight
 // (EggStuff). Without a match the egg just goes.
-void CatchEgg(oEgg& e);
+// `catcher`: the number of the knight that caught it (0: none in particular).
+void CatchEgg(oEgg& e, int catcher = 0);
 // An egg cracking: a dust cloud that does not fade.
 void CrackCloud(oEgg& e);
 // Every enemy egg on the board is caught at once, then every heal egg.
-void CollectAllEggs(struct Runtime& rt);
+void CollectAllEggs(struct Runtime& rt, int catcher = 0);
 // Removes every enemy knight object.
 void RemoveAllEnemies(struct Runtime& rt);

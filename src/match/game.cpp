@@ -30,6 +30,12 @@ oGame::~oGame() {
 
 void oGame::OnEggCaught(Object& egg) { EggStuff(static_cast<oEgg&>(egg)); }
 
+void oGame::OnKnightDeed(int player, KnightDeed deed) {
+    if (started && !win && !lost) stats.Deed(player, deed);
+}
+
+void oGame::OnMatchLost() { stats.End(*rt, false, teamsbeaten); }
+
 void oGame::ShakeView(double rumble) {
     if (auto* c = rt->world.Get<oCamara>(camara)) c->rumble = rumble;
 }
@@ -72,6 +78,7 @@ void oGame::Create() {
     newwavetime = 0;
     nightshader = 0;
     sparduckuslives = 0;
+    stats = MatchStats{};
     BuildTournament(*this);
 }
 
@@ -97,6 +104,7 @@ constexpr uint64_t kNoticeMatchFrames = 420;  // how long a match start shows th
 void ChecksOnGameStart(oGame& g) {
     Runtime& r = *g.rt;
     g.players = r.world.Count<oPlayer>();
+    g.stats.Start(r);
     // The warnings about progress raised since the last match show at its start.
     r.notices.AtMatchStart(r.world.FrameNumber(), kNoticeMatchFrames);
     r.world.With<oPlayer>([&](oPlayer& p) {
@@ -116,6 +124,7 @@ void Win(oGame& g) {
         if (p.skin >= 0 && p.skin < Globals::kRosterSize) r.g.charbeat[size_t(p.skin)] = 1;
     });
     g.win = true;
+    g.stats.End(r, true, g.teamsbeaten);
     UnlockCharactersCheck(r, nullptr);
     SaveGame(r);
     LoadGame(r);
@@ -192,6 +201,7 @@ void oGame::Update() {
             drawguialpha2 = std::min(1.0, drawguialpha2 + 0.01);
         if (lost) drawguialpha = 0;
         if (newwavetime > 0) newwavetime -= 1;
+        if (started && !win && !lost) stats.Step(r, wave, teamsbeaten);
         FullscreenCheckChange(r);
         DebugWorldKeys(*this);
     }

@@ -5,6 +5,7 @@
 #include "core/audio.h"
 #include "core/match_state.h"
 #include "core/object.h"
+#include "match/match_stats.h"
 #include "match/menu_focus.h"
 #include "match/screen.h"
 #include "roster/part_images.h"
@@ -35,6 +36,8 @@ struct oGame : Object, MatchState {
     // The keyboard and pad focus of the screen that is up (select, pause,
     // defeat, victory).
     MenuFocus focus;
+    // What each knight did in this match.
+    MatchStats stats;
 
     ~oGame() override;
     void Create() override;
@@ -50,6 +53,8 @@ struct oGame : Object, MatchState {
     void OnEggCaught(Object& egg) override;
     void ShakeView(double rumble) override;
     void ShakeViewAtLeast(double rumble) override;
+    void OnKnightDeed(int player, KnightDeed deed) override;
+    void OnMatchLost() override;
 };
 
 // The start of the joust: set-up, music and the first team's banner.

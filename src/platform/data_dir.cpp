@@ -7,6 +7,7 @@
 #include "core/file_read.h"
 #include "core/memory_store.h"
 #include "core/settings_file.h"
+#include "core/stats_file.h"
 #include "platform/write_behind.h"
 #include "roster/save.h"
 
@@ -84,7 +85,7 @@ std::string DataFolderHelp() {
            "--data-dir moves it. Without a folder for it the game says so and plays without saving.\n";
 }
 
-std::vector<std::string> OwnDataFiles() { return {kSaveFile, kSettingsFile}; }
+std::vector<std::string> OwnDataFiles() { return {kSaveFile, kSettingsFile, kStatsFile}; }
 
 std::unique_ptr<FileStore> OpenDataFolder(const DataFolder& folder) {
     if (!folder.dir.empty()) return FolderStore(std::make_unique<DirFileStore>(folder.dir, OwnDataFiles()));

@@ -5,6 +5,7 @@
 #include "core/memory_store.h"
 #include "core/runtime.h"
 #include "core/settings_file.h"
+#include "core/stats_file.h"
 #include "roster/save.h"
 
 namespace {
@@ -89,6 +90,9 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     // change what the input means; the shake, what the view shows), whether
     // they came from the data folder or from --settings.
     start.files.push_back({kSettingsFile, FormatSettings(rt.settings, rt.settingsFile.kept), false, ""});
+    // The records as they stand, which the trace shows (none: no file, as before there were records).
+    if (!rt.records.characters.empty())
+        start.files.push_back({kStatsFile, FormatRecords(rt.records, rt.statsFile.kept), false, ""});
     return recorder_.Open(o.record, start, error);
 }
 

@@ -117,7 +117,7 @@ void TriggerActive(oPlayer& p) {
         a.Play("snEggGrab", 5, false, 0.3, 1, pan);
         LandDust(p);
         BigDust(p);
-        CollectAllEggs(r);
+        CollectAllEggs(r, p.player);
         a.Play("snSuperJump", 5, false, 0.5, 1, pan);
     } else if (k == Active::Nothing) {
         a.Play("snFart", 5, false, 0.5, 1, pan);
@@ -128,6 +128,7 @@ void TriggerActive(oPlayer& p) {
     a.Play("snSuperJump", 5, false, 0.5, 1, pan);
     p.activecooldown = p.activecooldownmax;
     p.circlealpha = 1.5;
+    if (r.match) r.match->OnKnightDeed(p.player, KnightDeed::AbilityUsed);
 }
 
 void CooldownRefund(oPlayer& p) {

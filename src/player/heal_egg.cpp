@@ -51,8 +51,8 @@ void oPlayerEgg::Update() {
         s->image_xscale = s->image_yscale = sc;
         s->yy = -3;
     }
-    if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
-        PlayerEggStuff(*this);
+    if (Object* knight = r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
+        PlayerEggStuff(*this, static_cast<oPlayer*>(knight)->player);
         return;
     }
     if (y > H - 20) yy = -15;
@@ -86,8 +86,9 @@ void oPlayerEgg::Update() {
 }
 
 
-void PlayerEggStuff(oPlayerEgg& e) {
+void PlayerEggStuff(oPlayerEgg& e, int catcher) {
     Runtime& r = *e.rt;
+    if (r.match && e.alive && catcher > 0) r.match->OnKnightDeed(catcher, KnightDeed::HealEggCaught);
     oPlayer* owner = nullptr;
     r.world.With<oPlayer>([&](oPlayer& p) { if (p.player == e.number) owner = &p; });
     if (owner && owner->egglives > 0) {

@@ -21,7 +21,8 @@ struct oPlayerEgg : Object {
 // gets one life back (not past its maximum, and only while it is still in the
 // match), with a heal mark on its row and a heal sign over the egg; the egg
 // is removed.
-void PlayerEggStuff(oPlayerEgg& e);
+// `catcher`: the number of the knight that caught it (0: none in particular).
+void PlayerEggStuff(oPlayerEgg& e, int catcher = 0);
 
 // The shared wobble of both kinds of egg: a target angle by the timer, then a spring.
 void EggWobble(double timer, double& eggangle, double& eggangletarget, double& egganglespd, double& angle);

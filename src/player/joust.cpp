@@ -50,10 +50,12 @@ bool Judge(oPlayer& p, Rider& e, double threshold) {
         r.audio->Play(scream, 10, false, gain, r.drawRng.Range(0.9, 1.2), PanAt(r, (p.x + e.x) / 2));
         if constexpr (std::is_same_v<Rider, oEnemy>) {
             if (!e.ghost) DropEgg(r, e.x, e.y, e.enemynumber, e.Boss());
+            if (r.match) r.match->OnKnightDeed(p.player, KnightDeed::Unhorsed);
             DieDust(e);
             CooldownRefund(p);
             r.world.Destroy(&e);
         } else {
+            if (r.match) r.match->OnKnightDeed(e.player, KnightDeed::LifeLostJoust);
             PlayerDie(e);  // a player beaten by a player loses a life
         }
         return false;
@@ -61,7 +63,10 @@ bool Judge(oPlayer& p, Rider& e, double threshold) {
     if (d < -threshold) {
         // The knight is lower: it is unhorsed (not after victory).
         bool removed = false;
-        if (!MatchWon(r)) removed = PlayerDie(p);
+        if (!MatchWon(r)) {
+            if (r.match) r.match->OnKnightDeed(p.player, KnightDeed::LifeLostJoust);
+            removed = PlayerDie(p);
+        }
         e.yy = -e.jumpforce * kJoustBounce;
         e.xx = 0;
         e.rig.drawheadblinktimer = 0;

@@ -63,7 +63,10 @@ bool PlayerDie(oPlayer& p) {
         b->rumble = 0;
         b->timer = 500;
         b->alphafadeout = 0.001;
-        if (g) g->lost = true;
+        if (g && !g->lost) {
+            g->lost = true;
+            g->OnMatchLost();
+        }
         r.audio->Play("snFailfare", 20, false, 1);
     }
     return removed;

@@ -124,6 +124,7 @@ void oPlayer::Update() {
     if (!adversary && r.players.count > 1) adversary = w.CollideAt(*this, x, y + 1, Cls::oPlayer);
     // The lava.
     if (y > H + flight::kLavaDepth) {
+        if (r.match) r.match->OnKnightDeed(player, KnightDeed::LifeLostLava);
         if (PlayerDie(*this)) return;
     }
     // The joust; a defeat that takes the last life ends the update here.

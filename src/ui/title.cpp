@@ -11,6 +11,7 @@
 #include "match/screens/progress_notices.h"
 #include "roster/save.h"
 #include "scene/camera.h"
+#include "ui/title_records.h"
 #include "ui/title_settings.h"
 #include "ui/title_focus.h"
 
@@ -38,13 +39,13 @@ void DrawBeyondTheRoom(Runtime& r) {
 
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && i->animdone && !i->settings.IsOpen();
+    return i && i->animdone && !i->settings.IsOpen() && !i->records.IsOpen();
 }
 }  // namespace
 
 bool TitleSettingsOpen(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && i->settings.IsOpen();
+    return i && (i->settings.IsOpen() || i->records.IsOpen());
 }
 
 void oIntro::Create() {
@@ -123,6 +124,9 @@ void oIntro::Update() {
             // its focus kept on the cog for when the settings close.
             if (settings.IsOpen()) {
                 settings.Update(r);
+                focus.Open("title", "PLAY", r.world.FrameNumber());
+            } else if (records.IsOpen()) {
+                records.Update(r);
                 focus.Open("title", "PLAY", r.world.FrameNumber());
             } else {
                 TitleFocus(*this);
@@ -203,6 +207,10 @@ void oIntro::Draw() {
 void oIntro::DrawGui() {
     if (settings.IsOpen()) {
         settings.Draw(*rt);
+        return;
+    }
+    if (records.IsOpen()) {
+        records.Draw(*rt);
         return;
     }
     // Above the link strip, when the build has links to show.
@@ -310,4 +318,5 @@ void BuildTitle(Runtime& rt) {
         l->focusId = kLinkNames[i];
     }
     PlaceSettingsCog(rt);
+    PlaceRecordsButton(rt);
 }

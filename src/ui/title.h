@@ -3,6 +3,7 @@
 
 #include "core/object.h"
 #include "match/menu_focus.h"
+#include "match/screens/records_screen.h"
 #include "match/screens/settings_screen.h"
 
 struct Runtime;
@@ -22,6 +23,7 @@ struct oIntro : Object {
     double spin = 0;
     double rumble = 0, rumblevalue = 0;
     SettingsScreen settings;  // opened by the cog over the menu
+    RecordsScreen records;    // opened by the trophy beside it
     // The menu's keyboard and pad focus: the three entries, then the links.
     MenuFocus focus;
     void Create() override;
@@ -64,7 +66,7 @@ struct oLink : Object {
     void Use();
 };
 
-// The settings screen is open over the menu: the menu's entries and links wait.
+// The settings or the records screen is open over the menu: the menu's entries and links wait.
 bool TitleSettingsOpen(Runtime& rt);
 
 void BuildTitle(Runtime& rt);

@@ -13,6 +13,8 @@
 #include "match/screens/pause_settings.h"
 #include "match/screens/pause_title.h"
 #include "match/screens/progress_notices.h"
+#include "match/screens/stats_panel.h"
+#include "match/victory.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -272,6 +274,8 @@ public:
         if (g.win) DrawVictory(g);
         DrawOverlays(g);
         const bool paused = Globals::Set(g.rt->g.pause);
+        if (!paused && (g.lost || (g.win && VictoryButtonsUp(g))))
+            DrawStatsPanel(g, g.win ? std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0) : 1);
         if (paused) {
             DrawPauseCog(g);
             DrawPauseTitle(g);

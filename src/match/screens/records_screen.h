@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "match/menu_focus.h"
+
+struct Runtime;
+
+// The records screen, over the title: a card for each character with its
+// records (matches played and won, the furthest team, the fastest victory,
+// the most knights unhorsed), a locked character a silhouette with "?", and
+// the focused card's totals along the foot. The arrows (the d-pad, the
+// stick) go from card to card, the pointer takes the card under it, and
+// Escape, the pad's B or BACK go back.
+class RecordsScreen {
+public:
+    void Open(Runtime& rt);
+    bool IsOpen() const { return open_; }
+    void Update(Runtime& rt);
+    // Over everything, in screen space.
+    void Draw(Runtime& rt);
+    const MenuFocus& Focus() const { return focus_; }
+
+    static constexpr const char* kBack = "back";
+
+private:
+    void Layout(const Runtime& rt);
+    MenuFocus focus_;
+    bool open_ = false;
+};
+
+// A character's card on the records screen, in screen space (index: its
+// place in the roster); the BACK tab.
+FocusRect RecordCardRect(const Runtime& rt, int index);
+FocusRect RecordsBackRect(const Runtime& rt);
