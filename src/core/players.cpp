@@ -109,6 +109,13 @@ void Players::Leave(int player) {
     count = j;
 }
 
+bool Players::TakeOver(int player, Device d) {
+    Seat* s = Of(player);
+    if (!s || (d != Device::Bot && Uses(d))) return false;
+    s->device = d;
+    return true;
+}
+
 void Players::Alone() {
     seats = {};
     count = 1;
@@ -158,4 +165,16 @@ bool PlaysOnPad(const Players& ps, int player, bool padLastUsed) {
     const Players::Seat* s = ps.Of(player);
     if (s && PadOf(s->device)) return true;
     return player == 1 && padLastUsed;
+}
+
+bool WaitsForDevice(const Input& in, const Players& ps, int player) {
+    const Players::Seat* s = ps.Of(player);
+    const int pad = s ? PadOf(s->device) : 0;
+    return pad && !in.Pad(pad).connected;
+}
+
+bool AnyWaitsForDevice(const Input& in, const Players& ps) {
+    for (int i = 0; i < ps.count; ++i)
+        if (WaitsForDevice(in, ps, ps.seats[size_t(i)].player)) return true;
+    return false;
 }

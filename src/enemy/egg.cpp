@@ -4,6 +4,7 @@
 #include "arena/blocks.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "player/knights.h"
 #include "core/sprites.h"
 #include "enemy/egg_rules.h"
 #include "enemy/enemy.h"
@@ -39,7 +40,7 @@ void oEgg::Update() {
     // Eggs never wrap.
     x = mathx::Clamp(x, kSideMargin, W - kSideMargin);
     // Caught, on any frame of its life.
-    if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
+    if (KnightTouching(r.world, *this, x, y)) {
         CatchEgg(*this);
         return;
     }

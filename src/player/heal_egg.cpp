@@ -6,6 +6,7 @@
 #include "arena/blocks.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "player/knights.h"
 #include "core/sprites.h"
 #include "fx/effects.h"
 #include "player/player.h"
@@ -51,7 +52,7 @@ void oPlayerEgg::Update() {
         s->image_xscale = s->image_yscale = sc;
         s->yy = -3;
     }
-    if (r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
+    if (KnightTouching(r.world, *this, x, y)) {
         PlayerEggStuff(*this);
         return;
     }
