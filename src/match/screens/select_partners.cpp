@@ -74,6 +74,7 @@ std::string JoinHint(const Runtime& r) {
 }  // namespace
 
 FocusRect BotPartnersBox(double Ws, double Hs) { return {Ws - 320, Hs / 2 + 122, 240, 56}; }
+FocusRect JoustEachOtherBox(double Ws, double Hs) { return {Ws - 320, Hs / 2 + 190, 240, 56}; }
 
 void DrawSelectPartners(oGame& g) {
     Runtime& r = *g.rt;
@@ -101,4 +102,12 @@ void DrawSelectPartners(oGame& g) {
     c.valign = VAlign::Middle;
     c.alpha = a;
     gfx.Text(b.x + b.w / 2, b.y + b.h / 2, "BOT PARTNERS: " + std::to_string(r.players.BotPartners()), c);
+    // Whether the knights joust each other matters only with partners.
+    if (r.players.count < 2) return;
+    const FocusRect o = JoustEachOtherBox(Ws, Hs);
+    gfx.Rect(o.x, o.y, o.x + o.w, o.y + o.h, kCloth, (g.joustotherimg ? 0.95 : 0.75) * a);
+    TextParams name = c;
+    name.font = Font::Small;
+    gfx.Text(o.x + o.w / 2, o.y + 15, FitLine(gfx, kJoustEachOtherName, name, o.w - 12), name);
+    gfx.Text(o.x + o.w / 2, o.y + 39, JoustEachOtherLabel(r.settings.joustEachOther), c);
 }
