@@ -178,3 +178,15 @@ bool AnyWaitsForDevice(const Input& in, const Players& ps) {
         if (WaitsForDevice(in, ps, ps.seats[size_t(i)].player)) return true;
     return false;
 }
+
+int PlayerWhoPressed(const Input& in, const Players& ps, const std::array<KeySlot, 4>& slots) {
+    for (int id = 1; id <= Input::kPads; ++id)
+        if (PadPressedAnything(in.Pad(id))) return PadOwner(ps, id);
+    for (int i = 0; i < ps.count; ++i) {
+        const int slot = KeyboardSlotOf(ps.seats[size_t(i)].device);
+        if (slot < 2) continue;
+        const KeySlot& k = slots[size_t(slot - 1)];
+        if (in.Pressed(k.left) || in.Pressed(k.right) || in.Pressed(k.up) || in.Pressed(k.down)) return ps.seats[size_t(i)].player;
+    }
+    return 1;
+}

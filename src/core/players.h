@@ -75,3 +75,6 @@ bool PlaysOnPad(const Players& ps, int player, bool padLastUsed);
 bool WaitsForDevice(const Input& in, const Players& ps, int player);
 // Whether any player's knight waits so.
 bool AnyWaitsForDevice(const Input& in, const Players& ps);
+// The player whose device pressed something this frame: a pad's owner, or a
+// seated keyboard slot 2..4's player by its four keys; 1 for anything else.
+int PlayerWhoPressed(const Input& in, const Players& ps, const std::array<KeySlot, 4>& slots);
