@@ -26,18 +26,6 @@ struct PadPartner : Sim {
         rt.world.With<oEnemy>([&](oEnemy& e) { rt.world.Destroy(&e); });
         Step();
     }
-    void Tap(int key) {
-        Down(key);
-        Step();
-        Up(key);
-        Step();
-    }
-    void TapPad(PadButton b, int pad) {
-        rt.input.PadButtonDown(b, pad);
-        Step();
-        rt.input.PadButtonUp(b, pad);
-        Step();
-    }
     bool Paused() const { return Globals::Set(rt.g.pause); }
     oPlayer* Knight(int n) { return PlayerKnight(rt.world, n); }
     // Unplugs pad 2: the match pauses; Escape resumes it with the pad still gone.

@@ -19,19 +19,16 @@ struct Select : Sim {
         Enter();
         Step(3);
     }
-    void Tap(int key) {
-        Down(key);
-        Step();
-        Up(key);
-        Step();
-    }
-    void TapPad(PadButton b, int pad) {
-        rt.input.PadButtonDown(b, pad);
-        Step();
-        rt.input.PadButtonUp(b, pad);
-        Step();
-    }
     std::string Focus() const { return rt.menuFocus.control; }
+    // A click in the middle of a control's box.
+    void ClickBox(const FocusRect& b) {
+        rt.input.MoveTo((b.x + b.w / 2) / rt.world.screenW, (b.y + b.h / 2) / rt.world.screenH);
+        Step();
+        rt.input.MouseDown(0);
+        Step();
+        rt.input.MouseUp(0);
+        Step();
+    }
     oPlayer* Knight(int n) { return PlayerKnight(rt.world, n); }
 };
 }  // namespace
@@ -147,14 +144,7 @@ TEST(SelectJoin, TheBotPartnersControlAddsBotsUpToTheFreeSeats) {
     Select s;
     s.Tap(vk::Letter('U'));  // a human partner: two seats are left for bots
     const FocusRect b = BotPartnersBox(s.rt.world.screenW, s.rt.world.screenH);
-    auto click = [&] {
-        s.rt.input.MoveTo((b.x + b.w / 2) / s.rt.world.screenW, (b.y + b.h / 2) / s.rt.world.screenH);
-        s.Step();
-        s.rt.input.MouseDown(0);
-        s.Step();
-        s.rt.input.MouseUp(0);
-        s.Step();
-    };
+    auto click = [&] { s.ClickBox(b); };
     const int expected[] = {1, 2, 0};
     for (int want : expected) {
         click();
@@ -245,13 +235,7 @@ TEST(SelectJoin, TheJoustEachOtherOptionIsAControlWhilePartnersPlay) {
     EXPECT_EQ(s.rt.players.count, 2);
     EXPECT_FALSE(s.rt.settings.joustEachOther) << "the pad's A uses it too";
     EXPECT_FALSE(s.GameObj()->started);
-    const FocusRect b = JoustEachOtherBox(s.rt.world.screenW, s.rt.world.screenH);
-    s.rt.input.MoveTo((b.x + b.w / 2) / s.rt.world.screenW, (b.y + b.h / 2) / s.rt.world.screenH);
-    s.Step();
-    s.rt.input.MouseDown(0);
-    s.Step();
-    s.rt.input.MouseUp(0);
-    s.Step();
+    s.ClickBox(JoustEachOtherBox(s.rt.world.screenW, s.rt.world.screenH));
     EXPECT_TRUE(s.rt.settings.joustEachOther) << "and a click";
     // The option is what the joust reads, and what the next start reads back.
     s.Tap(vk::Enter);
