@@ -16,6 +16,9 @@
 #include "player/knights.h"
 #include "player/lives.h"
 #include "roster/skins.h"
+#include "scene/dressing.h"
+#include "core/sprites.h"
+#include <cmath>
 #include "sim.h"
 
 namespace {
@@ -186,6 +189,19 @@ TEST(Coop, EveryKnightsEndingIsToldInTurn) {
         s.rt.world.With<oPlayer>([&](oPlayer& p) { endings.push_back(p.win); });
         oGame* g = s.GameObj();
         Win(*g);
+        // A trophy for each winner, apart, each marked with its knight's number
+        // when there are several (the lone winner's trophy as it always stood).
+        std::vector<double> trophies;
+        std::set<int> marks;
+        s.rt.world.With<oGold>([&](oGold& o) {
+            EXPECT_TRUE(o.visible);
+            if (o.sprite_index == SPR(sGold)) trophies.push_back(o.x);
+            if (o.sprite_index == SPR(sP1)) marks.insert(int(o.image_index) + 1);
+        });
+        ASSERT_EQ(trophies.size(), size_t(knights));
+        if (knights == 1) EXPECT_EQ(trophies[0], 1200);
+        for (size_t i = 1; i < trophies.size(); ++i) EXPECT_GE(std::abs(trophies[i] - trophies[i - 1]), 200) << knights;
+        EXPECT_EQ(marks.size(), knights == 1 ? 0u : size_t(knights));
         std::vector<std::string> told;
         for (int f = 0; f < 1000 * knights + 2000 && g->textwincount < knights; ++f) {
             s.Step();

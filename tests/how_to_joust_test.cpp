@@ -105,3 +105,25 @@ TEST(HowToJoust, EachPlayerGetsItsOwnDevicesKeys) {
     EXPECT_NE(rec.FindText("RB"), nullptr) << "its own pause button";
     EXPECT_EQ(rec.FindText("START"), nullptr);
 }
+
+// A partner's keys are its keyboard slot's, not the slot of its number; its
+// pad buttons are its number's.
+TEST(HowToJoust, APartnersKeysAreItsSlotsWhateverItsNumber) {
+    Sim s;
+    RecordingRenderer rec;
+    s.rt.players.Join(Device::Keyboard4);  // player 2 on the keypad
+    s.rt.players.Join(Device::Pad3);       // player 3 on pad 3
+    s.rt.players.padKeys[2].flap = PadKeys::Bit(PadButton::Y);
+    DrawHowToJoustKeys(rec, s.rt, 2, 0, 0, 1);
+    EXPECT_EQ(rec.FindText("H"), nullptr) << "not slot 2's or 3's keys";
+    EXPECT_EQ(rec.Find(SPR(sGUIPadGlyph)), nullptr);
+    bool keypad = false;
+    for (const auto& t : rec.texts) keypad |= t.text.find("8") != std::string::npos;
+    EXPECT_TRUE(keypad) << "the keypad's 8 flaps player 2";
+    rec.BeginFrame();
+    DrawHowToJoustKeys(rec, s.rt, 3, 0, 0, 1);
+    int y = 0;
+    for (const auto& c : rec.calls) y += c.sprite == SPR(sGUIPadGlyph) && c.frame == 3;
+    EXPECT_EQ(y, 1) << "player 3's own flap button, Y";
+}
+

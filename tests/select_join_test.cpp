@@ -6,6 +6,7 @@
 
 #include "core/menu_repeat.h"
 #include "core/vk.h"
+#include "debug/trace.h"
 #include "match/screens/select_partners.h"
 #include "player/knights.h"
 #include "roster/skins.h"
@@ -18,19 +19,16 @@ struct Select : Sim {
         Enter();
         Step(3);
     }
-    void Tap(int key) {
-        Down(key);
-        Step();
-        Up(key);
-        Step();
-    }
-    void TapPad(PadButton b, int pad) {
-        rt.input.PadButtonDown(b, pad);
-        Step();
-        rt.input.PadButtonUp(b, pad);
-        Step();
-    }
     std::string Focus() const { return rt.menuFocus.control; }
+    // A click in the middle of a control's box.
+    void ClickBox(const FocusRect& b) {
+        rt.input.MoveTo((b.x + b.w / 2) / rt.world.screenW, (b.y + b.h / 2) / rt.world.screenH);
+        Step();
+        rt.input.MouseDown(0);
+        Step();
+        rt.input.MouseUp(0);
+        Step();
+    }
     oPlayer* Knight(int n) { return PlayerKnight(rt.world, n); }
 };
 }  // namespace
@@ -146,14 +144,7 @@ TEST(SelectJoin, TheBotPartnersControlAddsBotsUpToTheFreeSeats) {
     Select s;
     s.Tap(vk::Letter('U'));  // a human partner: two seats are left for bots
     const FocusRect b = BotPartnersBox(s.rt.world.screenW, s.rt.world.screenH);
-    auto click = [&] {
-        s.rt.input.MoveTo((b.x + b.w / 2) / s.rt.world.screenW, (b.y + b.h / 2) / s.rt.world.screenH);
-        s.Step();
-        s.rt.input.MouseDown(0);
-        s.Step();
-        s.rt.input.MouseUp(0);
-        s.Step();
-    };
+    auto click = [&] { s.ClickBox(b); };
     const int expected[] = {1, 2, 0};
     for (int want : expected) {
         click();
@@ -183,10 +174,14 @@ TEST(SelectJoin, APartnersStartPausesAndItsPadDrivesThePause) {
     ASSERT_TRUE(Globals::Set(s.rt.g.pause)) << "a partner's Start pauses";
     EXPECT_EQ(s.rt.menuFocus.screen, "pause");
     const std::string first = s.Focus();
+    EXPECT_EQ(s.rt.menuFocus.player, 1);
     s.TapPad(PadButton::DpLeft, 2);
     EXPECT_NE(s.Focus(), first) << "the partner's pad moves the pause's focus";
-    s.TapPad(PadButton::DpRight, 2);
+    EXPECT_EQ(s.rt.menuFocus.player, 2) << "and the focus is player 2's";
+    EXPECT_EQ(TraceState(s.rt, FrameReport{})["focus"]["player"], 2) << "as the trace says";
+    s.Tap(vk::Right);
     EXPECT_EQ(s.Focus(), first);
+    EXPECT_EQ(s.rt.menuFocus.player, 1) << "player 1's key takes it back";
     s.TapPad(PadButton::A, 2);
     EXPECT_FALSE(Globals::Set(s.rt.g.pause)) << "and uses it: resumed";
 }
@@ -211,4 +206,48 @@ TEST(SelectJoin, APartnersHeldKeysRepeatNothingInPlayerOnesMenu) {
     alone.Step();
     EXPECT_NE(alone.Focus(), "joust");
     EXPECT_NE(alone.Focus(), "bot_partners") << "held, the arrow steps on past the first control below JOUST";
+}
+
+// "Knights joust each other" on the select screen: a control below the bot
+// partners' while partners play (none alone), reached by player 1's keys,
+// used by Space, the pad's A or a click, kept in the settings.
+TEST(SelectJoin, TheJoustEachOtherOptionIsAControlWhilePartnersPlay) {
+    Select alone;
+    alone.Tap(vk::Letter('S'));
+    ASSERT_EQ(alone.Focus(), "bot_partners");
+    alone.Tap(vk::Letter('S'));
+    EXPECT_NE(alone.Focus(), "joust_each_other") << "alone, there is no one to joust";
+
+    Select s;
+    s.Tap(vk::Letter('U'));  // slot 3 joins
+    ASSERT_EQ(s.rt.players.count, 2);
+    ASSERT_FALSE(s.rt.settings.joustEachOther);
+    s.Tap(vk::Letter('S'));
+    s.Tap(vk::Letter('S'));
+    ASSERT_EQ(s.Focus(), "joust_each_other");
+    s.Tap(vk::Space);
+    EXPECT_TRUE(s.rt.settings.joustEachOther);
+    EXPECT_EQ(s.Focus(), "joust_each_other");
+    s.rt.menuPads |= 1u;  // pad 1 was player 1's in the menus
+    s.rt.input.PadAdd(1);
+    s.Step();
+    s.TapPad(PadButton::A, 1);
+    EXPECT_EQ(s.rt.players.count, 2);
+    EXPECT_FALSE(s.rt.settings.joustEachOther) << "the pad's A uses it too";
+    EXPECT_FALSE(s.GameObj()->started);
+    s.ClickBox(JoustEachOtherBox(s.rt.world.screenW, s.rt.world.screenH));
+    EXPECT_TRUE(s.rt.settings.joustEachOther) << "and a click";
+    // The option is what the joust reads, and what the next start reads back.
+    s.Tap(vk::Enter);
+    EXPECT_TRUE(s.GameObj()->started);
+    EXPECT_TRUE(s.rt.settings.joustEachOther);
+}
+
+// Alone, the trace's focus names no player: one player's lines stay as they were.
+TEST(SelectJoin, AloneTheTracesFocusNamesNoPlayer) {
+    Select s;
+    s.Tap(vk::Letter('W'));
+    const nlohmann::json f = TraceState(s.rt, FrameReport{})["focus"];
+    EXPECT_EQ(f["screen"], "select");
+    EXPECT_FALSE(f.contains("player"));
 }

@@ -22,6 +22,7 @@
 #include "ui/title_records.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
+#include "match/screens/select_partners.h"
 #include "sim.h"
 
 namespace {
@@ -394,9 +395,13 @@ TEST_P(EveryShape, TheSelectScreensPartnerPanelsAndBotControlStandApartAndTakeTh
         {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
         {"partner panels", panels},
         {"bot partners", bots},
+        {"joust each other", Union(r.OfText(kJoustEachOtherName), r.OfText(JoustEachOtherLabel(false)))},
     };
     t.AllInside(parts);
     t.Apart(parts);
+    const Point o = Middle(parts["joust each other"]);
+    t.Click(o.x, o.y);
+    EXPECT_TRUE(t.s.rt.settings.joustEachOther) << "JOUST EACH OTHER is drawn at " << Show(parts["joust each other"]);
     const Point b = Middle(bots);
     t.Click(b.x, b.y);
     EXPECT_EQ(t.s.rt.players.BotPartners(), 1) << "BOT PARTNERS is drawn at " << Show(bots);

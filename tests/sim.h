@@ -35,6 +35,19 @@ struct Sim : HeadlessGame {
         Step();
         rt.input.KeyUp(key);
     }
+    // A key, or a pad's button, pressed for a frame and let go for one.
+    void Tap(int key) {
+        Down(key);
+        Step();
+        Up(key);
+        Step();
+    }
+    void TapPad(PadButton b, int pad) {
+        rt.input.PadButtonDown(b, pad);
+        Step();
+        rt.input.PadButtonUp(b, pad);
+        Step();
+    }
     // The title with its menu shown: the maker's logo clicked past and the
     // title's slide played out.
     oIntro* TitleMenu() {

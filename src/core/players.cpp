@@ -109,6 +109,13 @@ void Players::Leave(int player) {
     count = j;
 }
 
+bool Players::TakeOver(int player, Device d) {
+    Seat* s = Of(player);
+    if (!s || (d != Device::Bot && Uses(d))) return false;
+    s->device = d;
+    return true;
+}
+
 void Players::Alone() {
     seats = {};
     count = 1;
@@ -158,4 +165,28 @@ bool PlaysOnPad(const Players& ps, int player, bool padLastUsed) {
     const Players::Seat* s = ps.Of(player);
     if (s && PadOf(s->device)) return true;
     return player == 1 && padLastUsed;
+}
+
+bool WaitsForDevice(const Input& in, const Players& ps, int player) {
+    const Players::Seat* s = ps.Of(player);
+    const int pad = s ? PadOf(s->device) : 0;
+    return pad && !in.Pad(pad).connected;
+}
+
+bool AnyWaitsForDevice(const Input& in, const Players& ps) {
+    for (int i = 0; i < ps.count; ++i)
+        if (WaitsForDevice(in, ps, ps.seats[size_t(i)].player)) return true;
+    return false;
+}
+
+int PlayerWhoPressed(const Input& in, const Players& ps, const std::array<KeySlot, 4>& slots) {
+    for (int id = 1; id <= Input::kPads; ++id)
+        if (PadPressedAnything(in.Pad(id))) return PadOwner(ps, id);
+    for (int i = 0; i < ps.count; ++i) {
+        const int slot = KeyboardSlotOf(ps.seats[size_t(i)].device);
+        if (slot < 2) continue;
+        const KeySlot& k = slots[size_t(slot - 1)];
+        if (in.Pressed(k.left) || in.Pressed(k.right) || in.Pressed(k.up) || in.Pressed(k.down)) return ps.seats[size_t(i)].player;
+    }
+    return 1;
 }

@@ -44,6 +44,9 @@ struct Players {
     // or the device plays already.
     int Join(Device d);
     void Leave(int player);
+    // The device plays for `player` from now on (a seat whose pad is gone,
+    // taken over); false when the device plays already or no such player.
+    bool TakeOver(int player, Device d);
     // Player 1 alone, on the keyboard.
     void Alone();
     // The bot partners: every bot seat but player 1's goes, then `n` join (as room allows).
@@ -66,3 +69,12 @@ int PadOwner(const Players& ps, int pad);
 bool PadPausePressed(const Input& in, const Players& ps);
 // Whether a player plays on a pad (or, for player 1, last used one in the menus).
 bool PlaysOnPad(const Players& ps, int player, bool padLastUsed);
+// Whether the knight of `player` waits for its device: its pad is unplugged.
+// It waits until the pad is back under its number or another device takes
+// the seat over.
+bool WaitsForDevice(const Input& in, const Players& ps, int player);
+// Whether any player's knight waits so.
+bool AnyWaitsForDevice(const Input& in, const Players& ps);
+// The player whose device pressed something this frame: a pad's owner, or a
+// seated keyboard slot 2..4's player by its four keys; 1 for anything else.
+int PlayerWhoPressed(const Input& in, const Players& ps, const std::array<KeySlot, 4>& slots);

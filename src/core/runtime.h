@@ -68,6 +68,7 @@ struct Runtime {
     struct MenuFocusShown {
         std::string screen, control;
         bool lit = false;  // drawn as focused (not while the pointer has left it)
+        int player = 1;    // whose press or pointer moved or used it last on this screen
     } menuFocus;
     bool echoLog = false;          // also print the debug output on stderr (--verbose)
     bool echoInDebug = false;      // ... and while the debug mode is on (windowed play)

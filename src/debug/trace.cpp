@@ -165,5 +165,7 @@ json TraceState(Runtime& rt, const FrameReport& frame) {
     const auto& f = rt.menuFocus;
     j["focus"] = f.screen.empty() ? json(nullptr)
                                   : json{{"screen", f.screen}, {"control", f.control}, {"lit", f.lit}};
+    // Whose it is only means something with partners (one player's lines stay as they were).
+    if (!f.screen.empty() && rt.players.count > 1) j["focus"]["player"] = f.player;
     return j;
 }

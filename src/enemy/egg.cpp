@@ -4,6 +4,7 @@
 #include "arena/blocks.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "player/knights.h"
 #include "core/sprites.h"
 #include "enemy/egg_rules.h"
 #include "enemy/enemy.h"
@@ -40,8 +41,8 @@ void oEgg::Update() {
     // Eggs never wrap.
     x = mathx::Clamp(x, kSideMargin, W - kSideMargin);
     // Caught, on any frame of its life.
-    if (Object* knight = r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
-        CatchEgg(*this, static_cast<oPlayer*>(knight)->player);
+    if (oPlayer* knight = KnightTouching(r.world, *this, x, y)) {
+        CatchEgg(*this, knight->player);
         return;
     }
     // Thrown back up out of the lava.

@@ -11,6 +11,7 @@
 #include "fx/effects.h"
 #include "match/debug_keys.h"
 #include "match/knight_lives.h"
+#include "match/take_over.h"
 #include "match/tournament.h"
 #include "match/unlocks.h"
 #include "match/victory.h"
@@ -177,7 +178,9 @@ void oGame::Update() {
     }
     // Pause.
     const bool screenHasKeys = screens.overlays && screens.overlays->HoldsKeys(*this);
-    if ((KeysPressed(in, Action::Pause) || PadPausePressed(in, r.players)) && started && !win && !lost && !screenHasKeys) {
+    // A press that takes a waiting knight's seat over does nothing else.
+    const bool tookOver = !screenHasKeys && TakeOverWaitingKnight(*this);
+    if (!tookOver && (KeysPressed(in, Action::Pause) || PadPausePressed(in, r.players)) && started && !win && !lost && !screenHasKeys) {
         r.g.pause = Globals::Set(r.g.pause) ? 0 : 1;
         r.audio->Play("beep", 10, false, 1);
     }
@@ -208,6 +211,6 @@ void oGame::Update() {
     // The select screen.
     if (!started && screens.select) screens.select->Controls(*this);
     // The overlays' buttons.
-    if (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this)))
+    if (!tookOver && (Globals::Set(r.g.pause) || lost || (win && VictoryButtonsUp(*this))))
         if (screens.overlays) screens.overlays->Controls(*this);
 }

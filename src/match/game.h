@@ -21,6 +21,7 @@ struct oGame : Object, MatchState {
     bool checkplayerunlocks = false;
     int startjoustimg = 0, backimg = 0, instructionsimg = 0, diff1img = 0, diff2img = 0, diff3img = 0;
     bool botpartnersimg = false;  // the bot partners' control under the pointer or the focus
+    bool joustotherimg = false;   // the joust-each-other control under the pointer or the focus
     int pauseimg1 = 0, pauseimg2 = 0, pauseimg3 = 0;
     bool pausetitlelit = false;  // the pause's way to the title: lit under the pointer or the focus
     double timerwin0 = 90, timerwin = 160, timerwin2 = 160, timerwin3 = 460;

@@ -82,6 +82,7 @@ bool MenuFocus::Open(std::string_view screen, std::string_view defaultId, uint64
     if (!open) return false;
     Reset(defaultId);
     havePointer_ = false;  // the pointer's place now is where it rests, not a move
+    player_ = 1;           // a screen opened anew is player 1's until someone moves its focus
     return true;
 }
 
@@ -195,11 +196,15 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     lastPy_ = py;
     const FocusControl* under = At(px, py);
     if (pointerMoved) {
-        if (under) Focus(under->id, true);
+        if (under) {
+            Focus(under->id, true);
+            player_ = 1;  // the pointer is player 1's
+        }
         else if (byPointer_) lit_ = false;
     }
     if (in.MousePressed(0) && under) {
         Focus(under->id, true);
+        player_ = 1;
         ev.clicked = under->id;
     }
 
@@ -236,6 +241,7 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
         const bool activate = PadsPressed(in, Action::MenuActivate, keys) ||
                               KeysPressed(in, Action::MenuActivate, keys.enterActivates ? -1 : vk::Enter);
         if (dirPressed || step != 0 || activate) {
+            player_ = PlayerWhoPressed(in, rt.players, rt.g.slots);
             if (!Lit()) {
                 Show();
             } else {
@@ -254,6 +260,7 @@ MenuEvent MenuFocus::Update(Runtime& rt, std::string_view screen, double px, dou
     rt.menuFocus.screen = std::string(screen);
     rt.menuFocus.control = focused_;
     rt.menuFocus.lit = Lit();
+    rt.menuFocus.player = player_;
     return ev;
 }
 

@@ -130,6 +130,7 @@ private:
     std::string focused_;
     bool lit_ = false;
     bool byPointer_ = false;  // the pointer put the focus where it is
+    int player_ = 1;          // whose press or pointer moved or used it last
     bool havePointer_ = false;
     double lastPx_ = 0, lastPy_ = 0;
     std::string screen_;  // the screen that was up

@@ -6,6 +6,7 @@
 #include "arena/blocks.h"
 #include "core/mathx.h"
 #include "core/runtime.h"
+#include "player/knights.h"
 #include "core/sprites.h"
 #include "fx/effects.h"
 #include "player/player.h"
@@ -51,8 +52,8 @@ void oPlayerEgg::Update() {
         s->image_xscale = s->image_yscale = sc;
         s->yy = -3;
     }
-    if (Object* knight = r.world.CollideAt(*this, x, y, Cls::oPlayer)) {
-        PlayerEggStuff(*this, static_cast<oPlayer*>(knight)->player);
+    if (oPlayer* knight = KnightTouching(r.world, *this, x, y)) {
+        PlayerEggStuff(*this, knight->player);
         return;
     }
     if (y > H - 20) yy = -15;

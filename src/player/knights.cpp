@@ -37,10 +37,28 @@ oPlayer* PlayerKnight(World& w, int player) {
     return found;
 }
 
+bool Waits(const oPlayer& p) {
+    return p.rt->players.count > 1 && WaitsForDevice(p.rt->input, p.rt->players, p.player);
+}
+
+oPlayer* KnightTouching(World& w, const Object& o, double px, double py) {
+    Object* hit = w.CollideAt(o, px, py, Cls::oPlayer);
+    if (!hit || !Waits(static_cast<oPlayer&>(*hit))) return static_cast<oPlayer*>(hit);
+    // The first one touched waits: another may still be touched.
+    const Box me = o.BoxAt(px, py);
+    oPlayer* found = nullptr;
+    w.Any<oPlayer>([&](oPlayer& p) {
+        if (&p != &o && !Waits(p) && Overlap(me, p.BBox())) found = &p;
+        return found != nullptr;
+    });
+    return found;
+}
+
 oPlayer* NearestPlayerKnight(World& w, const Object& o) {
     oPlayer* best = nullptr;
     double bd = 0;
     w.With<oPlayer>([&](oPlayer& p) {
+        if (Waits(p)) return;
         const double d = World::BoxDistance(o, p);
         if (!best || d < bd) {
             best = &p;
@@ -54,7 +72,7 @@ oPlayer* NearestKnightAbove(World& w, const Object& o) {
     oPlayer* best = nullptr;
     double bd = 0;
     w.With<oPlayer>([&](oPlayer& p) {
-        if (!(p.y < o.y)) return;
+        if (!(p.y < o.y) || Waits(p)) return;
         const double d = World::BoxDistance(o, p);
         if (!best || d < bd) {
             best = &p;

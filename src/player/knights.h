@@ -18,6 +18,14 @@ oPlayer* NearestPlayerKnight(World& w, const Object& o);
 // Of the player knights higher than `o`, the nearest in the same way.
 oPlayer* NearestKnightAbove(World& w, const Object& o);
 
+// Whether the knight waits for its device (its pad unplugged): held where it
+// is, it flies nothing, touches nothing and is hunted by no one, so that it
+// keeps its lives until its player is back.
+bool Waits(const oPlayer& p);
+// The player knight other than `o` that `o`'s box placed at (px, py) touches,
+// of those that do not wait; null when none.
+oPlayer* KnightTouching(World& w, const Object& o, double px, double py);
+
 // Whether another player knight than `p` flies as roster index `skin`.
 bool CharacterTaken(World& w, const oPlayer& p, int skin);
 // Makes a knight for each player of the match, side by side on the floor

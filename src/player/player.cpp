@@ -84,6 +84,11 @@ void oPlayer::Update() {
     const double W = w.RoomWidth(), H = w.RoomHeight();
 
     EveryFrame();
+    // Its pad unplugged: held still until its player is back.
+    if (Waits(*this)) {
+        xx = yy = forcexx = 0;
+        return;
+    }
     // The on-screen keys of the joust follow the screen as the window's shape changes.
     if (r.match && r.match->started && !r.input.VirtualKeys().empty()) CreateVirtualKeys(*this);
     // The on-screen keys are lit again by this frame's controls.
@@ -121,7 +126,7 @@ void oPlayer::Update() {
     // The rider it touches; 1 px lower counts, so that standing on a head does.
     // An enemy knight first: a partner alongside never shields one.
     Object* adversary = w.CollideAt(*this, x, y + 1, Cls::oEnemy);
-    if (!adversary && r.players.count > 1) adversary = w.CollideAt(*this, x, y + 1, Cls::oPlayer);
+    if (!adversary && r.players.count > 1) adversary = KnightTouching(w, *this, x, y + 1);
     // The lava.
     if (y > H + flight::kLavaDepth) {
         if (r.match) r.match->OnKnightDeed(player, KnightDeed::LifeLostLava);

@@ -6,6 +6,7 @@
 #include "core/text_fit.h"
 #include "fx/effects.h"
 #include "player/player.h"
+#include "player/knights.h"
 #include "player/player_row.h"
 
 void oPlayer::Draw() {
@@ -16,7 +17,8 @@ void oPlayer::Draw() {
     // Side glow at both walls: the knight may come out on either side.
     DrawSideGlow(g, player - 1, y, bordershinealpha, bordershinealpha, W, true, true);
     bool locked = skin >= 0 && skin < Globals::kRosterSize && !Globals::Set(r.g.skinunlocked[size_t(skin)]);
-    DrawKnightRig(g, rig, parts, dir, touchground, locked, Color{66, 16, 66});
+    // A knight waiting for its pad is shaded as a locked one is: out of play until its player is back.
+    DrawKnightRig(g, rig, parts, dir, touchground, locked || Waits(*this), Color{66, 16, 66});
     DrawParams marker;
     marker.xscale = marker.yscale = 2;
     g.Sprite(SPR(sP1), player - 1, x, y - 190, marker);

@@ -1,11 +1,13 @@
 #include "scene/dressing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/runtime.h"
 #include "core/sprites.h"
 #include "core/tiles.h"
 #include "fx/effects.h"
+#include "player/player.h"
 
 namespace {
 // A cloud layer: its image side by side across the whole view, one tile
@@ -191,14 +193,40 @@ void CrowdForGreen(Runtime& rt) {
     });
 }
 
+namespace {
+// The winners' trophies: px apart, and their markers this far above a
+// trophy's foot, this many times their size.
+constexpr double kTrophyStep = 220, kTrophyMarkAbove = 95, kTrophyMarkScale = 2;
+}  // namespace
+
 void HideGoldAtStart(Runtime& rt) {
     rt.world.With<oGold3>([](oGold3& o) { o.visible = false; });
     rt.world.With<oGold4>([](oGold4& o) { o.visible = false; });
 }
 
 void ShowGoldOnWin(Runtime& rt) {
-    rt.world.With<oGold>([](oGold& o) { o.visible = true; });
-    rt.world.With<oGold2>([](oGold2& o) { o.visible = true; });
+    World& w = rt.world;
+    // Several knights won together: a trophy for each, side by side on the
+    // floor where the lone winner's stands, each with its knight's marker.
+    std::vector<int> winners;
+    w.With<oPlayer>([&](oPlayer& p) { winners.push_back(p.player); });
+    if (winners.size() > 1) {
+        oGold* first = w.First<oGold>();
+        const double n = double(winners.size());
+        for (size_t i = 0; first && i < winners.size(); ++i) {
+            const double x = first->xstart + (double(i) - (n - 1) / 2) * kTrophyStep;
+            oGold* trophy = i == 0 ? first : w.Create<oGold>(x, first->ystart, first->depth);
+            trophy->x = x;
+            trophy->SetSprite(SPR(sGold));
+            auto* mark = w.Create<oGold>(x, first->ystart - kTrophyMarkAbove, first->depth - 1);
+            mark->SetSprite(SPR(sP1));
+            mark->image_index = winners[i] - 1;
+            mark->image_speed = 0;
+            mark->image_xscale = mark->image_yscale = kTrophyMarkScale;
+        }
+    }
+    w.With<oGold>([](oGold& o) { o.visible = true; });
+    w.With<oGold2>([](oGold2& o) { o.visible = true; });
 }
 
 void ConfettiDrizzle(Runtime& r, double& timer) {

@@ -26,7 +26,10 @@ constexpr double kColumnRoom = 150;
 
 void DrawHowToJoustKeys(Renderer& g, const Runtime& rt, int player, double left, double top, double alpha) {
     const double x = left + kKeysX;
-    const int slot = std::clamp(player, 1, kKeySlots);
+    // A partner's keys are its keyboard slot's, whatever its number.
+    const Players::Seat* seat = rt.players.Of(player);
+    const int own = seat ? KeyboardSlotOf(seat->device) : 0;
+    const int slot = own ? own : std::clamp(player, 1, kKeySlots);
     const KeySlot& keys = rt.g.slots[size_t(slot - 1)];
     TextParams start;
     start.font = Font::Small;
@@ -37,7 +40,7 @@ void DrawHowToJoustKeys(Renderer& g, const Runtime& rt, int player, double left,
     const bool pad = HintsShowPad(rt, player);
     g.Text(left + kStartX, top + kStartY, pad ? "A ON JOUST! STARTS THE JOUST" : "ENTER STARTS THE JOUST", start);
     if (pad) {
-        const PadKeys& pad = rt.players.padKeys[size_t(slot - 1)];
+        const PadKeys& pad = rt.players.padKeys[size_t(std::clamp(player, 1, kMaxPlayers) - 1)];
         DrawPadPill(g, x, top + kWalkY, "D-PAD", alpha);
         DrawPadGlyphs(g, x, top + kFlapY, pad.flap, alpha);
         DrawPadGlyphs(g, x, top + kAbilityY, pad.ability, alpha);

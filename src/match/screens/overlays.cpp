@@ -12,6 +12,7 @@
 #include "match/menu_focus.h"
 #include "match/screens/pause_settings.h"
 #include "match/screens/pause_title.h"
+#include "match/take_over.h"
 #include "match/screens/progress_notices.h"
 #include "match/screens/stats_panel.h"
 #include "match/victory.h"
@@ -248,6 +249,7 @@ void DrawOverlays(oGame& g) {
             t.valign = VAlign::Middle;
             gfx.Text(xc, Hs / 4 + 13, "PAUSED", t);
         }
+        DrawWaitingLine(g);
         double yb = Hs * 0.625 + 13;
         DrawButton(gfx, xc - 250, yb, g.pauseimg1, 0, 1);
         DrawButton(gfx, xc, yb, g.pauseimg2, 1, 1);

@@ -8,6 +8,8 @@
 #include "core/vk.h"
 #include "core/text_fit.h"
 #include "match/game.h"
+#include "match/screens/input_glyphs.h"
+#include "match/screens/settings_rows.h"
 #include "player/knights.h"
 #include "player/player.h"
 
@@ -17,13 +19,18 @@ constexpr double kPanelRight = 30, kPanelW = 280, kPanelH = 62, kPanelStep = 70,
 constexpr Color kCloth{46, 23, 48};
 constexpr Color kReady{150, 235, 140}, kLocked{255, 150, 140};
 
-std::string DeviceLabel(const Runtime& r, Device d) {
-    if (const int pad = PadOf(d)) return "Pad " + std::to_string(pad) + " - B leaves";
+// The partner's own controls: its pad's buttons or its slot's keys, as bound.
+std::string DeviceLabel(const Runtime& r, int player, Device d) {
+    if (const int pad = PadOf(d)) {
+        const PadKeys& k = r.players.padKeys[size_t(player - 1)];
+        return "Pad " + std::to_string(pad) + ": " + PadButtonsShown(k.flap) + " flap, " + PadButtonsShown(k.ability) +
+               " ability - B leaves";
+    }
     if (const int slot = KeyboardSlotOf(d)) {
         const KeySlot& k = r.g.slots[size_t(slot - 1)];
         if (k == KeySlot{vk::Left, vk::Right, vk::Up, vk::Down}) return "Arrows - Left+Right leaves";
-        return keynames::Name(k.left) + " " + keynames::Name(k.right) + " " + keynames::Name(k.up) + " " +
-               keynames::Name(k.down) + " - " + keynames::Name(k.left) + "+" + keynames::Name(k.right) + " leaves";
+        const std::string l = KeyShown(r, k.left), rt = KeyShown(r, k.right);
+        return l + " " + rt + " " + KeyShown(r, k.up) + " " + KeyShown(r, k.down) + " - " + l + "+" + rt + " leaves";
     }
     return "Bot partner";
 }
@@ -54,7 +61,7 @@ void DrawPanel(oGame& g, const Players::Seat& seat, double x, double y) {
     TextParams d = t;
     d.font = Font::Small;
     d.alpha = 0.85 * a;
-    gfx.Text(left, y + 36, FitLine(gfx, DeviceLabel(r, seat.device), d, room), d);
+    gfx.Text(left, y + 36, FitLine(gfx, DeviceLabel(r, seat.player, seat.device), d, room), d);
 }
 
 // A key as the hint names it: the keypad's keys in words.
@@ -74,6 +81,7 @@ std::string JoinHint(const Runtime& r) {
 }  // namespace
 
 FocusRect BotPartnersBox(double Ws, double Hs) { return {Ws - 320, Hs / 2 + 122, 240, 56}; }
+FocusRect JoustEachOtherBox(double Ws, double Hs) { return {Ws - 320, Hs / 2 + 190, 240, 56}; }
 
 void DrawSelectPartners(oGame& g) {
     Runtime& r = *g.rt;
@@ -101,4 +109,12 @@ void DrawSelectPartners(oGame& g) {
     c.valign = VAlign::Middle;
     c.alpha = a;
     gfx.Text(b.x + b.w / 2, b.y + b.h / 2, "BOT PARTNERS: " + std::to_string(r.players.BotPartners()), c);
+    // Whether the knights joust each other matters only with partners.
+    if (r.players.count < 2) return;
+    const FocusRect o = JoustEachOtherBox(Ws, Hs);
+    gfx.Rect(o.x, o.y, o.x + o.w, o.y + o.h, kCloth, (g.joustotherimg ? 0.95 : 0.75) * a);
+    TextParams name = c;
+    name.font = Font::Small;
+    gfx.Text(o.x + o.w / 2, o.y + 15, FitLine(gfx, kJoustEachOtherName, name, o.w - 12), name);
+    gfx.Text(o.x + o.w / 2, o.y + 39, JoustEachOtherLabel(r.settings.joustEachOther), c);
 }

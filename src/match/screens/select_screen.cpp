@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/sprites.h"
 #include "core/vk.h"
 #include "match/game.h"
@@ -83,6 +84,7 @@ MenuEvent SelectFocus(oGame& g, MenuKeys keys) {
          SpriteLook(SPR(sGUIStartJoust2), Ws - 200, Hs / 2)},
         {"bot_partners", BotPartnersBox(Ws, Hs)},
     };
+    if (r.players.count > 1) c.push_back({"joust_each_other", JoustEachOtherBox(Ws, Hs)});
     g.focus.SetControls(std::move(c));
     // Opening shows the default's highlight at once, without the hover sound.
     if (g.focus.Open("select", "joust", w.FrameNumber()) && g.checkplayerunlocks) g.startjoustimg = 1;
@@ -153,6 +155,15 @@ void SelectScreenControls(oGame& g) {
     if ((overBots && click) || used("bot_partners")) {
         r.audio->Play("snMenuClick", 10, false, 0.4);
         NextBotPartners(g);
+    }
+    const FocusRect other = JoustEachOtherBox(Ws, Hs);
+    const bool overOther = r.players.count > 1 && In(mx, my, other.x, other.x + other.w, other.y, other.y + other.h);
+    if (overOther && !g.joustotherimg) r.audio->Play("snMenuClick", 10, false, 0.4);
+    g.joustotherimg = overOther || lit("joust_each_other");
+    if ((overOther && click) || used("joust_each_other")) {
+        r.audio->Play("snMenuClick", 10, false, 0.4);
+        r.settings.joustEachOther = !r.settings.joustEachOther;
+        SaveSettings(r);
     }
     bool overBack = In(mx, my, 30, 200, 20, 140);
     Hover(g, g.backimg, overBack || lit("back"));
