@@ -25,6 +25,13 @@ namespace {
 constexpr double kUploadPerFrame = 0.004;  // s
 // The on-screen keys' images, shown only while those keys are.
 constexpr std::string_view kTouchKeys[] = {"sGUIvkleft", "sGUIvkright", "sGUIvkjump", "sGUIvkactive", "sGUIvkpause"};
+// The match's own banners and panels, which the select screen never shows.
+constexpr std::string_view kMatchOnly[] = {"sGUISettingsBG",   "sGUIPauseButton", "sGUINewTeam",
+                                           "sGUIYouWin",       "sGUITeamDefeated", "sGUIPaused",
+                                           "sGUIWaveDefeated", "sGUIEnemyBeaten"};
+bool Among(const std::string& name, const std::string_view* begin, const std::string_view* end) {
+    return std::find(begin, end, name) != end;
+}
 
 }  // namespace
 
@@ -60,8 +67,8 @@ std::vector<int> SceneImages(ArtScene scene, bool touchKeys) {
         const SpriteInfo& s = Sprites().Get(i);
         // Drawn only multiplied into the picture (from a raster of its own): no texture of its own.
         if (LargestDrawnScale(s.name) == 0) continue;
-        if (!touchKeys && std::find(std::begin(kTouchKeys), std::end(kTouchKeys), s.name) != std::end(kTouchKeys))
-            continue;
+        if (!touchKeys && Among(s.name, std::begin(kTouchKeys), std::end(kTouchKeys))) continue;
+        if (scene == ArtScene::Select && Among(s.name, std::begin(kMatchOnly), std::end(kMatchOnly))) continue;
         if (std::find(notShown.begin(), notShown.end(), s.manifest) == notShown.end()) ids.push_back(i);
     }
     return ids;
