@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -370,8 +371,16 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
-    if (std::getenv("TF_ART_REPORT"))
+    if (std::getenv("TF_ART_REPORT")) {
         std::fprintf(stderr, "tiltfeather: art textures: %zu bytes at the end, %zu at most\n", gfx.ArtBytes(),
                      gfx.ArtBytesPeak());
+        // This process's own peak (the kernel's count for a finished child
+        // also holds what its parent had before the child became the game).
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        char line[256];
+        while (status && std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) std::fprintf(stderr, "tiltfeather: peak resident set: %s", line + 6);
+        if (status) std::fclose(status);
+    }
     return 0;
 }
