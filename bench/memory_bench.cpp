@@ -132,6 +132,10 @@ Run RunGame(const std::vector<std::string>& args, const std::vector<std::string>
         auto at = line.find(", ");
         if (line.find("art textures: ") != std::string::npos && at != std::string::npos)
             out.artBytes = std::atof(line.c_str() + at + 2);
+        // The game's own count (kB): the kernel's for the child also holds
+        // this benchmark's own peak from before the child became the game.
+        const std::string own = "peak resident set: ";
+        if (auto p = line.find(own); p != std::string::npos) out.peakMiB = std::atof(line.c_str() + p + own.size()) / 1024.0;
     }
     return out;
 }

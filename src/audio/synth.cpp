@@ -542,6 +542,9 @@ void RenderProgram(const Program& prog, std::vector<double>& mix) {
             for (long i = 0; i < n; ++i) mix[static_cast<size_t>(i)] += scratch[static_cast<size_t>(i)];
         }
     }
+    // A long sound's echo track is as large as its mix: gone before the
+    // mastering's own working copies are made.
+    std::vector<double>().swap(scratch);
 
     Sanitize(mix);
     if (prog.echo.on) {

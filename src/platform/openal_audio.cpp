@@ -1,6 +1,7 @@
 #include "platform/openal_audio.h"
 
 #include <AL/alext.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,9 @@ void OpenAlAudio::HandOver() {
         }
     }
     if (!any) return;
+    // The last sound is in the device: what the renderers' threads held
+    // while synthesising goes back to the system.
+    if (handedOver_ == rendered_.size()) malloc_trim(0);
     for (Voice& v : voices_) {
         if (!v.waiting || !v.handle) continue;
         auto it = buffers_.find(v.name);

@@ -8,6 +8,7 @@
 
 #include "core/mathx.h"
 #include "core/sprites.h"
+#include "platform/drawn_scales.h"
 #include "platform/png_writer.h"
 #include "platform/raster_cache.h"
 #include "platform/raster_pool.h"
@@ -95,8 +96,14 @@ SdlRenderer::Frames& SdlRenderer::Slot(int sprite) {
     return frames_[size_t(sprite)];
 }
 
-double SdlRenderer::ScaleFor(const SpriteInfo& s, double rasterScale) {
-    return (s.w * s.h * rasterScale * rasterScale > 4.0e6) ? 1.0 : rasterScale;
+double SdlRenderer::ScaleFor(const SpriteInfo& s, double displayScale) {
+    const double most = std::clamp(displayScale, 1.0, kMaxRasterScale);
+    if (s.w * s.h * most * most > 4.0e6) return 1.0;
+    // No finer than the image is ever drawn on this display (an image drawn
+    // small gains nothing from pixels it never shows), never coarser than
+    // its own size.
+    const double drawn = LargestDrawnScale(s.name);
+    return drawn < 0 ? most : std::clamp(drawn * displayScale, 1.0, most);
 }
 
 QueuedArt::QueuedArt() = default;

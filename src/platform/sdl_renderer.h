@@ -46,7 +46,9 @@ struct QueuedArt {
 class SdlRenderer final : public Renderer {
 public:
     // Takes an existing SDL_Renderer (not owned). `rasterScale` is the
-    // resolution at which SVG images are rasterised (1 = their nominal size).
+    // display's pixels per design pixel (1 = images at their nominal size):
+    // each image is rasterised at the most it is drawn at on such a display,
+    // within its nominal size and kMaxRasterScale.
     // `drawLess` leaves out what does not show: images entirely off the
     // picture, the clear margins of large images, blending of opaque images
     // drawn at full opacity (off only to measure what it saves).
@@ -59,8 +61,12 @@ public:
     void StartLoading(const std::vector<int>& first);
     // The same with frames queued already (their trimming is this renderer's).
     void StartLoading(std::unique_ptr<QueuedArt> art);
-    // Very large images (the sky) stay at their nominal resolution.
-    static double ScaleFor(const SpriteInfo& s, double rasterScale);
+    // The finest images are rasterised, in texture pixels per image pixel
+    // (a 4K display's full screen).
+    static constexpr double kMaxRasterScale = 2.0;
+    // An image's raster scale on a display of `displayScale` pixels per
+    // design pixel. Very large images (the sky) stay at their nominal resolution.
+    static double ScaleFor(const SpriteInfo& s, double displayScale);
     // Makes textures of the frames rasterised so far, for at most `seconds`
     // (render thread; the start-up and the title call it between frames).
     // Returns how many frames are still to come.

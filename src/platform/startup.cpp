@@ -6,35 +6,77 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "core/sprites.h"
+#include "match/game.h"
+#include "platform/drawn_scales.h"
 #include "platform/program_clock.h"
 #include "platform/sdl_renderer.h"
 
 namespace {
 // Time spent making textures between two title frames, at most.
 constexpr double kUploadPerFrame = 0.004;  // s
+// The on-screen keys' images, shown only while those keys are.
+constexpr std::string_view kTouchKeys[] = {"sGUIvkleft", "sGUIvkright", "sGUIvkjump", "sGUIvkactive", "sGUIvkpause"};
+// The match's own banners and panels, which the select screen never shows.
+constexpr std::string_view kMatchOnly[] = {"sGUISettingsBG",   "sGUIPauseButton", "sGUINewTeam",
+                                           "sGUIYouWin",       "sGUITeamDefeated", "sGUIPaused",
+                                           "sGUIWaveDefeated", "sGUIEnemyBeaten"};
+bool Among(const std::string& name, const std::string_view* begin, const std::string_view* end) {
+    return std::find(begin, end, name) != end;
+}
 
 }  // namespace
 
-std::vector<int> RoomImages(const std::string& room) {
-    // The images of the manifests a room never shows; any image still
-    // asked for is loaded on use.
-    static const std::vector<std::string> kTitleOnly = {"title"};
-    static const std::vector<std::string> kArenaOnly = {"arena", "dressing", "select"};
-    const std::vector<std::string>& notShown = room == "start" ? kArenaOnly : kTitleOnly;
+ArtScene SceneOf(Runtime& rt) {
+    if (rt.world.Room() == "start") return ArtScene::Title;
+    const oGame* g = rt.world.First<oGame>();
+    // A room started with the same characters goes straight into the match.
+    if ((g && g->started) || !Globals::Set(rt.g.choosecharacter)) return ArtScene::Match;
+    return ArtScene::Select;
+}
+
+ArtScene FirstScene(const std::string& room, const std::vector<std::pair<std::string, std::string>>& sets) {
+    if (room == "start") return ArtScene::Title;
+    bool choose = true;
+    for (const auto& [name, value] : sets)
+        if (name == "choosecharacter") choose = value != "0";
+    return choose ? ArtScene::Select : ArtScene::Match;
+}
+
+bool TouchKeysOn(const Runtime& rt) { return TouchKeysShown(rt.settings, rt.input.TouchSeen()); }
+
+std::vector<int> SceneImages(ArtScene scene, bool touchKeys) {
+    // The images of the manifests a scene never shows; any image still
+    // asked for is loaded on use. The select screen's own images come back
+    // when it does (from the frame cache).
+    static const std::vector<std::string> kTitle = {"arena", "dressing", "select"};
+    static const std::vector<std::string> kSelect = {"title"};
+    static const std::vector<std::string> kMatch = {"title", "select"};
+    const std::vector<std::string>& notShown =
+        scene == ArtScene::Title ? kTitle : scene == ArtScene::Select ? kSelect : kMatch;
     std::vector<int> ids;
-    for (int i = 0; i < Sprites().Count(); ++i)
-        if (std::find(notShown.begin(), notShown.end(), Sprites().Get(i).manifest) == notShown.end()) ids.push_back(i);
+    for (int i = 0; i < Sprites().Count(); ++i) {
+        const SpriteInfo& s = Sprites().Get(i);
+        // Drawn only multiplied into the picture (from a raster of its own): no texture of its own.
+        if (LargestDrawnScale(s.name) == 0) continue;
+        if (!touchKeys && Among(s.name, std::begin(kTouchKeys), std::end(kTouchKeys))) continue;
+        if (scene == ArtScene::Select && Among(s.name, std::begin(kMatchOnly), std::end(kMatchOnly))) continue;
+        if (std::find(notShown.begin(), notShown.end(), s.manifest) == notShown.end()) ids.push_back(i);
+    }
     return ids;
 }
 
-std::vector<int> FirstRoomImages(const std::string& firstRoom) {
+std::vector<int> FirstSceneImages(ArtScene first) {
     std::vector<int> ids;
-    if (firstRoom != "start") ids = RoomImages(firstRoom);
+    if (first != ArtScene::Title) ids = SceneImages(first);
     else
         for (int i = 0; i < Sprites().Count(); ++i)
             if (Sprites().Get(i).manifest == "title") ids.push_back(i);
@@ -46,14 +88,14 @@ std::vector<int> FirstRoomImages(const std::string& firstRoom) {
     return ids;
 }
 
-std::unique_ptr<QueuedArt> QueueArt(double rasterScale, const std::string& firstRoom) {
-    return QueuedArt::Start(rasterScale, true, FirstRoomImages(firstRoom), RoomImages(firstRoom), firstRoom == "start");
+std::unique_ptr<QueuedArt> QueueArt(double rasterScale, ArtScene first) {
+    return QueuedArt::Start(rasterScale, true, FirstSceneImages(first), SceneImages(first), first == ArtScene::Title);
 }
 
-StartLoader::StartLoader(SdlRenderer& gfx, const std::string& firstRoom, std::unique_ptr<QueuedArt> art)
-    : gfx_(gfx), titleFirst_(firstRoom == "start"), room_(firstRoom) {
+StartLoader::StartLoader(SdlRenderer& gfx, ArtScene first, std::unique_ptr<QueuedArt> art)
+    : gfx_(gfx), titleFirst_(first == ArtScene::Title), scene_(first) {
     if (art) gfx_.StartLoading(std::move(art));
-    else gfx_.StartLoading(RoomImages(firstRoom));
+    else gfx_.StartLoading(SceneImages(first));
 }
 
 bool StartLoader::CheckAll(std::string& error) {
@@ -67,22 +109,23 @@ bool StartLoader::FirstRoomReady(std::string& error) {
         // The arena's images are made into textures as they come, then
         // every other image is checked.
         done_ = true;
-        return gfx_.LoadNow(FirstRoomImages(room_), error) && CheckAll(error);
+        return gfx_.LoadNow(FirstSceneImages(scene_), error) && CheckAll(error);
     }
     // The title's first frames show little of its art: every image is
     // rasterised and checked now, and made into a texture on first use or
     // between frames.
-    return gfx_.WaitRastered(FirstRoomImages("start"), error);
+    return gfx_.WaitRastered(FirstSceneImages(ArtScene::Title), error);
 }
 
-bool StartLoader::BetweenFrames(const Runtime& rt, std::string& error) {
-    if (rt.world.Room() != room_) {
-        // A room's art is ready before its first frame is drawn; the art
-        // only the room left shows is let go.
-        room_ = rt.world.Room();
+bool StartLoader::BetweenFrames(Runtime& rt, std::string& error) {
+    if (SceneOf(rt) != scene_ || TouchKeysOn(rt) != touchKeys_) {
+        // A scene's art is ready before its first frame is drawn; the art
+        // only the scene left shows is let go.
+        scene_ = SceneOf(rt);
+        touchKeys_ = TouchKeysOn(rt);
         if (!done_ && !CheckAll(error)) return false;
         done_ = true;
-        std::vector<int> shown = RoomImages(room_), gone;
+        std::vector<int> shown = SceneImages(scene_, touchKeys_), gone;
         for (int i = 0, k = 0; i < Sprites().Count(); ++i) {
             if (k < int(shown.size()) && shown[size_t(k)] == i) ++k;
             else gone.push_back(i);

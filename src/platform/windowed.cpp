@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -37,8 +38,6 @@
 namespace {
 constexpr double kUpdatesPerSecond = 60;
 constexpr int kStallSteps = 10;  // updates behind after which the clock is reset, not raced
-// Images are rasterised at most at twice their size (a 4K display's full screen).
-constexpr double kMaxRasterScale = 2.0;
 constexpr int kOwnMappingBytes = 256 * 1024;  // a block this large or larger is a mapping of its own
 // A user's own gamepad mappings (SDL's format), in the data folder beside the save file.
 constexpr const char* kGamepadMappings = "gamecontrollerdb.txt";
@@ -231,7 +230,7 @@ int RunWindowed(const Options& o) {
     SDL_DisplayMode mode;
     const int desktopH = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : kDesignHeight;
     std::unique_ptr<QueuedArt> art =
-        QueueArt(std::clamp(desktopH / double(kDesignHeight), 1.0, kMaxRasterScale), o.room);
+        QueueArt(std::max(desktopH / double(kDesignHeight), 1.0), FirstScene(o.room, o.sets));
     StartupMark("queued");
     AskForFlatGlWindow();
     // Hidden until the first room's images have been checked: a broken one
@@ -271,7 +270,7 @@ int RunWindowed(const Options& o) {
     SDL_GetWindowSize(win.get(), &winW, &winH);
     SDL_GetRendererOutputSize(sdl.get(), &outW, &outH);
     const double density = winH > 0 && outH > 0 ? double(outH) / winH : 1.0;
-    SdlRenderer gfx(sdl.get(), std::clamp(dh * density / double(kDesignHeight), 1.0, kMaxRasterScale));
+    SdlRenderer gfx(sdl.get(), std::max(dh * density / double(kDesignHeight), 1.0));
 
     const DataFolder data = ChooseDataFolder(o.dataDir, false);
     // A replay reads the save files it recorded, and writes nothing.
@@ -296,7 +295,7 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     StartupMark("prepared");
-    StartLoader loader(gfx, o.room, std::move(art));
+    StartLoader loader(gfx, FirstScene(o.room, o.sets), std::move(art));
     StartupMark("loader");
     audio = StartAudio(deviceOpening.get());
     StartupMark("audio");
@@ -372,8 +371,16 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
-    if (std::getenv("TF_ART_REPORT"))
+    if (std::getenv("TF_ART_REPORT")) {
         std::fprintf(stderr, "tiltfeather: art textures: %zu bytes at the end, %zu at most\n", gfx.ArtBytes(),
                      gfx.ArtBytesPeak());
+        // This process's own peak (the kernel's count for a finished child
+        // also holds what its parent had before the child became the game).
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        char line[256];
+        while (status && std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) std::fprintf(stderr, "tiltfeather: peak resident set: %s", line + 6);
+        if (status) std::fclose(status);
+    }
     return 0;
 }
