@@ -29,6 +29,8 @@ constexpr std::string_view kTouchKeys[] = {"sGUIvkleft", "sGUIvkright", "sGUIvkj
 constexpr std::string_view kMatchOnly[] = {"sGUISettingsBG",   "sGUIPauseButton", "sGUINewTeam",
                                            "sGUIYouWin",       "sGUITeamDefeated", "sGUIPaused",
                                            "sGUIWaveDefeated", "sGUIEnemyBeaten"};
+// Images of the arena's manifests that the title shows too (the records' trophy).
+constexpr std::string_view kTitleBorrows[] = {"sGold3"};
 bool Among(const std::string& name, const std::string_view* begin, const std::string_view* end) {
     return std::find(begin, end, name) != end;
 }
@@ -69,7 +71,8 @@ std::vector<int> SceneImages(ArtScene scene, bool touchKeys) {
         if (LargestDrawnScale(s.name) == 0) continue;
         if (!touchKeys && Among(s.name, std::begin(kTouchKeys), std::end(kTouchKeys))) continue;
         if (scene == ArtScene::Select && Among(s.name, std::begin(kMatchOnly), std::end(kMatchOnly))) continue;
-        if (std::find(notShown.begin(), notShown.end(), s.manifest) == notShown.end()) ids.push_back(i);
+        const bool borrowed = scene == ArtScene::Title && Among(s.name, std::begin(kTitleBorrows), std::end(kTitleBorrows));
+        if (borrowed || std::find(notShown.begin(), notShown.end(), s.manifest) == notShown.end()) ids.push_back(i);
     }
     return ids;
 }
