@@ -65,13 +65,7 @@ std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
     return store;
 }
 
-bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
-    o_ = &o;
-    if (!o.replay.empty()) {
-        replayer_ = std::make_unique<Replayer>(o.replayed);
-        return true;
-    }
-    if (o.record.empty()) return true;
+ReplayFile RunStart(const Options& o, Runtime& rt) {
     ReplayFile start;
     start.seed = o.seed;
     start.room = o.room;
@@ -89,7 +83,17 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     // change what the input means; the shake, what the view shows), whether
     // they came from the data folder or from --settings.
     start.files.push_back({kSettingsFile, FormatSettings(rt.settings, rt.settingsFile.kept), false, ""});
-    return recorder_.Open(o.record, start, error);
+    return start;
+}
+
+bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
+    o_ = &o;
+    if (!o.replay.empty()) {
+        replayer_ = std::make_unique<Replayer>(o.replayed);
+        return true;
+    }
+    if (o.record.empty()) return true;
+    return recorder_.Open(o.record, RunStart(o, rt), error);
 }
 
 void RunTapes::BeforeFrame(long frame, Runtime& rt) {
@@ -98,6 +102,7 @@ void RunTapes::BeforeFrame(long frame, Runtime& rt) {
 
 bool RunTapes::AfterFrame(long frame, Runtime& rt, const FrameReport& report, std::string& error) {
     recorder_.FrameDone(rt, report);
+    clock_.FrameDone(frame, rt);
     if (!replayer_ || !o_->verify) return true;
     std::string why;
     if (replayer_->Check(frame, rt, report, why)) return true;
@@ -112,4 +117,13 @@ bool RunTapes::End(long framesRun, Runtime& rt, std::string& error) {
         return false;
     }
     return recorder_.Finish(rt, error);
+}
+
+std::string RunTapes::VerifiedText(long framesRun) const {
+    const std::string head = "replay " + o_->replay + ": ";
+    std::string text = head + std::to_string(framesRun) + " frames, every checkpoint as recorded\n";
+    if (clock_.Matches().empty()) return text + head + "no match reached the joust\n";
+    int n = 0;
+    for (const MatchTime& m : clock_.Matches()) text += head + "match " + std::to_string(++n) + " " + MatchLine(m) + "\n";
+    return text;
 }

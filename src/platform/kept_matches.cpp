@@ -1,0 +1,53 @@
+#include "platform/kept_matches.h"
+
+#include <filesystem>
+
+#include "core/runtime.h"
+#include "platform/replay_run.h"
+#include "platform/write_behind.h"
+
+void KeptMatches::Start(const Options& o, Runtime& rt, const std::string& dataDir) {
+    if (dataDir.empty() || !o.replay.empty()) return;
+    ReplayFile start = RunStart(o, rt);
+    if (start.heldElsewhere.size()) return;  // a second copy plays without writing
+    tape_.Open(std::move(start));
+    shelf_ = std::make_unique<ReplayShelf>((std::filesystem::path(dataDir) / kReplayFolder).string());
+}
+
+void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report) {
+    if (!shelf_) return;
+    tape_.FrameDone(rt, report);
+    clock_.FrameDone(frame, rt);
+    // A match over is kept at the next checkpoint, the replay then holding its end.
+    if (clock_.Closed() > shelved_ && tape_.AtCheckpoint()) {
+        const std::string text = tape_.UpToLastCheckpoint();
+        for (; shelved_ < clock_.Closed(); ++shelved_) {
+            const MatchTime& m = clock_.Matches()[size_t(shelved_)];
+            shelf_->Put(text, ResultName(m.result), m.frames);
+        }
+    }
+    Tell(rt);
+}
+
+void KeptMatches::End(Runtime& rt) {
+    if (!shelf_) return;
+    const int matches = int(clock_.Matches().size());
+    if (matches > shelved_) {
+        const std::string text = tape_.Finish(rt);
+        for (; shelved_ < matches; ++shelved_) {
+            const MatchTime& m = clock_.Matches()[size_t(shelved_)];
+            shelf_->Put(text, ResultName(m.result), m.frames);
+        }
+    }
+    if (!shelf_->Finish(kQuitWriteWait)) {
+        rt.Tell("the replay of the last match was not written to " + shelf_->Dir() +
+                " in time; the game ends without it");
+        (void)shelf_.release();  // its writer may still be in the middle of a write
+        return;
+    }
+    Tell(rt);
+}
+
+void KeptMatches::Tell(Runtime& rt) {
+    for (const std::string& line : shelf_->TakeLines()) rt.Tell(line);
+}
