@@ -570,6 +570,17 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     EXPECT_FALSE(Globals::Set(t.s.rt.g.pause)) << "RESUME is drawn at " << Show(resume);
 }
 
+namespace {
+// WATCH's shield, half the size of the overlay buttons': taken out of the list.
+Box TakeSmallest(std::vector<Box>& boxes) {
+    auto it = std::min_element(boxes.begin(), boxes.end(),
+                               [](const Box& a, const Box& b) { return (a.r - a.l) < (b.r - b.l); });
+    Box b = *it;
+    boxes.erase(it);
+    return b;
+}
+}  // namespace
+
 TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
     {
         ShapeGame t(GetParam(), false);
@@ -583,12 +594,14 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         ShapeRecorder& r = t.rec;
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-        ASSERT_EQ(buttons.size(), 2u);
+        ASSERT_EQ(buttons.size(), 3u);
+        const Box watch = TakeSmallest(buttons);
         Box lower{};
         for (const Box& b : r.All(SPR(sGUINewTeam)))
             if (b.t > t.H() / 2) lower = b;
         std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
-                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower}};
+                                            {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower},
+                                            {"WATCH", watch}};
         t.AllInside(parts);
         t.Apart(parts);
     }
@@ -602,8 +615,9 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         ShapeRecorder& r = t.rec;
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-        ASSERT_EQ(buttons.size(), 2u) << "no store page in a build that names none";
-        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}};
+        ASSERT_EQ(buttons.size(), 3u) << "no store page in a build that names none";
+        const Box watch = TakeSmallest(buttons);
+        std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))}, {"WATCH", watch}};
         for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
         t.AllInside(parts);
         t.Apart(parts);

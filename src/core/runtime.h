@@ -73,6 +73,9 @@ struct Runtime {
     InputInUse inputInUse = InputInUse::Keyboard;  // what the player last used, for the hints
     double fpsReal = 60, fpsUncapped = 60;
     bool quit = false;
+    // The player asked to watch the match just over again (the defeat's or
+    // the victory's WATCH); the run's loop takes the request after the frame.
+    bool watchAsked = false;
     bool keepWindowed = false;  // the match does not switch to full screen
     // The maker's web pages, settings of the build (an empty address opens nothing).
     struct Urls {

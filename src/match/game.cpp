@@ -59,7 +59,7 @@ void oGame::Create() {
     confettimer = 0;
     startjoustimg = backimg = instructionsimg = diff1img = diff2img = diff3img = 0;
     pauseimg1 = pauseimg2 = pauseimg3 = 0;
-    pausetitlelit = false;
+    pausetitlelit = watchlit = false;
     checkplayerunlocks = false;
     // The title's music and sounds end here.
     r.audio->StopAll();

@@ -8,10 +8,17 @@
 
 void KeptMatches::Start(const Options& o, Runtime& rt, const std::string& dataDir) {
     if (dataDir.empty() || !o.replay.empty()) return;
-    ReplayFile start = RunStart(o, rt);
-    if (start.heldElsewhere.size()) return;  // a second copy plays without writing
-    tape_.Open(std::move(start));
+    // The folder is not claimed for this: a run that writes nothing leaves
+    // nothing there. A copy that finds it held keeps no replays (see Shelve).
+    tape_.Open(RunStart(o, rt, false));
     shelf_ = std::make_unique<ReplayShelf>((std::filesystem::path(dataDir) / kReplayFolder).string());
+}
+
+void KeptMatches::Shelve(Runtime& rt, const std::string& text, const MatchTime& m) {
+    // By a match's end the game has claimed the folder (its save was read);
+    // a second copy of the game writes nothing there.
+    if (!rt.files->Claim().empty()) return;
+    shelf_->Put(text, ResultName(m.result), m.frames);
 }
 
 void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report) {
@@ -22,8 +29,7 @@ void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report)
     if (clock_.Closed() > shelved_ && tape_.AtCheckpoint()) {
         const std::string text = tape_.UpToLastCheckpoint();
         for (; shelved_ < clock_.Closed(); ++shelved_) {
-            const MatchTime& m = clock_.Matches()[size_t(shelved_)];
-            shelf_->Put(text, ResultName(m.result), m.frames);
+            Shelve(rt, text, clock_.Matches()[size_t(shelved_)]);
         }
     }
     Tell(rt);
@@ -35,8 +41,7 @@ void KeptMatches::End(Runtime& rt) {
     if (matches > shelved_) {
         const std::string text = tape_.Finish(rt);
         for (; shelved_ < matches; ++shelved_) {
-            const MatchTime& m = clock_.Matches()[size_t(shelved_)];
-            shelf_->Put(text, ResultName(m.result), m.frames);
+            Shelve(rt, text, clock_.Matches()[size_t(shelved_)]);
         }
     }
     if (!shelf_->Finish(kQuitWriteWait)) {

@@ -29,6 +29,7 @@ public:
 
 private:
     void Tell(Runtime& rt);
+    void Shelve(Runtime& rt, const std::string& text, const MatchTime& m);
 
     MatchClock clock_;
     MatchTape tape_;

@@ -13,7 +13,7 @@ constexpr size_t kMaxReplayBytes = 64u << 20;
 
 // The files of the data folder that change the run: the save file and those
 // beside it (its backup, the damaged copies kept), as this run finds them.
-void CaptureStore(FileStore& files, ReplayFile& start) {
+void CaptureStore(FileStore& files, ReplayFile& start, bool claim) {
     std::vector<std::string> names = files.Names(kSaveFile);
     if (std::find(names.begin(), names.end(), kSaveFile) == names.end()) names.push_back(kSaveFile);
     std::sort(names.begin(), names.end());
@@ -22,7 +22,7 @@ void CaptureStore(FileStore& files, ReplayFile& start) {
         if (f.Ok()) start.files.push_back({name, f.text, false, ""});
         else if (!f.Missing()) start.files.push_back({name, "", true, f.error});
     }
-    start.heldElsewhere = files.Claim();
+    if (claim) start.heldElsewhere = files.Claim();
 }
 }  // namespace
 
@@ -65,7 +65,7 @@ std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
     return store;
 }
 
-ReplayFile RunStart(const Options& o, Runtime& rt) {
+ReplayFile RunStart(const Options& o, Runtime& rt, bool claim) {
     ReplayFile start;
     start.seed = o.seed;
     start.room = o.room;
@@ -78,7 +78,7 @@ ReplayFile RunStart(const Options& o, Runtime& rt) {
             start.partnerSkins.push_back(o.partnerSkins[i]);
     }
     start.sets = o.sets;
-    CaptureStore(*rt.files, start);
+    CaptureStore(*rt.files, start, claim);
     // The settings the run started with (player 1's keys and the touch keys
     // change what the input means; the shake, what the view shows), whether
     // they came from the data folder or from --settings.

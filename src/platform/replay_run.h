@@ -16,8 +16,9 @@ struct Runtime;
 bool LoadReplay(Options& o, std::string& error);
 
 // How this run started, as a recording begins: its options, the display and
-// the data folder's save files and settings (the folder is claimed here).
-ReplayFile RunStart(const Options& o, Runtime& rt);
+// the data folder's save files and settings; with `claim`, the folder is
+// claimed here and a folder another copy holds is part of the start.
+ReplayFile RunStart(const Options& o, Runtime& rt, bool claim = true);
 
 // The files a replay's run reads: those the recording found, in memory.
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r);
