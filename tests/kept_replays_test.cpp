@@ -3,6 +3,7 @@
 // and a replay watched writes nothing.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "run_game.h"
@@ -64,4 +65,43 @@ TEST(KeptReplays, AMatchUnderWayWhenTheRunEndsIsKeptUnfinishedAndARunWithoutAFol
     EXPECT_NE(r.out.find("no match reached the joust"), std::string::npos) << r.out;
     // A headless run without --data-dir keeps its files in memory, replays too.
     for (auto& e : fs::directory_iterator(d)) EXPECT_NE(e.path().filename(), "replays");
+}
+
+TEST(KeptReplays, WatchOnTheDefeatIsReachedByKeysAndNamesTheMatchItWouldPlay) {
+    fs::path d = TempDir("kept_watch");
+    // The fixture's defeat, then Right from SAME CHARACTER to WATCH and Enter.
+    std::ofstream(d / "watch.script") << Slurp(fs::path(TF_FIXTURE_DIR) / "defeat.script")
+                                      << "3300 press RIGHT\n3320 press ENTER\n";
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "with a data folder" : "without one");
+        Outcome r = Game("--headless --seed 1 --frames 3400 --script " + (d / "watch.script").string() +
+                             (folder ? " --data-dir " + (d / "data").string() : std::string()) + " --trace " +
+                             (d / "t.jsonl").string(),
+                         d);
+        ASSERT_EQ(r.code, 0) << r.err;
+        bool focused = false;
+        std::vector<std::string> said;
+        std::istringstream lines(Slurp(d / "t.jsonl"));
+        for (std::string line; std::getline(lines, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["focus"].is_object() && j["focus"]["screen"] == "defeat" && j["focus"]["control"] == "watch")
+                focused = true;
+            for (auto& l : j["log"])
+                if (l.get<std::string>().rfind("watch: ", 0) == 0) said.push_back(l);
+        }
+        EXPECT_TRUE(focused);
+        ASSERT_EQ(said.size(), 2u) << r.err;
+        EXPECT_EQ(said[0], "watch: the replay of this match asked for");
+        if (folder) {
+            auto names = Replays(d / "data/replays");
+            ASSERT_EQ(names.size(), 1u);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(names[0], m, std::regex(R"(000001-lost-(\d+)m(\d\d)\.(\d\d)s\.replay)")));
+            EXPECT_EQ(said[1].rfind("watch: match 1, lost in " + m[1].str() + ":" + m[2].str() + "." + m[3].str(), 0),
+                      0u)
+                << said[1];
+        } else {
+            EXPECT_EQ(said[1], "watch: this run keeps no replays (no data folder)");
+        }
+    }
 }

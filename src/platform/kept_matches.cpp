@@ -19,9 +19,15 @@ void KeptMatches::Shelve(Runtime& rt, const std::string& text, const MatchTime& 
     // a second copy of the game writes nothing there.
     if (!rt.files->Claim().empty()) return;
     shelf_->Put(text, ResultName(m.result), m.frames);
+    lastText_ = text;
 }
 
 void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report) {
+    if (rt.watchAsked) {
+        rt.watchAsked = false;
+        if (shelf_) watchWanted_ = true;
+        else rt.Log("watch: this run keeps no replays (no data folder)");
+    }
     if (!shelf_) return;
     tape_.FrameDone(rt, report);
     clock_.FrameDone(frame, rt);
@@ -32,7 +38,25 @@ void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report)
             Shelve(rt, text, clock_.Matches()[size_t(shelved_)]);
         }
     }
+    if (watchWanted_ && clock_.Closed() > 0 && shelved_ >= clock_.Closed()) {
+        watchWanted_ = false;
+        const MatchTime& m = clock_.Matches()[size_t(clock_.Closed() - 1)];
+        if (lastText_.empty()) {
+            rt.Log("watch: the replay of this match is not kept");
+        } else {
+            watchReady_ = true;
+            rt.Log("watch: match " + std::to_string(clock_.Closed()) + ", " + MatchLine(m) + ", kept in " +
+                   shelf_->Dir());
+        }
+    }
     Tell(rt);
+}
+
+bool KeptMatches::TakeWatch(std::string& text) {
+    if (!watchReady_) return false;
+    watchReady_ = false;
+    text = lastText_;
+    return true;
 }
 
 void KeptMatches::End(Runtime& rt) {

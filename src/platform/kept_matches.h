@@ -24,6 +24,9 @@ public:
     void AfterFrame(long frame, Runtime& rt, const FrameReport& report);
     // At the end of the run: the match under way, and the writes waited for.
     void End(Runtime& rt);
+    // The replay of the match just over when the player asked to watch it
+    // (WATCH) and it is ready (by the checkpoint after the match's end).
+    bool TakeWatch(std::string& text);
     const MatchClock& Clock() const { return clock_; }
     bool Keeping() const { return shelf_ != nullptr; }
 
@@ -35,4 +38,6 @@ private:
     MatchTape tape_;
     std::unique_ptr<ReplayShelf> shelf_;
     int shelved_ = 0;  // matches handed to the shelf
+    std::string lastText_;  // the replay of the last match handed to the shelf
+    bool watchWanted_ = false, watchReady_ = false;
 };

@@ -36,6 +36,15 @@ bool LoadReplay(Options& o, std::string& error) {
     if (!in.Ok()) return fail(in.error);
     std::string why;
     if (!ParseReplay(in.text, o.replayed, why)) return fail(why);
+    UseReplayStart(o);
+    for (auto& [frame, path] : o.screenshots)
+        if (frame >= o.frames)
+            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
+                        std::to_string(o.frames - 1));
+    return true;
+}
+
+void UseReplayStart(Options& o) {
     const ReplayFile& r = o.replayed;
     o.seed = r.seed;
     o.room = r.room;
@@ -48,11 +57,6 @@ bool LoadReplay(Options& o, std::string& error) {
     o.botPartners = r.partners;
     o.partnerSkins = r.partnerSkins;
     o.settingsFile.clear();  // the settings come with the replay's files
-    for (auto& [frame, path] : o.screenshots)
-        if (frame >= o.frames)
-            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
-                        std::to_string(o.frames - 1));
-    return true;
 }
 
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {

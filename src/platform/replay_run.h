@@ -14,6 +14,8 @@ struct Runtime;
 // Reads the replay that --replay names and takes the run's start (seed,
 // room, --set values, display, window, frames) from it. False with a message.
 bool LoadReplay(Options& o, std::string& error);
+// The same from a replay already read into o.replayed.
+void UseReplayStart(Options& o);
 
 // How this run started, as a recording begins: its options, the display and
 // the data folder's save files and settings; with `claim`, the folder is

@@ -34,6 +34,7 @@
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
 #include "platform/startup.h"
+#include "platform/watch_window.h"
 
 namespace {
 constexpr double kUpdatesPerSecond = 60;
@@ -354,6 +355,15 @@ int RunWindowed(const Options& o) {
             return 1;
         }
         kept.AfterFrame(frame, rt, report);
+        if (std::string watch; kept.TakeWatch(watch)) {
+            WatchDevices devices{win.get(), sdl.get(), &sdlWindow, &gfx, &loader};
+            if (WatchInWindow(watch, o, devices, error)) rt.quit = true;
+            if (!error.empty()) rt.Tell(error);
+            error.clear();
+            // Keys held when the watching began were let go meanwhile.
+            rt.input.SetFocus(false);
+            rt.input.SetFocus(sdlWindow.HasFocus());
+        }
         // Textures are made after the frame is shown, not before it.
         if (!loader.BetweenFrames(rt, error)) {
             TellPlayer(error);
