@@ -285,6 +285,7 @@ public:
         } else if (g.win && VictoryButtonsUp(g)) {
             DrawWatchButton(g, std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0));
         }
+        if (g.win) DrawSplitTable(g, std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0));
         DrawOverlayFocus(g);
         if (paused) DrawPauseSettingsScreen(g);
     }
