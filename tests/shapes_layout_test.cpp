@@ -9,6 +9,7 @@
 
 #include "core/picture_fit.h"
 #include "core/vk.h"
+#include "debug/match_clock.h"
 #include "fx/effects.h"
 #include "match/screens/overlays.h"
 #include "match/waves.h"
@@ -568,6 +569,31 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     const Point rp = Middle(resume);
     t.Click(rp.x, rp.y - 13);
     EXPECT_FALSE(Globals::Set(t.s.rt.g.pause)) << "RESUME is drawn at " << Show(resume);
+}
+
+TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
+    ShapeGame t(GetParam(), false);
+    t.s.rt.settings.timer = true;
+    t.Joust();
+    oGame* g = t.s.GameObj();
+    g->teamsbeaten = 1;  // a team beaten: its split under the time
+    t.s.Step();
+    ShapeRecorder& r = t.rec;
+    const SpeedTimer& timer = g->speedtimer;
+    ASSERT_EQ(timer.splits.size(), 1u);
+    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(timer.frames))},
+                                        {"split", r.OfText("TEAM 1  " + ClockText(timer.splits[0]))},
+                                        {"team dots", r.Of(SPR(sGUIWaves))}};
+    const std::vector<Box> rows = r.All(SPR(sGUIBlackbar));
+    ASSERT_FALSE(rows.empty());
+    t.AllInside(parts);
+    for (size_t i = 0; i < rows.size(); ++i) parts["row " + std::to_string(i)] = rows[i];
+    // The rows may touch one another; the timer's lines touch none of them.
+    for (const char* line : {"time", "split"})
+        for (auto& [name, box] : parts)
+            if (name != line)
+                EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
+                                                         << Show(box);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr long kFramesPerSecond = 60;
-constexpr double kTimeY = 52;        // the time's middle, under the team dots (at 20)
-constexpr double kSplitY = 76;       // the last split's line under it
+constexpr double kTimeY = 57;        // the time's middle, under the team dots (their bar ends at 40)
+constexpr double kSplitY = 82;       // the last split's line under it
 constexpr long kSplitShown = 4 * 60; // frames the last split stays under the time
 constexpr double kTableX = 24, kTableY = 110, kTableLine = 24;
 constexpr Color kAhead{120, 230, 140}, kBehind{255, 120, 110}, kPlain{255, 243, 214};
