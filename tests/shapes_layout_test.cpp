@@ -590,10 +590,11 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
     for (size_t i = 0; i < rows.size(); ++i) parts["row " + std::to_string(i)] = rows[i];
     // The rows may touch one another; the timer's lines touch none of them.
     for (const char* line : {"time", "split"})
-        for (auto& [name, box] : parts)
-            if (name != line)
-                EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
-                                                         << Show(box);
+        for (auto& [name, box] : parts) {
+            if (name == line) continue;
+            EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
+                                                     << Show(box);
+        }
 }
 
 namespace {

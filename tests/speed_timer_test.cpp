@@ -74,7 +74,9 @@ TEST(SpeedTimer, ShownOnlyWithTheSettingAndItsTableOnTheVictory) {
         ASSERT_EQ(g->speedtimer.frames, 60);
         const auto* text = rec.FindText(shown);
         EXPECT_EQ(text != nullptr, on);
-        if (text) EXPECT_LT(text->y, s.rt.world.screenH / 4) << "at the top of the screen";
+        if (text) {
+            EXPECT_LT(text->y, s.rt.world.screenH / 4) << "at the top of the screen";
+        }
         s.rt.gfx = &s.gfx;
         Win(*g);
         for (int i = 0; i < 3000 && !VictoryButtonsUp(*g); ++i) s.Step();

@@ -1,13 +1,9 @@
 #include "debug/match_clock.h"
 
-#include <cstdio>
-
 #include "core/match_state.h"
 #include "core/runtime.h"
 
 namespace {
-constexpr long kFramesPerSecond = 60;
-
 int PlayerOneSkin(const Runtime& rt) { return int(rt.g.lastskin1); }
 }  // namespace
 
@@ -53,14 +49,6 @@ void MatchClock::FrameDone(long frame, const Runtime& rt) {
 const MatchTime* MatchClock::Running() const {
     if (!inJoust_ || matches_.empty() || matches_.back().result != MatchTime::Result::Unfinished) return nullptr;
     return &matches_.back();
-}
-
-std::string ClockText(long frames) {
-    if (frames < 0) frames = 0;
-    const long hundredths = frames * 100 / kFramesPerSecond;
-    char text[48];
-    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
-    return text;
 }
 
 const char* ResultName(MatchTime::Result r) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "core/joust_time.h"
+
 struct Runtime;
 struct MatchState;
 
@@ -39,8 +41,6 @@ private:
     int closed_ = 0;
 };
 
-// "m:ss.cc" (minutes, seconds and hundredths) of a number of frames.
-std::string ClockText(long frames);
 // "won", "lost" or "unfinished".
 const char* ResultName(MatchTime::Result r);
 // One line that tells a match's result and time, e.g.

@@ -1,28 +1,20 @@
 #include "match/speed_timer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "core/joust_time.h"
 #include "core/runtime.h"
 #include "match/game.h"
 
 namespace {
-constexpr long kFramesPerSecond = 60;
 constexpr double kTimeY = 57;        // the time's middle, under the team dots (their bar ends at 40)
 constexpr double kSplitY = 82;       // the last split's line under it
 constexpr long kSplitShown = 4 * 60; // frames the last split stays under the time
 constexpr double kTableX = 24, kTableY = 110, kTableLine = 24;
 constexpr Color kAhead{120, 230, 140}, kBehind{255, 120, 110}, kPlain{255, 243, 214};
 
-std::string Clock(long frames) {
-    const long h = std::max(0L, frames) * 100 / kFramesPerSecond;
-    char t[48];
-    std::snprintf(t, sizeof t, "%ld:%02ld.%02ld", h / 6000, h / 100 % 60, h % 100);
-    return t;
-}
-
-std::string Difference(long d) { return (d < 0 ? "-" : "+") + Clock(d < 0 ? -d : d); }
+std::string Difference(long d) { return (d < 0 ? "-" : "+") + ClockText(d < 0 ? -d : d); }
 
 void TakeSplit(oGame& g, SpeedTimer& t) {
     std::vector<long>& best = g.rt->bestSplits[size_t(std::clamp(t.skin, 0, kBestSplitSkins - 1))];
@@ -64,10 +56,10 @@ void DrawSpeedTimer(oGame& g) {
     if (!r.settings.timer || !g.started || g.win || !r.gfx->Active()) return;
     const SpeedTimer& t = g.speedtimer;
     const double xc = r.world.screenW / 2, a = std::max(g.drawguialpha, 0.0);
-    r.gfx->Text(xc, kTimeY, Clock(t.frames), Line(Font::Normal, HAlign::Center, kPlain, a));
+    r.gfx->Text(xc, kTimeY, ClockText(t.frames), Line(Font::Normal, HAlign::Center, kPlain, a));
     if (t.splits.empty() || t.frames - t.splits.back() > kSplitShown) return;
     const size_t i = t.splits.size() - 1;
-    std::string line = "TEAM " + std::to_string(i + 1) + "  " + Clock(t.splits[i]);
+    std::string line = "TEAM " + std::to_string(i + 1) + "  " + ClockText(t.splits[i]);
     Color c = kPlain;
     if (t.hadBest[i]) {
         line += "  " + Difference(t.againstBest[i]);
@@ -80,9 +72,9 @@ void DrawSplitTable(oGame& g, double alpha) {
     Runtime& r = *g.rt;
     if (!r.settings.timer || !r.gfx->Active()) return;
     const SpeedTimer& t = g.speedtimer;
-    r.gfx->Text(kTableX, kTableY, "SPLITS  " + Clock(t.frames), Line(Font::Normal, HAlign::Left, kPlain, alpha));
+    r.gfx->Text(kTableX, kTableY, "SPLITS  " + ClockText(t.frames), Line(Font::Normal, HAlign::Left, kPlain, alpha));
     for (size_t i = 0; i < t.splits.size(); ++i) {
-        std::string line = std::to_string(i + 1) + ".  " + Clock(t.splits[i]);
+        std::string line = std::to_string(i + 1) + ".  " + ClockText(t.splits[i]);
         Color c = kPlain;
         if (t.hadBest[i]) {
             line += "  " + Difference(t.againstBest[i]);

@@ -108,9 +108,10 @@ TEST(ReplayShelf, TheNewestTenStayAndTheKeptAndOthersFilesAreNeverRemoved) {
     EXPECT_EQ(list[11].name, "000001-won-9m00.00s.kept.replay");
     EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const ShelvedReplay& r) { return !r.kept; }), 10);
     EXPECT_EQ(Slurp(d / "000001-won-9m00.00s.kept.replay"), "first victory");
-    for (const std::string& n : Names(d))
-        if (n != "000003-won-1m00.00s.replay.bak")
-            EXPECT_EQ(n.find(".replay."), std::string::npos) << "left over: " << n;
+    for (const std::string& n : Names(d)) {
+        if (n == "000003-won-1m00.00s.replay.bak") continue;
+        EXPECT_EQ(n.find(".replay."), std::string::npos) << "left over: " << n;
+    }
 }
 
 TEST(ReplayShelf, AWriteThatFailsIsOneLineUntilAWriteSucceedsAgain) {

@@ -1,12 +1,10 @@
 #include "match/screens/watch_button.h"
 
 #include "core/runtime.h"
-#include "core/sprites.h"
 #include "match/game.h"
 #include "match/screens/pause_settings.h"
 
 namespace {
-constexpr double kShieldScale = 0.5;  // of the overlay buttons' shield, as the pause's TITLE
 constexpr double kFromRight = 95;     // its middle, from the screen's right edge
 constexpr double kFromTop = 0.25;     // its middle, as a share of the screen's height
 constexpr const char* kId = "watch";
@@ -23,18 +21,4 @@ bool WatchButton(oGame& g, const MenuEvent& ev) {
     return true;
 }
 
-void DrawWatchButton(oGame& g, double alpha) {
-    Runtime& r = *g.rt;
-    const Point c = ShieldAt(g);
-    DrawParams p;
-    p.xscale = p.yscale = kShieldScale;
-    p.alpha = alpha;
-    r.gfx->Sprite(SPR(sGUIPauseButton), g.watchlit ? 1 : 0, c.x, c.y, p);
-    TextParams t;
-    t.font = Font::Normal;
-    t.halign = HAlign::Center;
-    t.valign = VAlign::Middle;
-    t.shadow = true;
-    t.alpha = alpha;
-    r.gfx->Text(c.x, c.y, "WATCH", t);
-}
+void DrawWatchButton(oGame& g, double alpha) { DrawWordShield(g, ShieldAt(g), g.watchlit, "WATCH", alpha); }
