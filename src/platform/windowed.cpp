@@ -360,6 +360,8 @@ int RunWindowed(const Options& o) {
             if (WatchInWindow(watch, o, devices, error)) rt.quit = true;
             if (!error.empty()) rt.Tell(error);
             error.clear();
+            // The replay's settings may have set the window's vsync.
+            sdlWindow.SetVsync(rt.settings.vsync);
             // Keys held when the watching began were let go meanwhile.
             rt.input.SetFocus(false);
             rt.input.SetFocus(sdlWindow.HasFocus());
