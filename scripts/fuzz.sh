@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGETS=(save_reader script_parser replay_parser settings_reader sound_definition sprite_manifest raster_cache_entry
-  command_line)
+  command_line best_splits)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options]" >&2
   echo "targets: ${TARGETS[*]}" >&2

@@ -3,12 +3,18 @@
 // drawn only with the Timer setting.
 #include <gtest/gtest.h>
 
+#include "match/best_splits.h"
 #include "match/game.h"
 #include "match/victory.h"
 #include "recording_renderer.h"
 #include "sim.h"
 
 namespace {
+struct Told final : MessageSink {
+    std::vector<std::string> lines;
+    void Tell(const std::string& line) override { lines.push_back(line); }
+};
+
 oGame* Joust(Sim& s) {
     s.Enter();
     s.Step(3);
@@ -87,5 +93,80 @@ TEST(SpeedTimer, ShownOnlyWithTheSettingAndItsTableOnTheVictory) {
         EXPECT_EQ(table.FindText("1.  0:01.00") != nullptr, on);
         EXPECT_EQ(table.FindText(shown), nullptr) << "the time at the top gives way to the victory's title";
         s.rt.gfx = &s.gfx;
+    }
+}
+
+TEST(SpeedTimer, BestSplitsFileIsReadStrictly) {
+    const struct {
+        const char* text;
+        const char* why;  // empty: read
+    } cases[] = {
+        {R"({"splits": {}})", ""},
+        {R"({"splits": {"0": [2187, 6059], "15": [1]}})", ""},
+        {R"({"splits": {"0": [5, 5]}})", ""},
+        {"", "not valid JSON"},
+        {R"([1, 2])", "is not an object with \"splits\" alone"},
+        {R"({"splits": {}, "more": 1})", "alone"},
+        {R"({"splits": {"16": [1]}})", "\"16\" is not a roster number from 0 to 15"},
+        {R"({"splits": {"01": [1]}})", "\"01\" is not a roster number"},
+        {R"({"splits": {"-1": [1]}})", "\"-1\" is not a roster number"},
+        {R"({"splits": {"0": []}})", "0 is not a list of 1 to 10 times"},
+        {R"({"splits": {"0": [1,2,3,4,5,6,7,8,9,10,11]}})", "not a list of 1 to 10 times"},
+        {R"({"splits": {"0": [10, 9]}})", "0: 9 is not a time in frames after the one before it"},
+        {R"({"splits": {"0": [1.5]}})", "0: 1.5 is not a time"},
+        {R"({"splits": {"0": [-1]}})", "0: -1 is not a time"},
+        {R"({"splits": {"0": [2147483648]}})", "0: 2147483648 is not a time"},
+        {R"({"splits": {"0": ["1"]}})", "is not a time"},
+    };
+    for (const auto& c : cases) {
+        BestSplits best{};
+        std::string error;
+        const bool ok = ParseBestSplits(c.text, best, error);
+        EXPECT_EQ(ok, std::string(c.why).empty()) << c.text << ": " << error;
+        if (ok) {
+            BestSplits again{};
+            EXPECT_TRUE(ParseBestSplits(FormatBestSplits(best), again, error)) << error;
+            EXPECT_EQ(again, best);
+        } else {
+            EXPECT_EQ(error.rfind("splits.json: ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.why), std::string::npos) << c.text << ": " << error;
+        }
+    }
+}
+
+TEST(SpeedTimer, TheBestSplitsAreReadAtTheJoustAndWrittenWhenOneIsBeaten) {
+    {
+        Sim s(false);
+        ASSERT_TRUE(s.files.Write(kSplitsFile, R"({"splits": {"0": [100000, 200000]}})"));
+        oGame* g = Joust(s);
+        ASSERT_EQ(g->speedtimer.skin, 0);
+        s.Step(10);
+        g->teamsbeaten = 1;
+        s.Step();
+        EXPECT_TRUE(g->speedtimer.hadBest[0]);
+        EXPECT_LT(g->speedtimer.againstBest[0], 0);
+        BestSplits best{};
+        std::string error;
+        ASSERT_TRUE(ParseBestSplits(s.files.Read(kSplitsFile).text, best, error)) << error;
+        EXPECT_EQ(best[0], (std::vector<long>{g->speedtimer.splits[0], 200000}));
+    }
+    {
+        Sim s(false);
+        const std::string damaged = R"({"splits": {"0": [3, 2]}})";
+        ASSERT_TRUE(s.files.Write(kSplitsFile, damaged));
+        Told told;
+        s.rt.messages = &told;
+        oGame* g = Joust(s);
+        s.Step(10);
+        g->teamsbeaten = 1;
+        s.Step();
+        g->teamsbeaten = 2;
+        s.Step();
+        EXPECT_FALSE(g->speedtimer.hadBest[0]);
+        EXPECT_EQ(s.files.Read(kSplitsFile).text, damaged) << "a damaged file is not written over";
+        ASSERT_EQ(told.lines.size(), 1u);
+        EXPECT_EQ(told.lines[0], "splits.json: 0: 2 is not a time in frames after the one before it; the best splits "
+                                 "are kept for this run only");
+        s.rt.messages = nullptr;
     }
 }

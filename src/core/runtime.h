@@ -82,6 +82,8 @@ struct Runtime {
     bool watchAsked = false;
     // The speedrun timer's best splits of this run, by player 1's character.
     std::array<std::vector<long>, kBestSplitSkins> bestSplits;
+    bool bestSplitsRead = false;  // splits.json read (once a run)
+    bool bestSplitsKept = true;   // false: the file was damaged, never written over
     bool keepWindowed = false;  // the match does not switch to full screen
     // The maker's web pages, settings of the build (an empty address opens nothing).
     struct Urls {

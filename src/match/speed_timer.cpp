@@ -5,6 +5,7 @@
 
 #include "core/joust_time.h"
 #include "core/runtime.h"
+#include "match/best_splits.h"
 #include "match/game.h"
 
 namespace {
@@ -16,15 +17,18 @@ constexpr Color kAhead{120, 230, 140}, kBehind{255, 120, 110}, kPlain{255, 243, 
 
 std::string Difference(long d) { return (d < 0 ? "-" : "+") + ClockText(d < 0 ? -d : d); }
 
-void TakeSplit(oGame& g, SpeedTimer& t) {
+// True when the split is a new best.
+bool TakeSplit(oGame& g, SpeedTimer& t) {
     std::vector<long>& best = g.rt->bestSplits[size_t(std::clamp(t.skin, 0, kBestSplitSkins - 1))];
     const size_t i = t.splits.size();
     t.splits.push_back(t.frames);
     const bool had = i < best.size();
     t.hadBest.push_back(had);
     t.againstBest.push_back(had ? t.frames - best[i] : 0);
-    if (!had) best.push_back(t.frames);
-    else best[i] = std::min(best[i], t.frames);
+    if (had && best[i] <= t.frames) return false;
+    if (had) best[i] = t.frames;
+    else best.push_back(t.frames);
+    return true;
 }
 
 TextParams Line(Font f, HAlign h, Color c, double alpha) {
@@ -42,10 +46,15 @@ TextParams Line(Font f, HAlign h, Color c, double alpha) {
 void SpeedTimerStep(oGame& g) {
     SpeedTimer& t = g.speedtimer;
     if (!g.started) return;
-    if (t.skin < 0) t.skin = g.rt->g.lastskin1;
+    if (t.skin < 0) {
+        t.skin = g.rt->g.lastskin1;
+        LoadBestSplits(*g.rt);
+    }
     // The victory beats the last team, which the count of teams never shows.
     const size_t due = size_t(std::max(0, g.teamsbeaten)) + (g.win ? 1 : 0);
-    while (t.splits.size() < due) TakeSplit(g, t);
+    bool better = false;
+    while (t.splits.size() < due) better = TakeSplit(g, t) || better;
+    if (better) SaveBestSplits(*g.rt);
     if (g.win || g.lost || Globals::Set(g.rt->g.pause)) return;
     ++t.frames;
 }

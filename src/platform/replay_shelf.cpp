@@ -55,6 +55,7 @@ bool ParseReplayName(const std::string& name, ShelvedReplay& out) {
     const size_t dash = rest.find('-');
     if (dash == std::string::npos || dash < kNumberDigits || dash > kMaxNumberDigits || !Digits(rest, 0, dash))
         return false;
+    if (dash > kNumberDigits && rest[0] == '0') return false;  // six digits, or more with no leading zero
     r.number = std::stol(rest.substr(0, dash));
     const size_t dash2 = rest.find('-', dash + 1);
     if (dash2 == std::string::npos) return false;

@@ -44,6 +44,7 @@ TEST(ReplayShelf, NamesAreReadStrictly) {
         {"000001-lost-0m03.00s.kept.replay", true, 1, 300, true},
         {"1234567-unfinished-0m00.00s.replay", true, 1234567, 0, false},
         {"00012-won-10m57.45s.replay", false, 0, 0, false},      // too few digits
+        {"0000012-won-10m57.45s.replay", false, 0, 0, false},    // a seventh digit, a leading zero
         {"000012-won-10m60.00s.replay", false, 0, 0, false},     // 60 seconds
         {"000012-won-010m57.45s.replay", false, 0, 0, false},    // a leading zero
         {"000012-drawn-1m00.00s.replay", false, 0, 0, false},    // no such result
