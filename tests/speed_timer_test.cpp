@@ -138,6 +138,7 @@ TEST(SpeedTimer, TheBestSplitsAreReadAtTheJoustAndWrittenWhenOneIsBeaten) {
     {
         Sim s(false);
         ASSERT_TRUE(s.files.Write(kSplitsFile, R"({"splits": {"0": [100000, 200000]}})"));
+        s.rt.settings.timer = true;
         oGame* g = Joust(s);
         ASSERT_EQ(g->speedtimer.skin, 0);
         s.Step(10);
@@ -151,9 +152,19 @@ TEST(SpeedTimer, TheBestSplitsAreReadAtTheJoustAndWrittenWhenOneIsBeaten) {
         EXPECT_EQ(best[0], (std::vector<long>{g->speedtimer.splits[0], 200000}));
     }
     {
+        Sim s(false);  // the timer off: the bests are the run's, no file made
+        oGame* g = Joust(s);
+        s.Step(10);
+        g->teamsbeaten = 1;
+        s.Step();
+        EXPECT_EQ(s.rt.bestSplits[0].size(), 1u);
+        EXPECT_TRUE(s.files.Read(kSplitsFile).Missing());
+    }
+    {
         Sim s(false);
         const std::string damaged = R"({"splits": {"0": [3, 2]}})";
         ASSERT_TRUE(s.files.Write(kSplitsFile, damaged));
+        s.rt.settings.timer = true;
         Told told;
         s.rt.messages = &told;
         oGame* g = Joust(s);

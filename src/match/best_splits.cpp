@@ -59,7 +59,8 @@ void LoadBestSplits(Runtime& rt) {
 }
 
 void SaveBestSplits(Runtime& rt) {
-    if (!rt.bestSplitsKept || !rt.files->Claim().empty()) return;
+    // A player who never turned the timer on finds no file of it in the folder.
+    if (!rt.settings.timer || !rt.bestSplitsKept || !rt.files->Claim().empty()) return;
     const std::string text = FormatBestSplits(rt.bestSplits);
     if (!rt.files->WriteLater(kSplitsFile, text)) rt.files->Write(kSplitsFile, text);
 }

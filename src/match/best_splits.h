@@ -20,5 +20,6 @@ std::string FormatBestSplits(const BestSplits& best);
 // yet; a damaged or unreadable one is said in one line and never written
 // over this run (the bests are then kept in memory only).
 void LoadBestSplits(Runtime& rt);
-// After a match whose splits changed a best: written behind the game.
+// After a split that beat a best: written behind the game, with the Timer
+// setting on (without it the bests are kept in memory only).
 void SaveBestSplits(Runtime& rt);
