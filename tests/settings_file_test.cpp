@@ -187,6 +187,7 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"bot_partners\": 1.0}", "bot_partners: 1.0"},
         {"{\"bot_partners\": 18446744073709551615}", "bot_partners"},
         {"{\"joust_each_other\": 1}", "joust_each_other: 1 is not true or false"},
+        {"{\"timer\": \"on\"}", "timer: \"on\" is not true or false"},
         {"{\"sound\": \"Mono\"}", "sound: \"Mono\" is not \"stereo\" or \"mono\""},
         {"{\"sound\": false}", "sound: false"},
         {"{\"bindings\": [\"A\"]}", "bindings: [\"A\"] is not an object"},

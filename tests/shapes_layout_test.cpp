@@ -9,6 +9,7 @@
 
 #include "core/picture_fit.h"
 #include "core/vk.h"
+#include "debug/match_clock.h"
 #include "fx/effects.h"
 #include "match/screens/overlays.h"
 #include "match/waves.h"
@@ -757,6 +758,43 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
     EXPECT_FALSE(Globals::Set(t.s.rt.g.pause)) << "RESUME is drawn at " << Show(resume);
 }
 
+TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
+    ShapeGame t(GetParam(), false);
+    t.s.rt.settings.timer = true;
+    t.Joust();
+    oGame* g = t.s.GameObj();
+    g->teamsbeaten = 1;  // a team beaten: its split under the time
+    t.s.Step();
+    ShapeRecorder& r = t.rec;
+    const SpeedTimer& timer = g->speedtimer;
+    ASSERT_EQ(timer.splits.size(), 1u);
+    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(timer.frames))},
+                                        {"split", r.OfText("TEAM 1  " + ClockText(timer.splits[0]))},
+                                        {"team dots", r.Of(SPR(sGUIWaves))}};
+    const std::vector<Box> rows = r.All(SPR(sGUIBlackbar));
+    ASSERT_FALSE(rows.empty());
+    t.AllInside(parts);
+    for (size_t i = 0; i < rows.size(); ++i) parts["row " + std::to_string(i)] = rows[i];
+    // The rows may touch one another; the timer's lines touch none of them.
+    for (const char* line : {"time", "split"})
+        for (auto& [name, box] : parts) {
+            if (name == line) continue;
+            EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
+                                                     << Show(box);
+        }
+}
+
+namespace {
+// WATCH's shield, half the size of the overlay buttons': taken out of the list.
+Box TakeSmallest(std::vector<Box>& boxes) {
+    auto it = std::min_element(boxes.begin(), boxes.end(),
+                               [](const Box& a, const Box& b) { return (a.r - a.l) < (b.r - b.l); });
+    Box b = *it;
+    boxes.erase(it);
+    return b;
+}
+}  // namespace
+
 TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
     {
         ShapeGame t(GetParam(), false);
@@ -770,13 +808,14 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         ShapeRecorder& r = t.rec;
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-        ASSERT_EQ(buttons.size(), 2u);
+        ASSERT_EQ(buttons.size(), 3u);
+        const Box watch = TakeSmallest(buttons);
         Box lower{};
         for (const Box& b : r.All(SPR(sGUINewTeam)))
             if (b.t > t.H() / 2) lower = b;
         std::map<std::string, Box> parts = {{"choose", buttons[0]}, {"same", buttons[1]},
                                             {"YOU LOST", r.OfText("YOU LOST")}, {"the taunt's band", lower},
-                                            {"the counts' panel", StatsPanelBox(*g, r)}};
+                                            {"the counts' panel", StatsPanelBox(*g, r)}, {"WATCH", watch}};
         t.AllInside(parts);
         t.Apart(parts);
         PanelHolds(r, parts["the counts' panel"]);
@@ -791,10 +830,11 @@ TEST_P(EveryShape, TheDefeatAndTheVictoryShowTheirButtonsWholeAndApart) {
         ShapeRecorder& r = t.rec;
         std::vector<Box> buttons = r.All(SPR(sGUIPauseButton), 0);
         for (const Box& b : r.All(SPR(sGUIPauseButton), 1)) buttons.push_back(b);
-        ASSERT_EQ(buttons.size(), 2u) << "no store page in a build that names none";
+        ASSERT_EQ(buttons.size(), 3u) << "no store page in a build that names none";
+        const Box watch = TakeSmallest(buttons);
         std::map<std::string, Box> parts = {{"title", r.Of(SPR(sGUIYouWin))},
                                             {"the closing text", ClosingTextColumn(t, *g)},
-                                            {"the counts' panel", StatsPanelBox(*g, r)}};
+                                            {"the counts' panel", StatsPanelBox(*g, r)}, {"WATCH", watch}};
         for (size_t i = 0; i < buttons.size(); ++i) parts["button " + std::to_string(i)] = buttons[i];
         t.AllInside(parts);
         t.Apart(parts);

@@ -168,13 +168,16 @@ TEST(WaysBack, LinksWithoutAnAddressAreNotThereAndTakeNoFocus) {
             const auto& list = s.GameObj()->focus.Controls();
             EXPECT_EQ(HasControl(list, "store_page"), !c.store.empty());
             ASSERT_GE(list.size(), 2u);
+            EXPECT_EQ(list.back().id, "watch") << "WATCH follows the buttons";
             if (c.store.empty()) {
-                ASSERT_EQ(list.size(), 2u);
+                ASSERT_EQ(list.size(), 3u);
                 const double mid = s.rt.world.screenW / 2;
                 EXPECT_DOUBLE_EQ((list[0].hit.x + list[1].hit.x + list[1].hit.w) / 2, mid) << "the pair stays centred";
                 Tap(s, vk::Right);
                 Tap(s, vk::Right);
-                EXPECT_EQ(s.rt.menuFocus.control, "same_characters") << "nothing beyond the second button";
+                EXPECT_EQ(s.rt.menuFocus.control, "watch") << "no store page between the pair and WATCH";
+                Tap(s, vk::Right);
+                EXPECT_EQ(s.rt.menuFocus.control, "watch") << "nothing beyond WATCH";
             }
         }
     }

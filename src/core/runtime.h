@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@
 
 // Everything one run of the game shares: globals, the world of objects,
 // input, the output devices and the two random sources.
+// Characters whose best splits a run keeps.
+constexpr int kBestSplitSkins = 16;
+
 struct Runtime {
     Globals g;
     Settings settings;  // the player's, from settings.json
@@ -82,6 +86,13 @@ struct Runtime {
     // the frame function then draws into `unseen` and the audio starts no sound.
     bool resimulating = false;
     UnseenRenderer unseen;
+    // The player asked to watch the match just over again (the defeat's or
+    // the victory's WATCH); the run's loop takes the request after the frame.
+    bool watchAsked = false;
+    // The speedrun timer's best splits of this run, by player 1's character.
+    std::array<std::vector<long>, kBestSplitSkins> bestSplits;
+    bool bestSplitsRead = false;  // splits.json read (once a run)
+    bool bestSplitsKept = true;   // false: the file was damaged, never written over
     bool keepWindowed = false;  // the match does not switch to full screen
     // The maker's web pages, settings of the build (an empty address opens nothing).
     struct Urls {

@@ -41,6 +41,7 @@ struct Settings {
     TouchKeys touchKeys = TouchKeys::Auto;
     bool fullscreen = true;  // the match's switch to full screen applies it
     bool vsync = true;
+    bool timer = false;  // the time in the joust shown at the top, with its splits
     bool stereo = true;  // false: every sound in the middle (one ear, one speaker)
     // Each keyboard slot's keys (slot n is player n's), and each player's pad buttons.
     std::array<KeySlot, kKeySlots> bindings = DefaultSlots();

@@ -279,7 +279,7 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
             return bad("sound", *it, "is not \"stereo\" or \"mono\"");
     }
     const std::pair<const char*, bool*> flags[] = {
-        {"reduced_flashing", &s.reducedFlashing}, {"fullscreen", &s.fullscreen}, {"vsync", &s.vsync}};
+        {"reduced_flashing", &s.reducedFlashing}, {"fullscreen", &s.fullscreen}, {"vsync", &s.vsync}, {"timer", &s.timer}};
     for (auto [key, dst] : flags) {
         auto it = j.find(key);
         if (it == j.end()) continue;
@@ -347,6 +347,8 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     j["sound"] = SoundOutputName(s.stereo);
     // The co-op choices only once made: a file of one player stays as it was.
     if (s.botPartners != 0 || j.contains("bot_partners")) j["bot_partners"] = s.botPartners;
+    // The timer only once turned on, like the co-op choices.
+    if (s.timer || j.contains("timer")) j["timer"] = s.timer;
     if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;
     if (s.partnerCharacters != Settings{}.partnerCharacters || j.contains("partner_characters"))
         j["partner_characters"] = s.partnerCharacters;

@@ -66,7 +66,8 @@ void oGame::Create() {
     confettimer = 0;
     startjoustimg = backimg = instructionsimg = diff1img = diff2img = diff3img = 0;
     pauseimg1 = pauseimg2 = pauseimg3 = 0;
-    pausetitlelit = false;
+    pausetitlelit = watchlit = false;
+    speedtimer = {};
     checkplayerunlocks = false;
     // The title's music and sounds end here.
     r.audio->StopAll();
@@ -163,6 +164,7 @@ void oGame::AfterUpdate() {
     // After every update, so that a victory won by a later object's update
     // still counts this frame.
     if (win) VictoryStep(*this);
+    SpeedTimerStep(*this);
 }
 
 void oGame::Update() {

@@ -8,6 +8,7 @@
 #include "match/match_stats.h"
 #include "match/menu_focus.h"
 #include "match/screen.h"
+#include "match/speed_timer.h"
 #include "roster/part_images.h"
 
 // The match controller of the arena room: the select phase, the joust, pause,
@@ -24,6 +25,8 @@ struct oGame : Object, MatchState {
     bool joustotherimg = false;   // the joust-each-other control under the pointer or the focus
     int pauseimg1 = 0, pauseimg2 = 0, pauseimg3 = 0;
     bool pausetitlelit = false;  // the pause's way to the title: lit under the pointer or the focus
+    bool watchlit = false;
+    SpeedTimer speedtimer;       // the defeat's and victory's WATCH: lit under the pointer or the focus
     double timerwin0 = 90, timerwin = 160, timerwin2 = 160, timerwin3 = 460;
     int textwincount = 0;
     std::string textwin = "error";

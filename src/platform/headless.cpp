@@ -18,6 +18,7 @@
 #include "debug/script.h"
 #include "debug/trace.h"
 #include "platform/data_dir.h"
+#include "platform/kept_matches.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
 #include "platform/sdl_module.h"
@@ -34,8 +35,9 @@ int RunHeadless(const Options& o) {
     window.displayW = o.displayW;
     window.displayH = o.displayH;
     std::unique_ptr<FileStore> files;
+    const DataFolder data = ChooseDataFolder(o.dataDir, true);
     if (!o.replay.empty()) files = ReplayStore(o.replayed);
-    else files = OpenDataFolder(ChooseDataFolder(o.dataDir, true));
+    else files = OpenDataFolder(data);
     rt.audio = &audio;
     rt.gfx = &nullGfx;
     rt.window = &window;
@@ -83,6 +85,8 @@ int RunHeadless(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    KeptMatches kept;
+    kept.Start(o, rt, data.dir);
     rt.world.EnterRoom(o.room);
     long f = 0;
     for (; f < o.frames && !rt.quit; ++f) {
@@ -115,6 +119,7 @@ int RunHeadless(const Options& o) {
                 }
             rt.gfx = &nullGfx;
         }
+        kept.AfterFrame(f, rt, report);
         if (trace) *trace << TraceLine(rt, report) << '\n';
         if (!tapes.AfterFrame(f, rt, report, error)) {
             std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
@@ -130,6 +135,7 @@ int RunHeadless(const Options& o) {
         if (failed) return 1;
     }
     SaveSettingsIfChanged(rt);
+    kept.End(rt);
     FinishWrites(rt, files);
     if (trace && !trace->flush()) {
         std::fprintf(stderr, "tiltfeather: cannot write the trace %s\n", o.trace.c_str());
@@ -139,7 +145,7 @@ int RunHeadless(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
-    if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), f);
+    if (o.verify) std::fputs(tapes.VerifiedText(f).c_str(), stdout);
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.
         for (int i = 0; i < Sprites().Count(); ++i)

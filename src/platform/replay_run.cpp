@@ -14,7 +14,7 @@ constexpr size_t kMaxReplayBytes = 64u << 20;
 
 // The files of the data folder that change the run: the save file and those
 // beside it (its backup, the damaged copies kept), as this run finds them.
-void CaptureStore(FileStore& files, ReplayFile& start) {
+void CaptureStore(FileStore& files, ReplayFile& start, bool claim) {
     std::vector<std::string> names = files.Names(kSaveFile);
     if (std::find(names.begin(), names.end(), kSaveFile) == names.end()) names.push_back(kSaveFile);
     std::sort(names.begin(), names.end());
@@ -23,7 +23,7 @@ void CaptureStore(FileStore& files, ReplayFile& start) {
         if (f.Ok()) start.files.push_back({name, f.text, false, ""});
         else if (!f.Missing()) start.files.push_back({name, "", true, f.error});
     }
-    start.heldElsewhere = files.Claim();
+    if (claim) start.heldElsewhere = files.Claim();
 }
 }  // namespace
 
@@ -37,6 +37,15 @@ bool LoadReplay(Options& o, std::string& error) {
     if (!in.Ok()) return fail(in.error);
     std::string why;
     if (!ParseReplay(in.text, o.replayed, why)) return fail(why);
+    UseReplayStart(o);
+    for (auto& [frame, path] : o.screenshots)
+        if (frame >= o.frames)
+            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
+                        std::to_string(o.frames - 1));
+    return true;
+}
+
+void UseReplayStart(Options& o) {
     const ReplayFile& r = o.replayed;
     o.seed = r.seed;
     o.room = r.room;
@@ -49,11 +58,6 @@ bool LoadReplay(Options& o, std::string& error) {
     o.botPartners = r.partners;
     o.partnerSkins = r.partnerSkins;
     o.settingsFile.clear();  // the settings come with the replay's files
-    for (auto& [frame, path] : o.screenshots)
-        if (frame >= o.frames)
-            return fail("--screenshot: frame " + std::to_string(frame) + " is past the replay's last frame, " +
-                        std::to_string(o.frames - 1));
-    return true;
 }
 
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
@@ -66,13 +70,7 @@ std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r) {
     return store;
 }
 
-bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
-    o_ = &o;
-    if (!o.replay.empty()) {
-        replayer_ = std::make_unique<Replayer>(o.replayed);
-        return true;
-    }
-    if (o.record.empty()) return true;
+ReplayFile RunStart(const Options& o, Runtime& rt, bool claim) {
     ReplayFile start;
     start.seed = o.seed;
     start.room = o.room;
@@ -85,7 +83,7 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
             start.partnerSkins.push_back(o.partnerSkins[i]);
     }
     start.sets = o.sets;
-    CaptureStore(*rt.files, start);
+    CaptureStore(*rt.files, start, claim);
     // The settings the run started with (player 1's keys and the touch keys
     // change what the input means; the shake, what the view shows), whether
     // they came from the data folder or from --settings.
@@ -93,7 +91,17 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
     // The records as they stand, which the trace shows (none: no file, as before there were records).
     if (!rt.records.characters.empty())
         start.files.push_back({kStatsFile, FormatRecords(rt.records, rt.statsFile.kept), false, ""});
-    return recorder_.Open(o.record, start, error);
+    return start;
+}
+
+bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
+    o_ = &o;
+    if (!o.replay.empty()) {
+        replayer_ = std::make_unique<Replayer>(o.replayed);
+        return true;
+    }
+    if (o.record.empty()) return true;
+    return recorder_.Open(o.record, RunStart(o, rt), error);
 }
 
 void RunTapes::BeforeFrame(long frame, Runtime& rt) {
@@ -102,6 +110,7 @@ void RunTapes::BeforeFrame(long frame, Runtime& rt) {
 
 bool RunTapes::AfterFrame(long frame, Runtime& rt, const FrameReport& report, std::string& error) {
     recorder_.FrameDone(rt, report);
+    clock_.FrameDone(frame, rt);
     if (!replayer_ || !o_->verify) return true;
     std::string why;
     if (replayer_->Check(frame, rt, report, why)) return true;
@@ -116,4 +125,13 @@ bool RunTapes::End(long framesRun, Runtime& rt, std::string& error) {
         return false;
     }
     return recorder_.Finish(rt, error);
+}
+
+std::string RunTapes::VerifiedText(long framesRun) const {
+    const std::string head = "replay " + o_->replay + ": ";
+    std::string text = head + std::to_string(framesRun) + " frames, every checkpoint as recorded\n";
+    if (clock_.Matches().empty()) return text + head + "no match reached the joust\n";
+    int n = 0;
+    for (const MatchTime& m : clock_.Matches()) text += head + "match " + std::to_string(++n) + " " + MatchLine(m) + "\n";
+    return text;
 }

@@ -4,6 +4,7 @@
 
 #include "core/frame.h"
 #include "core/platform_if.h"
+#include "debug/match_clock.h"
 #include "debug/recorder.h"
 #include "debug/replayer.h"
 #include "platform/options.h"
@@ -13,6 +14,13 @@ struct Runtime;
 // Reads the replay that --replay names and takes the run's start (seed,
 // room, --set values, display, window, frames) from it. False with a message.
 bool LoadReplay(Options& o, std::string& error);
+// The same from a replay already read into o.replayed.
+void UseReplayStart(Options& o);
+
+// How this run started, as a recording begins: its options, the display and
+// the data folder's save files and settings; with `claim`, the folder is
+// claimed here and a folder another copy holds is part of the start.
+ReplayFile RunStart(const Options& o, Runtime& rt, bool claim = true);
 
 // The files a replay's run reads: those the recording found, in memory.
 std::unique_ptr<FileStore> ReplayStore(const ReplayFile& r);
@@ -57,8 +65,12 @@ public:
     // verified replay must have run all of its frames.
     bool End(long framesRun, Runtime& rt, std::string& error);
     bool Replaying() const { return replayer_ != nullptr; }
+    // What a verified replay that ran framesRun frames prints: that every
+    // checkpoint was as recorded, then each match's result and time.
+    std::string VerifiedText(long framesRun) const;
 
 private:
+    MatchClock clock_;
     Recorder recorder_;
     std::unique_ptr<Replayer> replayer_;
     const Options* o_ = nullptr;

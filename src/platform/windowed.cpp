@@ -28,12 +28,14 @@
 #include "platform/sound_output.h"
 #include "platform/player_log.h"
 #include "platform/quit_signals.h"
+#include "platform/kept_matches.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
 #include "platform/sdl_owners.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window.h"
 #include "platform/startup.h"
+#include "platform/watch_window.h"
 
 namespace {
 constexpr double kUpdatesPerSecond = 60;
@@ -315,6 +317,8 @@ int RunWindowed(const Options& o) {
     SDL_ShowWindow(win.get());
     StartupMark("shown");
 
+    KeptMatches kept;
+    kept.Start(o, rt, replaying ? std::string() : data.dir);
     rt.world.EnterRoom(o.room);
     // The window may open without the focus; a replay has its own.
     if (!replaying) rt.input.SetFocus(sdlWindow.HasFocus());
@@ -349,6 +353,18 @@ int RunWindowed(const Options& o) {
             TellPlayer(error);
             return 1;
         }
+        kept.AfterFrame(frame, rt, report);
+        if (std::string watch; kept.TakeWatch(watch)) {
+            WatchDevices devices{win.get(), sdl.get(), &sdlWindow, &gfx, &loader};
+            if (WatchInWindow(watch, o, devices, error)) rt.quit = true;
+            if (!error.empty()) rt.Tell(error);
+            error.clear();
+            // The replay's settings may have set the window's vsync.
+            sdlWindow.SetVsync(rt.settings.vsync);
+            // Keys held when the watching began were let go meanwhile.
+            rt.input.SetFocus(false);
+            rt.input.SetFocus(sdlWindow.HasFocus());
+        }
         // Textures are made after the frame is shown, not before it.
         if (!loader.BetweenFrames(rt, error)) {
             TellPlayer(error);
@@ -365,12 +381,13 @@ int RunWindowed(const Options& o) {
     // the window's last place (a move the game made itself sends no event).
     if (!replaying) RememberPlace(sdlWindow, rt);
     SaveSettingsIfChanged(rt);
+    kept.End(rt);
     FinishWrites(rt, files);
     if (!tapes.End(frame, rt, error)) {
         TellPlayer(error);
         return 1;
     }
-    if (o.verify) std::printf("replay %s: %ld frames, every checkpoint as recorded\n", o.replay.c_str(), frame);
+    if (o.verify) std::fputs(tapes.VerifiedText(frame).c_str(), stdout);
     if (std::getenv("TF_ART_REPORT")) {
         std::fprintf(stderr, "tiltfeather: art textures: %zu bytes at the end, %zu at most\n", gfx.ArtBytes(),
                      gfx.ArtBytesPeak());

@@ -151,7 +151,10 @@ void DrawMatchDisplay(oGame& g) {
 namespace {
 class Screen final : public MatchScreen {
 public:
-    void Draw(oGame& g) override { DrawMatchDisplay(g); }
+    void Draw(oGame& g) override {
+        DrawMatchDisplay(g);
+        DrawSpeedTimer(g);
+    }
 };
 }  // namespace
 

@@ -10,12 +10,14 @@
 #include "core/text_fit.h"
 #include "match/game.h"
 #include "match/menu_focus.h"
+#include "match/victory.h"
 #include "match/screens/pause_settings.h"
 #include "match/screens/pause_title.h"
 #include "match/take_over.h"
 #include "match/screens/progress_notices.h"
 #include "match/screens/stats_panel.h"
 #include "match/victory.h"
+#include "match/screens/watch_button.h"
 #include "match/ways_out.h"
 #include "player/player.h"
 
@@ -49,10 +51,11 @@ MenuEvent OverlayFocus(oGame& g, const char* screen, std::span<const OverlayButt
     // Frame after frame the row is the one the focus holds already: it is
     // kept, not made anew (the pause's row ends with its cog, made anew).
     const std::vector<FocusControl>& held = g.focus.Controls();
-    bool unchanged = screenName != "pause" && held.size() == buttons.size();
+    bool unchanged = screenName != "pause" && held.size() == buttons.size() + 1;
     for (size_t i = 0; unchanged && i < buttons.size(); ++i)
         unchanged = held[i].id == kButtonIds[buttons[i].action] && held[i].enabled &&
                     same(held[i].hit, hit(buttons[i])) && same(held[i].look, look(buttons[i]));
+    if (unchanged) unchanged = same(held.back().hit, WatchControl(g).hit);
     if (unchanged) {
         g.focus.KeepControls();
     } else {
@@ -62,6 +65,8 @@ MenuEvent OverlayFocus(oGame& g, const char* screen, std::span<const OverlayButt
         if (screenName == "pause") {
             c.push_back(PauseCogControl(g));
             c.push_back(PauseTitleControl(g));
+        } else {
+            c.push_back(WatchControl(g));
         }
         g.focus.SetControls(std::move(c));
     }
@@ -113,6 +118,7 @@ void OverlayButtons(oGame& g) {
         }
     }
     if (paused && (PauseCog(g, ev) || PauseTitle(g, ev))) return;
+    if (!paused && WatchButton(g, ev)) return;
     // The pad's B backs out of the pause (Escape already does, as the pause key).
     if (paused && ev.back) ResumeMatch(g);
 }
@@ -281,7 +287,12 @@ public:
         if (paused) {
             DrawPauseCog(g);
             DrawPauseTitle(g);
+        } else if (g.lost) {
+            DrawWatchButton(g, 1);
+        } else if (g.win && VictoryButtonsUp(g)) {
+            DrawWatchButton(g, std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0));
         }
+        if (g.win) DrawSplitTable(g, std::clamp(1 - g.timerwin2 / 90, 0.0, 1.0));
         DrawOverlayFocus(g);
         if (paused) DrawPauseSettingsScreen(g);
     }

@@ -47,6 +47,21 @@ bool BandShieldUsed(oGame& g, const char* id, Point middle, const MenuEvent& ev,
     return true;
 }
 
+void DrawWordShield(oGame& g, Point middle, bool lit, const char* word, double alpha) {
+    Runtime& r = *g.rt;
+    DrawParams p;
+    p.xscale = p.yscale = kCogScale;
+    p.alpha = alpha;
+    r.gfx->Sprite(SPR(sGUIPauseButton), lit ? 1 : 0, middle.x, middle.y, p);
+    TextParams t;
+    t.font = Font::Normal;
+    t.halign = HAlign::Center;
+    t.valign = VAlign::Middle;
+    t.shadow = true;
+    t.alpha = alpha;
+    r.gfx->Text(middle.x, middle.y, word, t);
+}
+
 FocusControl PauseCogControl(const oGame& g) { return BandShield(kCogId, CogAt(g)); }
 
 bool PauseCog(oGame& g, const MenuEvent& ev) {

@@ -13,6 +13,8 @@ struct oGame;
 // with the hover sound when it lights) and whether it was used.
 FocusControl BandShield(const char* id, Point middle);
 bool BandShieldUsed(oGame& g, const char* id, Point middle, const MenuEvent& ev, bool& lit);
+// A small shield with a word on it (the pause's TITLE, the overlays' WATCH).
+void DrawWordShield(oGame& g, Point middle, bool lit, const char* word, double alpha);
 
 // The cog as one of the pause's focus controls ("settings").
 FocusControl PauseCogControl(const oGame& g);

@@ -7,7 +7,6 @@
 #include "match/ways_out.h"
 
 namespace {
-constexpr double kShieldScale = 0.5;  // of the pause buttons' shield, as the cog's
 constexpr double kFromLeft = 95;      // its middle, from the screen's left edge
 constexpr const char* kId = "title";
 
@@ -23,16 +22,4 @@ bool PauseTitle(oGame& g, const MenuEvent& ev) {
     return true;
 }
 
-void DrawPauseTitle(oGame& g) {
-    Runtime& r = *g.rt;
-    const Point c = ShieldAt(g);
-    DrawParams p;
-    p.xscale = p.yscale = kShieldScale;
-    r.gfx->Sprite(SPR(sGUIPauseButton), g.pausetitlelit ? 1 : 0, c.x, c.y, p);
-    TextParams t;
-    t.font = Font::Normal;
-    t.halign = HAlign::Center;
-    t.valign = VAlign::Middle;
-    t.shadow = true;
-    r.gfx->Text(c.x, c.y, "TITLE", t);
-}
+void DrawPauseTitle(oGame& g) { DrawWordShield(g, ShieldAt(g), g.pausetitlelit, "TITLE", 1); }

@@ -1,0 +1,82 @@
+#include "platform/kept_matches.h"
+
+#include <filesystem>
+
+#include "core/runtime.h"
+#include "platform/replay_run.h"
+#include "platform/write_behind.h"
+
+void KeptMatches::Start(const Options& o, Runtime& rt, const std::string& dataDir) {
+    if (dataDir.empty() || !o.replay.empty()) return;
+    // The folder is not claimed for this: a run that writes nothing leaves
+    // nothing there. A copy that finds it held keeps no replays (see Shelve).
+    tape_.Open(RunStart(o, rt, false));
+    shelf_ = std::make_unique<ReplayShelf>((std::filesystem::path(dataDir) / kReplayFolder).string());
+}
+
+void KeptMatches::Shelve(Runtime& rt, const std::string& text, const MatchTime& m) {
+    // By a match's end the game has claimed the folder (its save was read);
+    // a second copy of the game writes nothing there.
+    if (!rt.files->Claim().empty()) return;
+    shelf_->Put(text, ResultName(m.result), m.frames);
+    lastText_ = text;
+}
+
+void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report) {
+    if (rt.watchAsked) {
+        rt.watchAsked = false;
+        if (shelf_) watchWanted_ = true;
+        else rt.Log("watch: this run keeps no replays (no data folder)");
+    }
+    if (!shelf_) return;
+    tape_.FrameDone(rt, report);
+    clock_.FrameDone(frame, rt);
+    // A match over is kept at the next checkpoint, the replay then holding its end.
+    if (clock_.Closed() > shelved_ && tape_.AtCheckpoint()) {
+        const std::string text = tape_.UpToLastCheckpoint();
+        for (; shelved_ < clock_.Closed(); ++shelved_) {
+            Shelve(rt, text, clock_.Matches()[size_t(shelved_)]);
+        }
+    }
+    if (watchWanted_ && clock_.Closed() > 0 && shelved_ >= clock_.Closed()) {
+        watchWanted_ = false;
+        const MatchTime& m = clock_.Matches()[size_t(clock_.Closed() - 1)];
+        if (lastText_.empty()) {
+            rt.Log("watch: the replay of this match is not kept");
+        } else {
+            watchReady_ = true;
+            rt.Log("watch: match " + std::to_string(clock_.Closed()) + ", " + MatchLine(m) + ", kept in " +
+                   shelf_->Dir());
+        }
+    }
+    Tell(rt);
+}
+
+bool KeptMatches::TakeWatch(std::string& text) {
+    if (!watchReady_) return false;
+    watchReady_ = false;
+    text = lastText_;
+    return true;
+}
+
+void KeptMatches::End(Runtime& rt) {
+    if (!shelf_) return;
+    const int matches = int(clock_.Matches().size());
+    if (matches > shelved_) {
+        const std::string text = tape_.Finish(rt);
+        for (; shelved_ < matches; ++shelved_) {
+            Shelve(rt, text, clock_.Matches()[size_t(shelved_)]);
+        }
+    }
+    if (!shelf_->Finish(kQuitWriteWait)) {
+        rt.Tell("the replay of the last match was not written to " + shelf_->Dir() +
+                " in time; the game ends without it");
+        (void)shelf_.release();  // its writer may still be in the middle of a write
+        return;
+    }
+    Tell(rt);
+}
+
+void KeptMatches::Tell(Runtime& rt) {
+    for (const std::string& line : shelf_->TakeLines()) rt.Tell(line);
+}
