@@ -91,7 +91,9 @@ TEST(SpeedTimer, ShownOnlyWithTheSettingAndItsTableOnTheVictory) {
         s.Step();
         EXPECT_EQ(table.FindText("SPLITS  0:01.00") != nullptr, on);
         EXPECT_EQ(table.FindText("1.  0:01.00") != nullptr, on);
-        EXPECT_EQ(table.FindText(shown), nullptr) << "the time at the top gives way to the victory's title";
+        // (The counts' panel shows the match's time too, lower down.)
+        for (const auto& t : table.texts)
+            EXPECT_FALSE(t.text == shown && t.y < s.rt.world.screenH / 4) << "the time at the top gives way to the victory's title";
         s.rt.gfx = &s.gfx;
     }
 }

@@ -9,6 +9,7 @@
 #include "core/sprites.h"
 #include "core/text_fit.h"
 #include "match/game.h"
+#include "match/screens/watch_button.h"
 #include "player/player.h"
 
 namespace {
@@ -80,6 +81,17 @@ Layout Fit(const Box& area, double w, double h) {
     return L;
 }
 
+// The panel's place in a free area that the WATCH shield may stand in: the
+// area below the shield or the area left of it, whichever holds it larger
+// (below when both do as well: the panel stays in the middle).
+Layout FitBesideWatch(const oGame& g, const Box& area, double w, double h) {
+    const Box watch = WatchShieldBox(g);
+    if (!Overlap(area, watch)) return Fit(area, w, h);
+    const Layout below = Fit({area.l, std::max(area.t, watch.b + kGap), area.r, area.b}, w, h);
+    const Layout left = Fit({area.l, area.t, std::min(area.r, watch.l - kGap), area.b}, w, h);
+    return left.scale > below.scale ? left : below;
+}
+
 Layout Place(oGame& g, Renderer& gfx) {
     if (!Shown(g)) return {};
     Runtime& r = *g.rt;
@@ -92,7 +104,7 @@ Layout Place(oGame& g, Renderer& gfx) {
     if (g.lost) {
         const SpriteInfo& band = Sprites().Get(SPR(sGUINewTeam));
         const double top = Hs / 2 + kTauntBandBelowMiddle + (band.h - band.yorig) * kTauntBandYScale + kGap;
-        L = Fit({kFootMargin, top, Ws - kFootMargin, Hs - kFootMargin}, w, h);
+        L = FitBesideWatch(g, {kFootMargin, top, Ws - kFootMargin, Hs - kFootMargin}, w, h);
     } else {
         TextParams t;
         t.font = Font::Normal;
@@ -102,9 +114,10 @@ Layout Place(oGame& g, Renderer& gfx) {
         const double buttonsTop = Hs * kButtonRow + kButtonDrop - Sprites().Get(SPR(sGUIPauseButton)).yorig;
         const double bottom = buttonsTop - kFocusMark - kGap;
         // Under the closing text, or beside it where the screen is wide and low.
-        const Layout under = Fit({kFootMargin, plateBottom + kGap, Ws - kFootMargin, bottom}, w, h);
+        const Layout under = FitBesideWatch(g, {kFootMargin, plateBottom + kGap, Ws - kFootMargin, bottom}, w, h);
         const double plateRight = xc + kVictoryWrap / 2 + kPlateSide;
-        const Layout beside = Fit({plateRight + kGap, kVictoryTextTop - kPlatePad, Ws - kFootMargin, bottom}, w, h);
+        const Layout beside =
+            FitBesideWatch(g, {plateRight + kGap, kVictoryTextTop - kPlatePad, Ws - kFootMargin, bottom}, w, h);
         L = beside.scale > under.scale + kPreferUnder ? beside : under;
     }
     if (L.scale <= kLeastScale) return {};  // no room: not shown

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/object.h"
 #include "match/menu_focus.h"
 
 struct oGame;
@@ -14,3 +15,5 @@ FocusControl WatchControl(const oGame& g);
 // or the focus's activation. True when it was used.
 bool WatchButton(oGame& g, const MenuEvent& ev);
 void DrawWatchButton(oGame& g, double alpha);
+// Where the shield is drawn, for what must keep clear of it (the counts' panel).
+Box WatchShieldBox(const oGame& g);
