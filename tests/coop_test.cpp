@@ -199,7 +199,9 @@ TEST(Coop, EveryKnightsEndingIsToldInTurn) {
             if (o.sprite_index == SPR(sP1)) marks.insert(int(o.image_index) + 1);
         });
         ASSERT_EQ(trophies.size(), size_t(knights));
-        if (knights == 1) EXPECT_EQ(trophies[0], 1200);
+        if (knights == 1) {
+            EXPECT_EQ(trophies[0], 1200);
+        }
         for (size_t i = 1; i < trophies.size(); ++i) EXPECT_GE(std::abs(trophies[i] - trophies[i - 1]), 200) << knights;
         EXPECT_EQ(marks.size(), knights == 1 ? 0u : size_t(knights));
         std::vector<std::string> told;
