@@ -372,11 +372,22 @@ TEST(Windowed, TheFirstWindowAndItsFrameFitTheFreeAreaUnderAWindowManager) {
     ASSERT_NE(margins, std::string::npos);
     config.replace(config.find(bottom, margins), bottom.size(), "<bottom>30</bottom>");
     std::ofstream(dir / "rc.xml") << config;
-    Child wm({"/usr/bin/env", "openbox", "--config-file", (dir / "rc.xml").string()}, {"DISPLAY=" + display.name},
-             (dir / "wm.txt").string(), (dir / "wm.err").string());
+    // The window manager keeps its session files in a folder of this test's
+    // own; one that ends before it is up (a busy machine) is started again.
     const std::string area = "DISPLAY=" + display.name + " xprop -root _NET_WORKAREA";
-    ASSERT_TRUE(wm.WaitFor([&] { return Output(area).find("= 0, 0, 1366, 738") != std::string::npos; }, 30))
-        << Output(area);
+    auto up = [&] { return Output(area).find("= 0, 0, 1366, 738") != std::string::npos; };
+    std::unique_ptr<Child> wmRun;
+    for (int attempt = 0; attempt < 3 && !(wmRun && up()); ++attempt) {
+        wmRun = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/env", "openbox", "--config-file", (dir / "rc.xml").string()},
+            std::vector<std::string>{"DISPLAY=" + display.name, "HOME=" + dir.string(),
+                                     "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                     "XDG_CACHE_HOME=" + (dir / "cache").string()},
+            (dir / "wm.txt").string(), (dir / "wm.err").string());
+        wmRun->WaitFor(up, 30);
+    }
+    Child& wm = *wmRun;
+    ASSERT_TRUE(up()) << Output(area) << Slurp(dir / "wm.err");
     std::ofstream(dir / "settings.json") << R"({"fullscreen": false})";
     Child c({TF_BINARY, "--data-dir", dir.string()}, {"DISPLAY=" + display.name, "SDL_VIDEODRIVER=x11", kSilent},
             (dir / "out.txt").string(), (dir / "err.txt").string());
