@@ -338,7 +338,7 @@ TEST(Harness, TheSettingsFromTheTitleByKeys) {
     std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n303 press RIGHT\n310 press ENTER\n"
                                      "320 press DOWN\n325 press DOWN\n330 press DOWN\n335 press RIGHT\n"
                                      "340 press TAB\n345 press TAB\n350 press TAB\n355 press TAB\n360 press TAB\n"
-                                     "362 press TAB\n365 press TAB\n366 press TAB\n367 press TAB\n368 press ENTER\n375 press SPACE\n"
+                                     "362 press TAB\n363 press TAB\n365 press TAB\n366 press TAB\n367 press TAB\n368 press ENTER\n375 press SPACE\n"
                                      "385 press ESCAPE\n";
     Outcome r = Game("--headless --frames 400 --script " + (d / "keys.txt").string() + " --trace " +
                          (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),

@@ -95,6 +95,16 @@ TEST(SettingsScreen, KeysGoThroughTheRowsAndChangeTheirValues) {
     EXPECT_TRUE(t.s.rt.settings.stereo);
     EXPECT_TRUE(t.s.audio.Stereo());
     t.Key(vk::Down);
+    EXPECT_EQ(t.Focused(), "timer");
+    EXPECT_FALSE(t.s.rt.settings.timer) << "the timer is off unless the player asks for it";
+    t.Key(vk::Enter);
+    EXPECT_TRUE(t.s.rt.settings.timer);
+    EXPECT_EQ(RowValue(t.s.rt, SettingRow::Timer), "ON");
+    t.Key(vk::Right);
+    EXPECT_FALSE(t.s.rt.settings.timer);
+    t.Key(vk::Left);
+    EXPECT_TRUE(t.s.rt.settings.timer);
+    t.Key(vk::Down);
     EXPECT_EQ(t.Focused(), "player_keys") << "down from the last row of the left column goes on to the keys";
     t.Key(vk::Down);
     EXPECT_EQ(t.Focused(), "key_left");
@@ -121,7 +131,7 @@ TEST(SettingsScreen, APadWorksItToo) {
 
 TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
     Screen t;
-    t.Down(12);
+    t.Down(13);
     ASSERT_EQ(t.Focused(), "key_flap");
     t.Key(vk::Enter);
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
@@ -157,7 +167,7 @@ TEST(SettingsScreen, AKeyRowWaitsForAKeyAndAClashSwaps) {
 
 TEST(SettingsScreen, ThePlayerRowShowsEachSlotsKeysAndAnotherSlotsKeyIsRefused) {
     Screen t;
-    t.Down(9);
+    t.Down(10);
     ASSERT_EQ(t.Focused(), "player_keys");
     // Player 3's slot: H, K, U, J.
     t.Key(vk::Right);
@@ -227,7 +237,7 @@ TEST(SettingsScreen, ThePlayerRowShowsEachSlotsKeysAndAnotherSlotsKeyIsRefused) 
 TEST(SettingsScreen, EachPlayersPadButtonsAreBoundThroughTheScreen) {
     Screen t;
     t.s.rt.input.PadAdd();
-    t.Down(9);
+    t.Down(10);
     t.Key(vk::Right);  // player 2
     t.Down(4);
     ASSERT_EQ(t.Focused(), "pad_flap");
@@ -294,21 +304,25 @@ TEST(SettingsScreen, ThePointerWorksEveryPart) {
     EXPECT_EQ(t.s.rt.settings.volume.master, 20);
     t.Click(xc - 35, master);  // the right arrow
     EXPECT_EQ(t.s.rt.settings.volume.master, 30);
-    t.Click(xc - 205, top + 106 + 48 * 5);  // touch keys: back from auto to off
+    t.Click(xc - 205, top + 106 + 44 * 5);  // touch keys: back from auto to off
     EXPECT_EQ(t.s.rt.settings.touchKeys, TouchKeys::Off);
-    t.Click(xc - 35, top + 106 + 48 * 8);  // sound: stereo to mono
+    t.Click(xc - 35, top + 106 + 44 * 8);  // sound: stereo to mono
     EXPECT_FALSE(t.s.rt.settings.stereo);
-    t.Click(xc + 221, top + 106 + 48 * 3);  // the flap's key
+    t.Click(xc - 35, top + 106 + 44 * 9);  // the timer: off to on
+    EXPECT_TRUE(t.s.rt.settings.timer);
+    t.Click(xc - 205, top + 106 + 44 * 9);  // and back
+    EXPECT_FALSE(t.s.rt.settings.timer);
+    t.Click(xc + 221, top + 106 + 44 * 3);  // the flap's key
     EXPECT_EQ(t.screen.Waiting(), SettingRow::KeyFlap);
     t.Key(vk::Escape);
-    t.Click(xc + 385, top + 106 + 48 * 4);  // the ability's pad buttons
+    t.Click(xc + 385, top + 106 + 44 * 4);  // the ability's pad buttons
     EXPECT_EQ(t.screen.Waiting(), SettingRow::PadAbility);
     t.Key(vk::Escape);
     t.Click(xc + 282, top + 106);  // the player's right arrow
     EXPECT_EQ(t.screen.Player(), 2);
     t.Click(xc + 160, top + 106);  // and back
     EXPECT_EQ(t.screen.Player(), 1);
-    t.Click(xc + 240, top + 106 + 48 * 8);  // BACK
+    t.Click(xc + 240, top + 106 + 44 * 8);  // BACK
     EXPECT_FALSE(t.screen.IsOpen());
 }
 
@@ -333,7 +347,7 @@ TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {
     oGame* g = s.GameObj();
     ASSERT_TRUE(g->screens.overlays->HoldsKeys(*g)) << "the settings are open";
     // Their rows are where the pause's buttons were: a click there changes a setting, not the match.
-    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 106 + 48 * 3);
+    ClickAt(s, s.rt.world.screenW / 2 - 225, s.rt.world.screenH / 2 + 12 - 300 + 106 + 44 * 3);
     EXPECT_EQ(s.rt.settings.screenShake, ShakeLevel::Off);
     EXPECT_TRUE(Globals::Set(s.rt.g.pause));
     s.Press(vk::Escape);

@@ -1,6 +1,7 @@
 // Every screen on every shape of display and window: what the game draws lies
 // inside the picture, its parts stand apart, and the pointer finds them where
 // they are drawn.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -738,8 +739,22 @@ TEST_P(EveryShape, ThePauseAndItsSettingsFitAndTheCogAndResumeTakeThePointer) {
             << (d.sprite < 0 ? d.text : Sprites().Get(d.sprite).name) << " " << Show(b) << " off the parchment "
             << Show(parchment);
     }
+    // Ten rows on the left: every word (labels, values, the hint line) and every tab apart.
+    std::vector<std::pair<std::string, Box>> words;
+    after = false;
+    for (const auto& d : r.drawn) {
+        if (d.sprite == SPR(sGUISettingsBG)) after = true;
+        if (after && d.sprite < 0 && d.text != "SETTINGS") words.emplace_back(d.text, d.box);
+    }
+    ASSERT_NE(std::find_if(words.begin(), words.end(), [](const auto& w) { return w.first == "TIMER"; }), words.end());
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t k = i + 1; k < words.size(); ++k)
+            EXPECT_FALSE(Overlap(words[i].second, words[k].second))
+                << words[i].first << " " << Show(words[i].second) << " over " << words[k].first << " " << Show(words[k].second);
     // The shown player's keys and pad buttons: every tab and glyph on it, none over another.
     const std::vector<Box> tabs = r.All(SPR(sGUISettingsTab));
+    for (size_t i = 0; i < tabs.size(); ++i)
+        for (size_t k = i + 1; k < tabs.size(); ++k) EXPECT_FALSE(Overlap(tabs[i], tabs[k])) << Show(tabs[i]);
     std::vector<Box> glyphs = r.All(SPR(sGUIPadGlyph));
     for (const Box& b : r.All(SPR(sGUIPadPill))) glyphs.push_back(b);
     EXPECT_EQ(glyphs.size(), 4u) << "A; B and X; START";

@@ -21,6 +21,7 @@ const RowInfo kRows[kSettingRows] = {
     {"fullscreen", "FULL SCREEN", RowKind::Choice},
     {"vsync", "VSYNC", RowKind::Choice},
     {"sound", "SOUND", RowKind::Choice},
+    {"timer", "TIMER", RowKind::Choice},
     {"player_keys", "PLAYER", RowKind::Choice},
     {"key_left", "LEFT", RowKind::Key},
     {"key_right", "RIGHT", RowKind::Key},
@@ -115,6 +116,7 @@ std::string RowValue(const Runtime& rt, SettingRow r, int player) {
         case SettingRow::Fullscreen: return OnOff(rt.window->Fullscreen());
         case SettingRow::Vsync: return OnOff(s.vsync);
         case SettingRow::Sound: return s.stereo ? "STEREO" : "MONO";
+        case SettingRow::Timer: return OnOff(s.timer);
         case SettingRow::KeyLeft:
         case SettingRow::KeyRight:
         case SettingRow::KeyFlap:
@@ -152,6 +154,7 @@ bool StepRow(Runtime& rt, SettingRow r, int dir) {
         case SettingRow::Fullscreen: SetFullscreenNow(rt, !rt.window->Fullscreen()); break;
         case SettingRow::Vsync: s.vsync = !s.vsync; break;
         case SettingRow::Sound: s.stereo = !s.stereo; break;
+        case SettingRow::Timer: s.timer = !s.timer; break;
         default: return false;
     }
     Changed(rt);

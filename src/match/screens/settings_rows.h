@@ -11,13 +11,13 @@ struct Runtime;
 // the keys, pad and pointer; the rows change the player's settings and put
 // them into effect at once.
 enum class SettingRow {
-    Master, Music, Effects, Shake, Flashing, Touch, Fullscreen, Vsync, Sound,  // the left column
+    Master, Music, Effects, Shake, Flashing, Touch, Fullscreen, Vsync, Sound, Timer,  // the left column
     // The right column: whose keys it shows, then row by row the key and the pad button.
     PlayerKeys, KeyLeft, KeyRight, KeyFlap, PadFlap, KeyAbility, PadAbility, PadPause, ResetKeys, Back,
     Count
 };
 constexpr int kSettingRows = int(SettingRow::Count);
-constexpr int kLeftColumnRows = 9;
+constexpr int kLeftColumnRows = 10;
 
 enum class RowKind {
     Volume,  // 0…100 in steps, shown as pips

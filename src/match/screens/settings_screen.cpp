@@ -20,13 +20,13 @@ constexpr double kPanelH = 600;
 constexpr double kPanelDown = 12;     // the panel sits a little below the middle
 constexpr double kTitleY = 42;        // the ribbon's middle
 constexpr double kFirstRowY = 106;    // the middle of the first row
-constexpr double kRowStep = 48;
-constexpr double kRowH = 44;
+constexpr double kRowStep = 44;     // ten rows in the left column, the hint line below them
+constexpr double kRowH = 40;
 // The columns' edges from the screen's centre: inside the parchment with the
 // focus frame, and a gap between them that holds the focus pennant.
 constexpr double kLeftColumnL = -435, kLeftColumnR = -15;
 constexpr double kRightColumnL = 40, kRightColumnR = 435;
-constexpr double kHintY = 540;
+constexpr double kHintY = 548;
 constexpr double kLabelInset = 10;
 // Within the left column, from the screen's centre: the arrows, the volume bar and its number.
 constexpr double kLessX = -205, kMoreX = -35;
@@ -39,7 +39,7 @@ constexpr double kChoiceScale = 0.7;
 // cell holds the pad cell's pennant.
 constexpr double kKeyCellR = 288;
 constexpr double kKeyX = 221, kKeyScale = 0.66;
-constexpr double kPadCellL = 335, kPadX = 385, kPadGlyphScale = 0.85;
+constexpr double kPadCellL = 335, kPadX = 385, kPadGlyphScale = 0.8;
 constexpr double kPlayerLessX = 160, kPlayerMoreX = 282, kPlayerX = 221, kPlayerScale = 0.5;
 constexpr double kButtonX = 240, kButtonScale = 1.5;
 // PlayerKeys … Back on the right column's grid (a key and its pad button share a line).
