@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,29 @@ struct FoundHost {
     bool password = false;
     bool operator==(const FoundHost&) const = default;
 };
+
+// Looks for hosts on the local network: a broadcast now and then, the answers
+// polled (never waited for).
+class LanSearch {
+public:
+    virtual ~LanSearch() = default;
+    // The hosts that answered so far (a host not heard from for a while drops out).
+    virtual const std::vector<FoundHost>& Poll() = 0;
+};
+
+// Opens links: the platform's (ENet) in the game, links in memory in tests.
+class NetFactory {
+public:
+    virtual ~NetFactory() = default;
+    // Listens on `port` for up to `peers` machines, and answers searches on
+    // the port after it; null with a one-line `error` (the port in use...).
+    virtual std::unique_ptr<NetLink> Host(uint16_t port, int peers, std::string& error) = 0;
+    // Connects to a host ("name-or-IP", port); the link reports Connected or
+    // Disconnected later. Null with `error` when the name cannot be resolved.
+    virtual std::unique_ptr<NetLink> Join(const std::string& host, uint16_t port, std::string& error) = 0;
+    virtual std::unique_ptr<LanSearch> Search(uint16_t port, std::string& error) = 0;
+};
+
+// "HOST", "HOST:PORT", "[v6]:PORT": the host and the port (kDefaultNetPort
+// when none); false for anything else (an empty host, a port out of range).
+bool ParseNetAddress(const std::string& text, std::string& host, uint16_t& port);
