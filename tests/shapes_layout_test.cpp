@@ -283,11 +283,18 @@ TEST_P(EveryShape, TheRecordsScreensCardsAndBackStandInsideAndApart) {
     rec.played = rec.won = 1;
     rec.mostUnhorsed = 156;
     t.s.rt.g.lastskin1 = 0;
+    t.s.rt.keptReplays = {"000012-won-10m57.45s.replay", "000011-lost-0m26.50s.kept.replay",
+                          "000010-unfinished-1m02.00s.replay", "000009-lost-0m03.00s.replay"};
     OpenTitleRecords(t.s.rt);
     t.s.Step(3);
     auto box = [](const FocusRect& f) { return Box{f.x, f.y, f.x + f.w, f.y + f.h}; };
     std::map<std::string, Box> parts = {{"back", box(RecordsBackRect(t.s.rt))}, {"title", t.rec.OfText("RECORDS")}};
     for (int i = 0; i < Globals::kRosterSize; ++i) parts["card " + std::to_string(i)] = box(RecordCardRect(t.s.rt, i));
+    // The kept matches along the foot, each WATCH and KEEP apart from the rest.
+    for (int i = 0; i < kListedMatches; ++i) {
+        parts["watch " + std::to_string(i)] = box(ListedWatchRect(t.s.rt, i));
+        parts["keep " + std::to_string(i)] = box(ListedKeepRect(t.s.rt, i));
+    }
     t.AllInside(parts);
     t.Apart(parts);
     // What a card says stays on it.

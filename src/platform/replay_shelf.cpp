@@ -109,21 +109,31 @@ std::vector<ShelvedReplay> ListReplays(const std::string& dir) {
     return out;
 }
 
-bool KeepReplay(const std::string& dir, const std::string& name, std::string& error) {
+bool SetReplayKept(const std::string& dir, const std::string& name, bool kept, std::string& now,
+                   std::string& error) {
     ShelvedReplay r;
     if (!ParseReplayName(name, r)) {
         error = name + " is not one of the game's replays";
         return false;
     }
-    if (r.kept) return true;
+    now = name;
+    if (r.kept == kept) return true;
+    const std::string stem = name.substr(0, name.size() - std::strlen(r.kept ? kKeptEnding : kEnding));
+    now = stem + (kept ? kKeptEnding : kEnding);
     const std::string from = (fs::path(dir) / name).string();
-    const std::string keptName = name.substr(0, name.size() - std::strlen(kEnding)) + kKeptEnding;
-    if (std::rename(from.c_str(), (fs::path(dir) / keptName).string().c_str()) != 0) {
-        error = "cannot keep " + from + " (" + std::strerror(errno) + ")";
+    if (std::rename(from.c_str(), (fs::path(dir) / now).string().c_str()) != 0) {
+        error = std::string(kept ? "cannot keep " : "cannot take the keep mark off ") + from + " (" +
+                std::strerror(errno) + ")";
+        now = name;
         return false;
     }
     FlushFolder(dir);
     return true;
+}
+
+bool KeepReplay(const std::string& dir, const std::string& name, std::string& error) {
+    std::string now;
+    return SetReplayKept(dir, name, true, now, error);
 }
 
 ReplayShelf::ReplayShelf(std::string dir) : dir_(std::move(dir)) { writer_ = std::thread([this] { Work(); }); }
