@@ -105,3 +105,37 @@ TEST(KeptReplays, WatchOnTheDefeatIsReachedByKeysAndNamesTheMatchItWouldPlay) {
         }
     }
 }
+
+TEST(KeptReplays, TheRecordsScreensListKeepsAndWatchesAKeptMatchAfterTheFrame) {
+    fs::path d = TempDir("kept_list");
+    fs::create_directories(d / "data/replays");
+    std::ofstream(d / "data/replays/000001-won-11m22.08s.replay") << "older";
+    std::ofstream(d / "data/replays/000002-lost-0m26.50s.replay") << "newer";
+    // Past the logo and the slide, up to the trophy, in, down to the list:
+    // KEEP on the newest, then left to its WATCH.
+    std::ofstream(d / "keys.txt") << "5 press SPACE\n10 press SPACE\n300 press UP\n305 press ENTER\n"
+                                  << "310 press DOWN\n315 press DOWN\n320 press DOWN\n325 press DOWN\n"
+                                  << "330 press ENTER\n340 press LEFT\n345 press ENTER\n";
+    Outcome r = Game("--headless --frames 360 --script " + (d / "keys.txt").string() + " --trace " +
+                         (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),
+                     d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> focused, said;
+    std::istringstream lines(Slurp(d / "t.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["focus"].is_object() && j["focus"]["screen"] == "records" &&
+            (focused.empty() || focused.back() != j["focus"]["control"]))
+            focused.push_back(j["focus"]["control"]);
+        for (auto& l : j["log"])
+            if (l.get<std::string>().rfind("keep: ", 0) == 0 || l.get<std::string>().rfind("watch: ", 0) == 0)
+                said.push_back(l);
+    }
+    EXPECT_NE(std::find(focused.begin(), focused.end(), "keep 000002-lost-0m26.50s"), focused.end());
+    EXPECT_EQ(focused.back(), "watch 000002-lost-0m26.50s") << "the focus stays on the match once kept";
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "keep: 000002-lost-0m26.50s.kept.replay");
+    EXPECT_EQ(said[1], "watch: 000002-lost-0m26.50s.kept.replay, kept in " + (d / "data/replays").string());
+    EXPECT_EQ(Replays(d / "data/replays"),
+              (std::vector<std::string>{"000001-won-11m22.08s.replay", "000002-lost-0m26.50s.kept.replay"}));
+}

@@ -109,7 +109,7 @@ std::vector<ShelvedReplay> ListReplays(const std::string& dir) {
     return out;
 }
 
-bool SetReplayKept(const std::string& dir, const std::string& name, bool kept, std::string& now,
+bool SetReplayKept(const std::string& dir, std::string name, bool kept, std::string& now,
                    std::string& error) {
     ShelvedReplay r;
     if (!ParseReplayName(name, r)) {

@@ -33,8 +33,8 @@ std::vector<std::string> ReplaysToRemove(const std::vector<std::string>& names, 
 // The game's replays in `dir`, newest first: what a list of them shows.
 std::vector<ShelvedReplay> ListReplays(const std::string& dir);
 // Marks a replay of `dir` kept, or takes the mark off (renamed, the folder
-// flushed); `now` is its name after. False with why.
-bool SetReplayKept(const std::string& dir, const std::string& name, bool kept, std::string& now, std::string& error);
+// flushed); `now` is its name after (it may be `name` itself). False with why.
+bool SetReplayKept(const std::string& dir, std::string name, bool kept, std::string& now, std::string& error);
 bool KeepReplay(const std::string& dir, const std::string& name, std::string& error);
 
 // Writes the replays behind the game, on a thread of its own: each is

@@ -133,8 +133,19 @@ FocusRect ListedKeepRect(const Runtime& rt, int slot) {
     return {s.x + s.w - kKeepW, s.y, kKeepW, s.h};
 }
 
-std::string ListedWatchId(const std::string& file) { return "watch " + file; }
-std::string ListedKeepId(const std::string& file) { return "keep " + file; }
+namespace {
+// A match's name without its ending, so that KEEP leaves the focus where it is.
+std::string Stem(const std::string& file) {
+    for (const char* end : {kKeptEnding, ".replay"}) {
+        const size_t n = std::strlen(end);
+        if (file.size() > n && file.compare(file.size() - n, n, end) == 0) return file.substr(0, file.size() - n);
+    }
+    return file;
+}
+}  // namespace
+
+std::string ListedWatchId(const std::string& file) { return "watch " + Stem(file); }
+std::string ListedKeepId(const std::string& file) { return "keep " + Stem(file); }
 
 void RecordsScreen::Layout(const Runtime& rt) {
     std::vector<FocusControl> c;

@@ -38,6 +38,7 @@ FocusRect RecordsBackRect(const Runtime& rt);
 constexpr int kListedMatches = 4;
 FocusRect ListedWatchRect(const Runtime& rt, int slot);
 FocusRect ListedKeepRect(const Runtime& rt, int slot);
-// The focus ids of a listed match's two controls.
+// The focus ids of a listed match's two controls (its name without the
+// ending, the same kept or not).
 std::string ListedWatchId(const std::string& file);
 std::string ListedKeepId(const std::string& file);
