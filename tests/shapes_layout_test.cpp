@@ -217,6 +217,18 @@ void PanelHolds(const ShapeRecorder& r, const Box& panel) {
             << line << " " << Show(b) << " outside the panel " << Show(panel);
     }
 }
+
+// The select screen's own parts, as the game draws them.
+std::map<std::string, Box> SelectScreenParts(const ShapeRecorder& r) {
+    return {
+        {"back", r.Of(SPR(sGUIBack))},
+        {"how to play", r.Of(SPR(sGUIInstructions))},
+        {"toggles", r.Of(SPR(sGUIDiffOptions))},
+        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
+        {"joust", r.Of(SPR(sGUIStartJoust2))},
+        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
+    };
+}
 }  // namespace
 
 TEST_P(EveryShape, TheScreenSpaceHasThePicturesShapeAndTheDesignsSize) {
@@ -339,14 +351,7 @@ TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {
     for (int i = 0; i < 900 && g->drawguialpha2 < 1; ++i) t.s.Step();
     t.s.Step(2);
     ShapeRecorder& r = t.rec;
-    std::map<std::string, Box> parts = {
-        {"back", r.Of(SPR(sGUIBack))},
-        {"how to play", r.Of(SPR(sGUIInstructions))},
-        {"toggles", r.Of(SPR(sGUIDiffOptions))},
-        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
-        {"joust", r.Of(SPR(sGUIStartJoust2))},
-        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
-    };
+    std::map<std::string, Box> parts = SelectScreenParts(r);
     t.AllInside(parts);
     t.Apart(parts);
     for (const char* label : {"Handicap", "Heal Every Wave", "Drop Heal Eggs"})
@@ -395,17 +400,12 @@ TEST_P(EveryShape, TheSelectScreensPartnerPanelsAndBotControlStandApartAndTakeTh
     }
     EXPECT_EQ(markers, 2) << "a panel for each partner";
     const Box bots = r.OfText("BOT PARTNERS: 0");
-    std::map<std::string, Box> parts = {
-        {"back", r.Of(SPR(sGUIBack))},
-        {"how to play", r.Of(SPR(sGUIInstructions))},
-        {"toggles", r.Of(SPR(sGUIDiffOptions))},
-        {"panel", Union(Union(r.Of(SPR(sGUIChooseCharBG)), r.Of(SPR(sGUIChooseChar))), r.Of(SPR(sGUIPortrait)))},
-        {"joust", r.Of(SPR(sGUIStartJoust2))},
-        {"debug readout", Union(r.OfText("DEBUG"), r.OfText("fps: 60 / 60"))},
+    std::map<std::string, Box> parts = SelectScreenParts(r);
+    parts.insert({
         {"partner panels", panels},
         {"bot partners", bots},
         {"joust each other", Union(r.OfText(kJoustEachOtherName), r.OfText(JoustEachOtherLabel(false)))},
-    };
+    });
     t.AllInside(parts);
     t.Apart(parts);
     const Point o = Middle(parts["joust each other"]);

@@ -9,6 +9,7 @@
 #include "core/input.h"
 #include "core/match_state.h"
 #include "core/menu_repeat.h"
+#include "core/online_state.h"
 #include "core/player_messages.h"
 #include "core/platform_if.h"
 #include "core/players.h"
@@ -50,6 +51,8 @@ struct Runtime {
     MatchState* match = nullptr;
     // The player knights of the arena room and the device each one listens to.
     Players players;
+    // The online match this machine takes part in, if any (never read by the simulation).
+    OnlineState online;
     // The pads that pressed anything in the menus before the select screen
     // (a bit each, pad 1 the lowest): player 1's, which never join as another.
     unsigned menuPads = 0;
