@@ -117,7 +117,8 @@ TEST(KeptReplays, TheRecordsScreensListKeepsAndWatchesAKeptMatchAfterTheFrame) {
                                   << "310 press DOWN\n315 press DOWN\n320 press DOWN\n325 press DOWN\n"
                                   << "330 press ENTER\n340 press LEFT\n345 press ENTER\n";
     Outcome r = Game("--headless --frames 360 --script " + (d / "keys.txt").string() + " --trace " +
-                         (d / "t.jsonl").string() + " --data-dir " + (d / "data").string(),
+                         (d / "t.jsonl").string() + " --data-dir " + (d / "data").string() + " --record " +
+                         (d / "list.replay").string(),
                      d);
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> focused, said;
@@ -138,4 +139,26 @@ TEST(KeptReplays, TheRecordsScreensListKeepsAndWatchesAKeptMatchAfterTheFrame) {
     EXPECT_EQ(said[1], "watch: 000002-lost-0m26.50s.kept.replay, kept in " + (d / "data/replays").string());
     EXPECT_EQ(Replays(d / "data/replays"),
               (std::vector<std::string>{"000001-won-11m22.08s.replay", "000002-lost-0m26.50s.kept.replay"}));
+
+    // The list reached the run as its input: the recording holds it, before
+    // the KEEP and after, and plays back the same focus with the folder gone.
+    const std::string recorded = Slurp(d / "list.replay");
+    EXPECT_NE(recorded.find("\n0 kept_list 2\n0 kept 0 000002-lost-0m26.50s.replay\n0 kept 1 000001-won-11m22.08s.replay\n"),
+              std::string::npos)
+        << recorded;
+    EXPECT_NE(recorded.find(" kept 0 000002-lost-0m26.50s.kept.replay\n"), std::string::npos) << "the mark, once kept";
+    fs::remove_all(d / "data");
+    r = Game("--headless --replay " + (d / "list.replay").string() + " --verify --trace " + (d / "v.jsonl").string(), d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("every checkpoint as recorded"), std::string::npos) << r.out;
+    std::vector<std::string> replayed;
+    std::istringstream again(Slurp(d / "v.jsonl"));
+    for (std::string line; std::getline(again, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["focus"].is_object() && j["focus"]["screen"] == "records" &&
+            (replayed.empty() || replayed.back() != j["focus"]["control"]))
+            replayed.push_back(j["focus"]["control"]);
+    }
+    EXPECT_EQ(replayed, focused);
+    EXPECT_FALSE(fs::exists(d / "data")) << "a replay keeps nothing and watches nothing";
 }

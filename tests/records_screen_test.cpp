@@ -10,6 +10,16 @@
 #include "ui/title_records.h"
 
 namespace {
+// A list of kept matches by their files' names, fed as the run's loop feeds it.
+std::vector<KeptMatch> KeptList(std::initializer_list<const char*> names) {
+    std::vector<KeptMatch> out;
+    for (const char* n : names) {
+        KeptMatch m;
+        EXPECT_TRUE(ParseKeptMatchName(n, m)) << n;
+        out.push_back(m);
+    }
+    return out;
+}
 // The title's menu with the focus moved to the records' trophy (up from PLAY).
 oIntro* AtTrophy(Sim& s) {
     oIntro* in = s.TitleMenu();
@@ -117,9 +127,10 @@ TEST(RecordsScreen, UnlockedCardsShowTheirRecordsAndLockedOnesAQuestionMark) {
 
 TEST(RecordsScreen, TheKeptMatchesAlongTheFootAskToBeWatchedAndKeptByKeysPadAndPointer) {
     Sim s;
-    s.rt.keptReplays = {"000003-won-11m22.08s.replay", "000002-lost-0m26.50s.kept.replay",
-                        "000001-unfinished-1m02.00s.replay", "000000-lost-0m03.00s.replay",
-                        "000009-lost-0m01.00s.replay"};
+    const std::vector<KeptMatch> list =
+        KeptList({"000005-won-11m22.08s.replay", "000004-lost-0m26.50s.kept.replay",
+                  "000003-unfinished-1m02.00s.replay", "000002-lost-0m03.00s.replay", "000001-lost-0m01.00s.replay"});
+    s.rt.input.KeptListed(list);
     RecordingRenderer rec;
     s.rt.gfx = &rec;
     oIntro* in = AtTrophy(s);
@@ -131,11 +142,11 @@ TEST(RecordsScreen, TheKeptMatchesAlongTheFootAskToBeWatchedAndKeptByKeysPadAndP
     for (const FocusControl& c : in->records.Focus().Controls()) ids.push_back(c.id);
     auto has = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (int i = 0; i < kListedMatches; ++i) {
-        EXPECT_TRUE(has(ListedWatchId(s.rt.keptReplays[size_t(i)]))) << i;
-        EXPECT_TRUE(has(ListedKeepId(s.rt.keptReplays[size_t(i)]))) << i;
+        EXPECT_TRUE(has(ListedWatchId(list[size_t(i)]))) << i;
+        EXPECT_TRUE(has(ListedKeepId(list[size_t(i)]))) << i;
     }
-    EXPECT_FALSE(has(ListedWatchId("000009-lost-0m01.00s.replay"))) << "only the newest few stand on the foot";
-    EXPECT_NE(rec.FindText("3 won 11:22.08"), nullptr) << "the match's number, result and time";
+    EXPECT_FALSE(has(ListedWatchId(list[4]))) << "only the newest few stand on the foot";
+    EXPECT_NE(rec.FindText("5 won 11:22.08"), nullptr) << "the match's number, result and time";
     EXPECT_NE(rec.FindText("KEPT"), nullptr) << "a kept one shows its mark";
     // Keys: down to BACK, then left onto the list, Enter asks to watch or keep.
     for (int i = 0; i < 4; ++i) {
@@ -150,11 +161,11 @@ TEST(RecordsScreen, TheKeptMatchesAlongTheFootAskToBeWatchedAndKeptByKeysPadAndP
     ASSERT_EQ(s.rt.menuFocus.control, RecordsScreen::kBack);
     s.Press(vk::Left);
     s.Step();
-    const std::string second = s.rt.keptReplays[1];
+    const KeptMatch second = list[1];
     EXPECT_EQ(s.rt.menuFocus.control, ListedKeepId(second));
     s.Press(vk::Enter);
     s.Step();
-    EXPECT_EQ(s.rt.keepAsked, second);
+    EXPECT_EQ(s.rt.keepAsked, "000004-lost-0m26.50s.kept.replay") << "the file by its name";
     EXPECT_TRUE(s.rt.watchFileAsked.empty());
     s.rt.keepAsked.clear();
     s.Press(vk::Left);
@@ -166,7 +177,7 @@ TEST(RecordsScreen, TheKeptMatchesAlongTheFootAskToBeWatchedAndKeptByKeysPadAndP
     s.Step();
     s.rt.input.PadButtonUp(PadButton::A);
     s.Step();
-    EXPECT_EQ(s.rt.watchFileAsked, second);
+    EXPECT_EQ(s.rt.watchFileAsked, "000004-lost-0m26.50s.kept.replay");
     EXPECT_TRUE(in->records.IsOpen()) << "asking leaves the screen open";
     // The pointer: a click on the third's KEEP.
     s.rt.watchFileAsked.clear();
@@ -177,11 +188,11 @@ TEST(RecordsScreen, TheKeptMatchesAlongTheFootAskToBeWatchedAndKeptByKeysPadAndP
     s.rt.input.MouseDown(0);
     s.Step();
     bool logged = false;
-    for (const std::string& l : s.log) logged |= l == "records: keep " + s.rt.keptReplays[2] + " asked for";
+    for (const std::string& l : s.log) logged |= l == "records: keep 000003-unfinished-1m02.00s.replay asked for";
     EXPECT_TRUE(logged) << "the request in the log of its frame";
     s.rt.input.MouseUp(0);
     s.Step();
-    EXPECT_EQ(s.rt.keepAsked, s.rt.keptReplays[2]);
+    EXPECT_EQ(s.rt.keepAsked, "000003-unfinished-1m02.00s.replay");
 }
 
 TEST(RecordsScreen, WithNoKeptMatchesTheFootHasOnlyBack) {

@@ -295,8 +295,14 @@ TEST_P(EveryShape, TheRecordsScreensCardsAndBackStandInsideAndApart) {
     rec.played = rec.won = 1;
     rec.mostUnhorsed = 156;
     t.s.rt.g.lastskin1 = 0;
-    t.s.rt.keptReplays = {"000012-won-10m57.45s.replay", "000011-lost-0m26.50s.kept.replay",
-                          "000010-unfinished-1m02.00s.replay", "000009-lost-0m03.00s.replay"};
+    std::vector<KeptMatch> kept;
+    for (const char* name : {"000012-won-10m57.45s.replay", "000011-lost-0m26.50s.kept.replay",
+                             "000010-unfinished-1m02.00s.replay", "000009-lost-0m03.00s.replay"}) {
+        KeptMatch m;
+        ASSERT_TRUE(ParseKeptMatchName(name, m));
+        kept.push_back(m);
+    }
+    t.s.rt.input.KeptListed(kept);
     OpenTitleRecords(t.s.rt);
     t.s.Step(3);
     auto box = [](const FocusRect& f) { return Box{f.x, f.y, f.x + f.w, f.y + f.h}; };

@@ -92,11 +92,9 @@ struct Runtime {
     // The player asked to watch the match just over again (the defeat's or
     // the victory's WATCH); the run's loop takes the request after the frame.
     bool watchAsked = false;
-    // The matches kept in the data folder's replays/ (file names, newest
-    // first), set by the run's loop between frames, never read from the disk
-    // in a frame; the records screen lists them. Its KEEP and WATCH on one
-    // name the file here, and the loop carries them out after the frame.
-    std::vector<std::string> keptReplays;
+    // The records screen's KEEP and WATCH on one of the kept matches the
+    // input lists (Input::KeptAt) name its file here; the run's loop carries
+    // them out after the frame.
     std::string keepAsked, watchFileAsked;
     // The speedrun timer's best splits of this run, by player 1's character.
     std::array<std::vector<long>, kBestSplitSkins> bestSplits;

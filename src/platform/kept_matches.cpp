@@ -19,8 +19,14 @@ void KeptMatches::Start(const Options& o, Runtime& rt, const std::string& dataDi
 
 void KeptMatches::RefreshList(Runtime& rt) {
     listedWrites_ = shelf_->Written().size();
-    rt.keptReplays.clear();
-    for (const ShelvedReplay& r : ListReplays(shelf_->Dir())) rt.keptReplays.push_back(r.name);
+    // Fed as input, so a recording of the run keeps what the list showed.
+    std::vector<KeptMatch> list;
+    for (const ShelvedReplay& r : ListReplays(shelf_->Dir())) {
+        KeptMatch m;
+        if (ParseKeptMatchName(r.name, m)) list.push_back(m);
+        if (int(list.size()) == kKeptListRoom) break;
+    }
+    rt.input.KeptListed(list);
 }
 
 void KeptMatches::CarryListRequests(Runtime& rt) {

@@ -1,7 +1,6 @@
 #include "match/screens/records_screen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/gfx.h"
@@ -24,7 +23,6 @@ constexpr double kBackW = 180, kBackH = 40;
 // A listed match along the foot: its WATCH (its name) then its KEEP.
 constexpr double kKeepW = 64, kListGap = 8;
 constexpr double kWatchWordY = 0.28, kWatchNameY = 0.72;  // the WATCH's two lines, from its top
-constexpr const char* kKeptEnding = ".kept.replay";
 constexpr Color kCloth{43, 18, 46}, kCard{72, 30, 70}, kLockedCard{52, 24, 52}, kEdge{255, 200, 87};
 constexpr Color kText{255, 243, 214}, kGold{255, 201, 60}, kShade{20, 10, 22};
 constexpr double kVeilAlpha = 0.75;
@@ -102,24 +100,15 @@ FocusRect ListedSlotRect(const Runtime& rt, int slot) {
     return {x0 + (slot % 2) * (w + kListGap), b.y, w, b.h};
 }
 
-int ListedCount(const Runtime& rt) { return std::min(int(rt.keptReplays.size()), kListedMatches); }
-
-bool KeptMark(const std::string& file) {
-    return file.size() > std::strlen(kKeptEnding) &&
-           file.compare(file.size() - std::strlen(kKeptEnding), std::string::npos, kKeptEnding) == 0;
-}
+int ListedCount(const Runtime& rt) { return std::min(rt.input.KeptCount(), kListedMatches); }
 
 // What the WATCH shows under its word: "000012-won-10m57.45s.replay" as
-// "12 won 10:57.45"; a name of another form as it is.
-std::string ListedLabel(const std::string& file) {
-    const size_t a = file.find('-'), b = a == std::string::npos ? a : file.find('-', a + 1);
-    const size_t m = b == std::string::npos ? b : file.find('m', b + 1);
-    const size_t e = m == std::string::npos ? m : file.find('s', m + 1);
-    if (e == std::string::npos) return file;
-    const size_t digits = file.find_first_not_of('0');
-    const std::string number = digits >= a ? "0" : file.substr(digits, a - digits);
-    return number + " " + file.substr(a + 1, b - a - 1) + " " + file.substr(b + 1, m - b - 1) + ":" +
-           file.substr(m + 1, e - m - 1);
+// "12 won 10:57.45".
+std::string ListedLabel(const KeptMatch& m) {
+    const long h = m.hundredths;
+    const long s = h / 100 % 60, c = h % 100;
+    return std::to_string(m.number) + " " + KeptResultName(m.result) + " " + std::to_string(h / 6000) + ":" +
+           (s < 10 ? "0" : "") + std::to_string(s) + "." + (c < 10 ? "0" : "") + std::to_string(c);
 }
 }  // namespace
 
@@ -133,19 +122,9 @@ FocusRect ListedKeepRect(const Runtime& rt, int slot) {
     return {s.x + s.w - kKeepW, s.y, kKeepW, s.h};
 }
 
-namespace {
-// A match's name without its ending, so that KEEP leaves the focus where it is.
-std::string Stem(const std::string& file) {
-    for (const char* end : {kKeptEnding, ".replay"}) {
-        const size_t n = std::strlen(end);
-        if (file.size() > n && file.compare(file.size() - n, n, end) == 0) return file.substr(0, file.size() - n);
-    }
-    return file;
-}
-}  // namespace
-
-std::string ListedWatchId(const std::string& file) { return "watch " + Stem(file); }
-std::string ListedKeepId(const std::string& file) { return "keep " + Stem(file); }
+// By the match's name without its ending, so that KEEP leaves the focus where it is.
+std::string ListedWatchId(const KeptMatch& m) { return "watch " + KeptMatchStem(m); }
+std::string ListedKeepId(const KeptMatch& m) { return "keep " + KeptMatchStem(m); }
 
 void RecordsScreen::Layout(const Runtime& rt) {
     std::vector<FocusControl> c;
@@ -153,9 +132,9 @@ void RecordsScreen::Layout(const Runtime& rt) {
     for (int i = 0; i < Globals::kRosterSize; ++i) c.emplace_back(CardId(rt, i), RecordCardRect(rt, i));
     c.emplace_back(kBack, RecordsBackRect(rt));
     for (int i = 0; i < ListedCount(rt); ++i) {
-        const std::string& file = rt.keptReplays[size_t(i)];
-        c.emplace_back(ListedWatchId(file), ListedWatchRect(rt, i));
-        c.emplace_back(ListedKeepId(file), ListedKeepRect(rt, i));
+        const KeptMatch& m = rt.input.KeptAt(i);
+        c.emplace_back(ListedWatchId(m), ListedWatchRect(rt, i));
+        c.emplace_back(ListedKeepId(m), ListedKeepRect(rt, i));
     }
     focus_.SetControls(std::move(c));
 }
@@ -180,12 +159,13 @@ void RecordsScreen::Update(Runtime& rt) {
     }
     const std::string& used = !ev.activated.empty() ? ev.activated : ev.clicked;
     for (int i = 0; i < ListedCount(rt) && !used.empty(); ++i) {
-        const std::string& file = rt.keptReplays[size_t(i)];
-        if (used == ListedWatchId(file)) {
+        const KeptMatch& m = rt.input.KeptAt(i);
+        const std::string file = KeptMatchName(m);
+        if (used == ListedWatchId(m)) {
             rt.audio->Play("snMenuClick", 10, false, 0.5);
             rt.watchFileAsked = file;
             rt.Log("records: watch " + file + " asked for");
-        } else if (used == ListedKeepId(file)) {
+        } else if (used == ListedKeepId(m)) {
             rt.audio->Play("snMenuClick", 10, false, 0.5);
             rt.keepAsked = file;
             rt.Log("records: keep " + file + " asked for");
@@ -252,9 +232,9 @@ void RecordsScreen::Draw(Runtime& rt) {
     back.color = kText;
     g.Text(xc, b.y + b.h / 2, "BACK", back);
     for (int i = 0; i < ListedCount(rt); ++i) {
-        const std::string& file = rt.keptReplays[size_t(i)];
+        const KeptMatch& m = rt.input.KeptAt(i);
         const FocusRect w = ListedWatchRect(rt, i), k = ListedKeepRect(rt, i);
-        const bool kept = KeptMark(file);
+        const bool kept = m.kept;
         g.Rect(w.x, w.y, w.x + w.w, w.y + w.h, kCard, 1);
         g.Rect(k.x, k.y, k.x + k.w, k.y + k.h, kept ? kEdge : kCard, 1);
         TextParams s = line;
@@ -262,10 +242,10 @@ void RecordsScreen::Draw(Runtime& rt) {
         s.valign = VAlign::Middle;
         g.Text(w.x + w.w / 2, w.y + w.h * kWatchWordY, "WATCH", s);
         TextParams n = s;
-        g.Text(w.x + w.w / 2, w.y + w.h * kWatchNameY, FitLine(g, ListedLabel(file), n, w.w - 8), n);
-        TextParams m = s;
-        m.color = kept ? kShade : kText;
-        g.Text(k.x + k.w / 2, k.y + k.h / 2, FitLine(g, kept ? "KEPT" : "KEEP", m, k.w - 6), m);
+        g.Text(w.x + w.w / 2, w.y + w.h * kWatchNameY, FitLine(g, ListedLabel(m), n, w.w - 8), n);
+        TextParams mark = s;
+        mark.color = kept ? kShade : kText;
+        g.Text(k.x + k.w / 2, k.y + k.h / 2, FitLine(g, kept ? "KEPT" : "KEEP", mark, k.w - 6), mark);
     }
     focus_.Draw(g, double(rt.world.FrameNumber()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/kept_match.h"
 #include "match/menu_focus.h"
 
 struct Runtime;
@@ -40,5 +41,5 @@ FocusRect ListedWatchRect(const Runtime& rt, int slot);
 FocusRect ListedKeepRect(const Runtime& rt, int slot);
 // The focus ids of a listed match's two controls (its name without the
 // ending, the same kept or not).
-std::string ListedWatchId(const std::string& file);
-std::string ListedKeepId(const std::string& file);
+std::string ListedWatchId(const KeptMatch& m);
+std::string ListedKeepId(const KeptMatch& m);
