@@ -34,13 +34,19 @@ TEST(KeptReplays, AWonMatchIsKeptWithItsTimeAndItsReplayProvesIt) {
     ASSERT_TRUE(std::regex_match(names[0], m, std::regex(R"(000001-won-(\d+)m(\d\d)\.(\d\d)s\.replay)"))) << names[0];
     const std::string time = m[1].str() + ":" + m[2].str() + "." + m[3].str();
 
+    // One time of the joust: the records' fastest victory is the replay's.
+    const auto stats = nlohmann::json::parse(Slurp(d / "data/stats.json"));
+    const long long won = stats["characters"]["Sire Rouge"]["fastest_victory"].get<long long>();
+
     // Anyone with the file can check the time: the replay verifies and prints it.
     fs::copy_file(d / "data/replays" / names[0], d / "won.replay");
     fs::remove_all(d / "data");
     r = Game("--headless --replay " + (d / "won.replay").string() + " --verify", d);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("every checkpoint as recorded\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(": match 1 won in " + time + " ("), std::string::npos) << time << "\n" << r.out;
+    EXPECT_NE(r.out.find(": match 1 won in " + time + " (" + std::to_string(won) + " frames in the joust)"),
+              std::string::npos)
+        << time << ", " << won << " frames in the records\n" << r.out;
     EXPECT_NE(r.out.find("10 teams beaten"), std::string::npos) << r.out;
     // Watching writes nothing anywhere.
     EXPECT_FALSE(fs::exists(d / "data"));

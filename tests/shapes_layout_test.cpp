@@ -796,7 +796,7 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
     ShapeRecorder& r = t.rec;
     const SpeedTimer& timer = g->speedtimer;
     ASSERT_EQ(timer.splits.size(), 1u);
-    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(timer.frames))},
+    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(g->JoustFrames()))},
                                         {"split", r.OfText("TEAM 1  " + ClockText(timer.splits[0]))},
                                         {"team dots", r.Of(SPR(sGUIWaves))}};
     const std::vector<Box> rows = r.All(SPR(sGUIBlackbar));
