@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/picture_fit.h"
+#include "match/screens/watch_speed.h"
 #include "core/vk.h"
 #include "debug/match_clock.h"
 #include "fx/effects.h"
@@ -809,6 +810,39 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
             if (name == line) continue;
             EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
                                                      << Show(box);
+        }
+}
+
+// A kept match watched in the window: its speed on a plate inside the
+// picture, its words on the plate, clear of the knights' bars and lives and
+// of the team dots, at every speed and paused.
+TEST_P(EveryShape, TheWatchedMatchsSpeedStandsInsideThePictureClearOfTheTopBand) {
+    ShapeGame t(GetParam(), false);
+    t.Joust();
+    ShapeRecorder& r = t.rec;
+    const double W = t.s.rt.world.screenW, H = t.s.rt.world.screenH;
+    const std::vector<Box> hud = [&] {
+        std::vector<Box> out = r.All(SPR(sGUIBlackbar));
+        for (const Box& b : r.All(SPR(sGUIEgg))) out.push_back(b);
+        out.push_back(r.Of(SPR(sGUIWaves)));
+        return out;
+    }();
+    ASSERT_GT(hud.size(), 2u);
+    for (int speed : {1, 4, 8})
+        for (bool paused : {false, true}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + (paused ? ", paused" : ""));
+            r.drawn.clear();
+            DrawWatchSpeed(r, W, H, speed, paused);
+            const WatchSpeedBox p = WatchSpeedPlace(r, W, H, speed, paused);
+            const Box plate{p.x, p.y, p.x + p.w, p.y + p.h};
+            t.AllInside({{"plate", plate}});
+            for (const std::string& word : {std::string(paused ? "PAUSED" : "WATCHING"), "\xC3\x97" + std::to_string(speed)}) {
+                const Box b = r.OfText(word);
+                ASSERT_FALSE(b.Empty()) << word;
+                EXPECT_TRUE(b.l >= plate.l && b.r <= plate.r && b.t >= plate.t && b.b <= plate.b)
+                    << word << " " << Show(b) << " off the plate " << Show(plate);
+            }
+            for (const Box& b : hud) EXPECT_FALSE(Overlap(plate, b)) << Show(plate) << " covers " << Show(b);
         }
 }
 
