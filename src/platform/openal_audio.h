@@ -59,6 +59,8 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override;
     double Gain(SoundHandle h) const override;
     void Tick() override;
+    void HoldVoices() override;
+    void ResumeVoices() override;
     // The ledger alone: the voices playing are the device's, left as they are.
     std::unique_ptr<AudioState> NewState() const override;
     void SaveState(AudioState& s) const override;
@@ -84,6 +86,7 @@ private:
         double length = 0;  // seconds, at the pitch it plays at
         double pitch = 1;
         bool loop = false;
+        bool held = false;  // paused and set aside (HoldVoices)
     };
     struct Rendered {
         std::vector<float> pcm;

@@ -123,12 +123,13 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
     const bool wasFullscreen = d.window->Fullscreen();
     std::unique_ptr<FileStore> files = ReplayStore(o.replayed);
     ReplayWindow window(*d.window, o.displayW, o.displayH);
-    // The match is heard on the game's own sound; what the game's rules had
-    // of its plays comes back after.
+    // The match is heard on the game's own sound, the game's own sounds held
+    // meanwhile; what the game's rules had of its plays comes back after.
     NullAudio silent;
     Audio& audio = d.audio ? *d.audio : silent;
     std::unique_ptr<AudioState> heard = audio.NewState();
     if (heard) audio.SaveState(*heard);
+    audio.HoldVoices();
     audio.StopAll();
     NullRenderer skipped;
     auto rt = std::make_unique<Runtime>();
@@ -139,6 +140,7 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
     auto giveBack = [&] {
         audio.StopAll();
         if (heard) audio.RestoreState(*heard);
+        audio.ResumeVoices();
         SDL_SetWindowTitle(d.win, kTitle);
         if (d.window->Fullscreen() != wasFullscreen) d.window->SetFullscreen(wasFullscreen);
     };
