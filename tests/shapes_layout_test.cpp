@@ -817,14 +817,23 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
 // picture, its words on the plate, clear of the knights' bars and lives and
 // of the team dots, at every speed and paused.
 TEST_P(EveryShape, TheWatchedMatchsSpeedStandsInsideThePictureClearOfTheTopBand) {
+    // Four knights down the left, the team's down the right, and the timer's
+    // time and split under the team dots.
     ShapeGame t(GetParam(), false);
+    for (Device d : {Device::Keyboard3, Device::Keyboard4, Device::Keyboard2}) t.s.rt.players.Join(d);
+    t.s.rt.settings.timer = true;
     t.Joust();
+    oGame* g = t.s.GameObj();
+    g->teamsbeaten = 1;
+    t.s.Step();
     ShapeRecorder& r = t.rec;
     const double W = t.s.rt.world.screenW, H = t.s.rt.world.screenH;
     const std::vector<Box> hud = [&] {
         std::vector<Box> out = r.All(SPR(sGUIBlackbar));
         for (const Box& b : r.All(SPR(sGUIEgg))) out.push_back(b);
         out.push_back(r.Of(SPR(sGUIWaves)));
+        out.push_back(r.OfText(ClockText(g->JoustFrames())));
+        out.push_back(r.OfText("TEAM 1  " + ClockText(g->speedtimer.splits.at(0))));
         return out;
     }();
     ASSERT_GT(hud.size(), 2u);

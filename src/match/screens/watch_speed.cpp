@@ -6,15 +6,16 @@
 #include "core/text_fit.h"
 
 namespace {
-// From the picture's top right corner, in screen pixels; the plate keeps
-// below the arena's top band (the knights' names and lives end at 62).
-constexpr double kMargin = 14, kTop = 72;
+// At the top of the picture, between the knights' rows down either side and
+// below the team dots and the speedrun timer's two lines (they end at 92), in
+// screen pixels.
+constexpr double kTop = 100;
 constexpr double kPadX = 14, kPadY = 8, kLineGap = 4;
 constexpr double kMaxShare = 0.5;  // at most this share of the screen's width
 constexpr double kEdge = 2;
 constexpr Color kPlate{43, 18, 46}, kRim{255, 200, 87}, kWord{255, 243, 214}, kSpeed{255, 201, 60};
 constexpr double kPlateAlpha = 0.85;
-constexpr const char* kKeys = "SPACE PAUSE   RIGHT FASTER   LEFT SLOWER   ESC LEAVE";
+constexpr const char* kKeys = "SPACE PAUSE   LEFT/RIGHT SPEED   ESC LEAVE";
 
 std::string Word(bool paused) { return paused ? "PAUSED" : "WATCHING"; }
 std::string Speed(int speed) { return "\xC3\x97" + std::to_string(speed); }  // ×4
@@ -36,7 +37,7 @@ WatchSpeedBox WatchSpeedPlace(Renderer& g, double screenW, double screenH, int s
     const double keys = g.TextWidth(kKeys, small);
     const double w = std::min(std::max(top, keys) + 2 * kPadX, screenW * kMaxShare);
     const double h = FontSize(Font::Normal) + kLineGap + FontSize(Font::Small) + 2 * kPadY;
-    return {screenW - kMargin - w, kTop, w, h};
+    return {(screenW - w) / 2, kTop, w, h};
 }
 
 void DrawWatchSpeed(Renderer& g, double screenW, double screenH, int speed, bool paused) {
