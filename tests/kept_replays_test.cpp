@@ -21,6 +21,13 @@ std::vector<std::string> Replays(const fs::path& dir) {
     std::sort(out.begin(), out.end());
     return out;
 }
+// The records screen's focus of a trace line, when it moved there.
+void TakeRecordsFocus(const nlohmann::json& j, std::vector<std::string>& focused) {
+    const auto f = j.find("focus");
+    if (f == j.end() || !f->is_object() || f->value("screen", "") != "records") return;
+    const std::string control = f->value("control", "");
+    if (focused.empty() || focused.back() != control) focused.push_back(control);
+}
 }  // namespace
 
 TEST(KeptReplays, AWonMatchIsKeptWithItsTimeAndItsReplayProvesIt) {
@@ -131,9 +138,7 @@ TEST(KeptReplays, TheRecordsScreensListKeepsAndWatchesAKeptMatchAfterTheFrame) {
     std::istringstream lines(Slurp(d / "t.jsonl"));
     for (std::string line; std::getline(lines, line);) {
         auto j = nlohmann::json::parse(line);
-        if (j["focus"].is_object() && j["focus"]["screen"] == "records" &&
-            (focused.empty() || focused.back() != j["focus"]["control"]))
-            focused.push_back(j["focus"]["control"]);
+        TakeRecordsFocus(j, focused);
         for (auto& l : j["log"])
             if (l.get<std::string>().rfind("keep: ", 0) == 0 || l.get<std::string>().rfind("watch: ", 0) == 0)
                 said.push_back(l);
@@ -159,12 +164,7 @@ TEST(KeptReplays, TheRecordsScreensListKeepsAndWatchesAKeptMatchAfterTheFrame) {
     EXPECT_NE(r.out.find("every checkpoint as recorded"), std::string::npos) << r.out;
     std::vector<std::string> replayed;
     std::istringstream again(Slurp(d / "v.jsonl"));
-    for (std::string line; std::getline(again, line);) {
-        auto j = nlohmann::json::parse(line);
-        if (j["focus"].is_object() && j["focus"]["screen"] == "records" &&
-            (replayed.empty() || replayed.back() != j["focus"]["control"]))
-            replayed.push_back(j["focus"]["control"]);
-    }
+    for (std::string line; std::getline(again, line);) TakeRecordsFocus(nlohmann::json::parse(line), replayed);
     EXPECT_EQ(replayed, focused);
     EXPECT_FALSE(fs::exists(d / "data")) << "a replay keeps nothing and watches nothing";
 }
