@@ -326,6 +326,7 @@ void OpenAlAudio::StopAll() {
 }
 
 void OpenAlAudio::HoldVoices() {
+    ++holdLevel_;
     for (auto& v : voices_) {
         if (!v.handle || v.held) continue;
         // One still waiting for its sound would start on its own meanwhile.
@@ -334,18 +335,20 @@ void OpenAlAudio::HoldVoices() {
             continue;
         }
         alSourcePausev(2, v.source);
-        v.held = true;
+        v.held = holdLevel_;
     }
 }
 
 void OpenAlAudio::ResumeVoices() {
+    if (holdLevel_ == 0) return;
     for (auto& v : voices_)
         if (v.handle && !v.held) Silence(v);
     for (auto& v : voices_) {
-        if (!v.held) continue;
-        v.held = false;
+        if (v.held != holdLevel_) continue;
+        v.held = 0;
         alSourcePlayv(2, v.source);
     }
+    --holdLevel_;
 }
 
 void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {

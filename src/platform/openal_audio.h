@@ -86,7 +86,7 @@ private:
         double length = 0;  // seconds, at the pitch it plays at
         double pitch = 1;
         bool loop = false;
-        bool held = false;  // paused and set aside (HoldVoices)
+        int held = 0;  // paused and set aside by the HoldVoices of this level (0: not held)
     };
     struct Rendered {
         std::vector<float> pcm;
@@ -125,6 +125,7 @@ private:
     std::atomic<bool> renderStop_{false};
     std::vector<std::thread> renderers_;
     size_t handedOver_ = 0;
+    int holdLevel_ = 0;  // HoldVoices not yet resumed
     // Last: it stops asking for the mix before anything else goes.
     std::unique_ptr<SoundOutput> output_;
 };

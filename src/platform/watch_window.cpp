@@ -137,7 +137,9 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
     rt->window = &window;
     rt->files = files.get();
     rt->audio = &audio;
+    bool paused = false;  // the watch's own pause, its sounds held
     auto giveBack = [&] {
+        if (paused) audio.ResumeVoices();
         audio.StopAll();
         if (heard) audio.RestoreState(*heard);
         audio.ResumeVoices();
@@ -155,7 +157,7 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
     double next = double(SDL_GetPerformanceCounter());
     int speed = 1;
     // A pause asked for takes the next frame's picture to stand still on.
-    bool paused = false, pausing = false, quit = false, leave = false, redraw = false;
+    bool pausing = false, quit = false, leave = false, redraw = false;
     Still still;
     long frame = 0;
     FrameReport report;
@@ -171,8 +173,10 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
             const WatchKey k = WatchKeyOf(ev);
             if (k == WatchKey::None) continue;
             if (k == WatchKey::Leave) leave = true;
-            else if (k == WatchKey::Pause && (paused || pausing)) paused = pausing = false;
-            else if (k == WatchKey::Pause) pausing = true;
+            else if (k == WatchKey::Pause && paused) {
+                audio.ResumeVoices();  // the match's sounds go on
+                paused = false;
+            } else if (k == WatchKey::Pause) pausing = !pausing;
             else if (k == WatchKey::Faster || k == WatchKey::Slower) speed = NextWatchSpeed(speed, k == WatchKey::Faster);
             else speed = k == WatchKey::Normal ? 1 : k == WatchKey::Four ? 4 : 8;
             ShowState(d.win, speed, paused || pausing);
@@ -203,6 +207,7 @@ bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevi
         }
         if (pausing) {
             still.Take(d.sdl);
+            audio.HoldVoices();  // silent while it stands still
             paused = true;
             pausing = false;
         }

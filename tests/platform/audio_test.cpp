@@ -161,9 +161,16 @@ TEST_F(LoopbackAudio, HeldVoicesPauseWhileOthersPlayAndGoOnAfter) {
     peak(1024);  // the pause's de-click ramp
     EXPECT_LE(peak(4096), 2) << "the game's music held";
     EXPECT_FALSE(audio.IsSoundPlaying("loop")) << "the watched match's rules see none of the game's plays";
-    const SoundHandle watched = audio.Play("snJoust", 10, false, 0.8, 1.0);
-    EXPECT_GT(peak(4096), 500) << "the watched match is heard";
+    const SoundHandle watched = audio.Play("loop2", 50, true, 0.5);
+    EXPECT_GT(peak(8192), 200) << "the watched match is heard";
     for (int i = 0; i < 30; ++i) audio.Tick();  // the held voice is not let go by the frames meanwhile
+    // The watch paused and on again: a hold within the hold lets go only its own.
+    audio.HoldVoices();
+    peak(1024);
+    EXPECT_LE(peak(4096), 2) << "paused, nothing is heard";
+    audio.ResumeVoices();
+    peak(1024);
+    EXPECT_GT(peak(8192), 200) << "the watched match's music goes on";
     audio.StopAll();
     audio.RestoreState(*game);
     audio.ResumeVoices();
@@ -171,6 +178,8 @@ TEST_F(LoopbackAudio, HeldVoicesPauseWhileOthersPlayAndGoOnAfter) {
     EXPECT_TRUE(audio.IsPlaying(music)) << "the rules' view as it was";
     peak(1024);
     EXPECT_GT(peak(8192), 200) << "the game's music goes on";
+    audio.ResumeVoices();  // one more than held: nothing to let go
+    EXPECT_GT(peak(8192), 200);
     audio.StopAll();
     peak(1024);
     EXPECT_LE(peak(4096), 2) << "and stops as before";
