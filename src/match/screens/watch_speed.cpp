@@ -16,6 +16,7 @@ constexpr double kEdge = 2;
 constexpr Color kPlate{43, 18, 46}, kRim{255, 200, 87}, kWord{255, 243, 214}, kSpeed{255, 201, 60};
 constexpr double kPlateAlpha = 0.85;
 constexpr const char* kKeys = "SPACE PAUSE   LEFT/RIGHT SPEED   ESC LEAVE";
+constexpr const char* kPausedKeys = "SPACE RESUME   LEFT/RIGHT SPEED   ESC LEAVE";
 
 std::string Word(bool paused) { return paused ? "PAUSED" : "WATCHING"; }
 std::string Speed(int speed) { return "\xC3\x97" + std::to_string(speed); }  // ×4
@@ -34,7 +35,7 @@ WatchSpeedBox WatchSpeedPlace(Renderer& g, double screenW, double screenH, int s
     (void)screenH;
     TextParams big = Line(Font::Normal, kWord), small = Line(Font::Small, kWord);
     const double top = g.TextWidth(Word(paused) + "  " + Speed(speed), big);
-    const double keys = g.TextWidth(kKeys, small);
+    const double keys = std::max(g.TextWidth(kKeys, small), g.TextWidth(kPausedKeys, small));
     const double w = std::min(std::max(top, keys) + 2 * kPadX, screenW * kMaxShare);
     const double h = FontSize(Font::Normal) + kLineGap + FontSize(Font::Small) + 2 * kPadY;
     return {(screenW - w) / 2, kTop, w, h};
@@ -60,6 +61,6 @@ void DrawWatchSpeed(Renderer& g, double screenW, double screenH, int speed, bool
     g.Text(b.x + b.w - kPadX, b.y + kPadY, s, fast);
     g.Text(b.x + kPadX, b.y + kPadY, FitLine(g, Word(paused), word, room - speedW - kPadX), word);
     TextParams keys = Line(Font::Small, kWord);
-    g.Text(b.x + kPadX, b.y + kPadY + FontSize(Font::Normal) + kLineGap, FitLine(g, kKeys, keys, room), keys);
+    g.Text(b.x + kPadX, b.y + kPadY + FontSize(Font::Normal) + kLineGap, FitLine(g, paused ? kPausedKeys : kKeys, keys, room), keys);
     g.SetSpace(was);
 }
