@@ -7,15 +7,23 @@
 #include "debug/match_clock.h"
 
 namespace {
+// A match whose count of its time in the joust goes on as the game's does
+// (started, neither won nor lost, not paused); the clock only reads it.
 struct StubMatch final : MatchState {
+    long frames = 0;
     void OnEggCaught(Object&) override {}
     void ShakeView(double) override {}
     void ShakeViewAtLeast(double) override {}
+    long JoustFrames() const override { return frames; }
 };
 
 // Runs `n` frames of the clock with the match as it is now.
 void Frames(MatchClock& c, Runtime& rt, long& frame, int n) {
-    for (int i = 0; i < n; ++i) c.FrameDone(frame++, rt);
+    for (int i = 0; i < n; ++i) {
+        if (auto* m = static_cast<StubMatch*>(rt.match); m && m->started && !m->win && !m->lost && rt.g.pause == 0)
+            ++m->frames;
+        c.FrameDone(frame++, rt);
+    }
 }
 }  // namespace
 
@@ -56,7 +64,7 @@ TEST(MatchClock, CountsTheJoustOnlySplitsAtEachTeamAndEndsWithTheResult) {
     EXPECT_EQ(t.result, MatchTime::Result::Won);
     EXPECT_EQ(t.frames, 125);
     EXPECT_EQ(t.endFrame, 40 + 100 + 50 + 25);
-    EXPECT_EQ(t.splits, (std::vector<long>{100, 120, 125}));
+    EXPECT_EQ(t.splits, (std::vector<long>{101, 121, 125})) << "a team beaten in a frame of the joust splits after it";
     EXPECT_EQ(t.teamsBeaten, 3);
     EXPECT_EQ(c.Closed(), 1);
     EXPECT_EQ(c.Running(), nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/picture_fit.h"
+#include "match/screens/watch_speed.h"
 #include "core/vk.h"
 #include "debug/match_clock.h"
 #include "fx/effects.h"
@@ -295,11 +296,24 @@ TEST_P(EveryShape, TheRecordsScreensCardsAndBackStandInsideAndApart) {
     rec.played = rec.won = 1;
     rec.mostUnhorsed = 156;
     t.s.rt.g.lastskin1 = 0;
+    std::vector<KeptMatch> kept;
+    for (const char* name : {"000012-won-10m57.45s.replay", "000011-lost-0m26.50s.kept.replay",
+                             "000010-unfinished-1m02.00s.replay", "000009-lost-0m03.00s.replay"}) {
+        KeptMatch m;
+        ASSERT_TRUE(ParseKeptMatchName(name, m));
+        kept.push_back(m);
+    }
+    t.s.rt.input.KeptListed(kept);
     OpenTitleRecords(t.s.rt);
     t.s.Step(3);
     auto box = [](const FocusRect& f) { return Box{f.x, f.y, f.x + f.w, f.y + f.h}; };
     std::map<std::string, Box> parts = {{"back", box(RecordsBackRect(t.s.rt))}, {"title", t.rec.OfText("RECORDS")}};
     for (int i = 0; i < Globals::kRosterSize; ++i) parts["card " + std::to_string(i)] = box(RecordCardRect(t.s.rt, i));
+    // The kept matches along the foot, each WATCH and KEEP apart from the rest.
+    for (int i = 0; i < kListedMatches; ++i) {
+        parts["watch " + std::to_string(i)] = box(ListedWatchRect(t.s.rt, i));
+        parts["keep " + std::to_string(i)] = box(ListedKeepRect(t.s.rt, i));
+    }
     t.AllInside(parts);
     t.Apart(parts);
     // What a card says stays on it.
@@ -783,7 +797,7 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
     ShapeRecorder& r = t.rec;
     const SpeedTimer& timer = g->speedtimer;
     ASSERT_EQ(timer.splits.size(), 1u);
-    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(timer.frames))},
+    std::map<std::string, Box> parts = {{"time", r.OfText(ClockText(g->JoustFrames()))},
                                         {"split", r.OfText("TEAM 1  " + ClockText(timer.splits[0]))},
                                         {"team dots", r.Of(SPR(sGUIWaves))}};
     const std::vector<Box> rows = r.All(SPR(sGUIBlackbar));
@@ -796,6 +810,48 @@ TEST_P(EveryShape, TheTimerStandsUnderTheTeamDotsClearOfTheRows) {
             if (name == line) continue;
             EXPECT_FALSE(Overlap(parts[line], box)) << line << " " << Show(parts[line]) << " covers " << name << " "
                                                      << Show(box);
+        }
+}
+
+// A kept match watched in the window: its speed on a plate inside the
+// picture, its words on the plate, clear of the knights' bars and lives and
+// of the team dots, at every speed and paused.
+TEST_P(EveryShape, TheWatchedMatchsSpeedStandsInsideThePictureClearOfTheTopBand) {
+    // Four knights down the left, the team's down the right, and the timer's
+    // time and split under the team dots.
+    ShapeGame t(GetParam(), false);
+    for (Device d : {Device::Keyboard3, Device::Keyboard4, Device::Keyboard2}) t.s.rt.players.Join(d);
+    t.s.rt.settings.timer = true;
+    t.Joust();
+    oGame* g = t.s.GameObj();
+    g->teamsbeaten = 1;
+    t.s.Step();
+    ShapeRecorder& r = t.rec;
+    const double W = t.s.rt.world.screenW, H = t.s.rt.world.screenH;
+    const std::vector<Box> hud = [&] {
+        std::vector<Box> out = r.All(SPR(sGUIBlackbar));
+        for (const Box& b : r.All(SPR(sGUIEgg))) out.push_back(b);
+        out.push_back(r.Of(SPR(sGUIWaves)));
+        out.push_back(r.OfText(ClockText(g->JoustFrames())));
+        out.push_back(r.OfText("TEAM 1  " + ClockText(g->speedtimer.splits.at(0))));
+        return out;
+    }();
+    ASSERT_GT(hud.size(), 2u);
+    for (int speed : {1, 4, 8})
+        for (bool paused : {false, true}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + (paused ? ", paused" : ""));
+            r.drawn.clear();
+            DrawWatchSpeed(r, W, H, speed, paused);
+            const WatchSpeedBox p = WatchSpeedPlace(r, W, H, speed, paused);
+            const Box plate{p.x, p.y, p.x + p.w, p.y + p.h};
+            t.AllInside({{"plate", plate}});
+            for (const std::string& word : {std::string(paused ? "PAUSED" : "WATCHING"), "\xC3\x97" + std::to_string(speed)}) {
+                const Box b = r.OfText(word);
+                ASSERT_FALSE(b.Empty()) << word;
+                EXPECT_TRUE(b.l >= plate.l && b.r <= plate.r && b.t >= plate.t && b.b <= plate.b)
+                    << word << " " << Show(b) << " off the plate " << Show(plate);
+            }
+            for (const Box& b : hud) EXPECT_FALSE(Overlap(plate, b)) << Show(plate) << " covers " << Show(b);
         }
 }
 

@@ -3,6 +3,7 @@
 // drawn only with the Timer setting.
 #include <gtest/gtest.h>
 
+#include "debug/match_clock.h"
 #include "match/best_splits.h"
 #include "match/game.h"
 #include "match/victory.h"
@@ -27,42 +28,43 @@ oGame* Joust(Sim& s) {
 TEST(SpeedTimer, CountsTheJoustSplitsAtEachTeamAndComparesWithTheBest) {
     Sim s(false);
     oGame* g = Joust(s);
-    const long at = g->speedtimer.frames;
+    const long at = g->JoustFrames();
+    EXPECT_EQ(at, long(g->stats.frames)) << "one count of the joust's time";
     s.Step(100);
-    EXPECT_EQ(g->speedtimer.frames, at + 100);
+    EXPECT_EQ(g->JoustFrames(), at + 100);
     s.rt.g.pause = 1;
     s.Step(50);
-    EXPECT_EQ(g->speedtimer.frames, at + 100) << "the pause is not timed";
+    EXPECT_EQ(g->JoustFrames(), at + 100) << "the pause is not timed";
     s.rt.g.pause = 0;
     g->teamsbeaten = 1;
     s.Step();
     const SpeedTimer& t = g->speedtimer;
     ASSERT_EQ(t.splits.size(), 1u);
-    EXPECT_EQ(t.splits[0], at + 100);
+    EXPECT_EQ(t.splits[0], at + 101) << "the frame that beat the team is in its split";
     EXPECT_FALSE(t.hadBest[0]) << "the first match has no best to compare with";
     const int skin = t.skin;
-    EXPECT_EQ(s.rt.bestSplits[size_t(skin)], std::vector<long>{at + 100});
+    EXPECT_EQ(s.rt.bestSplits[size_t(skin)], std::vector<long>{at + 101});
     s.Step(9);
     Win(*g);
     s.Step(200);
     ASSERT_EQ(t.splits.size(), 2u) << "the victory beats the last team";
-    EXPECT_EQ(t.splits[1], t.frames);
-    const long won = t.frames;
+    EXPECT_EQ(t.splits[1], g->JoustFrames());
+    const long won = g->JoustFrames();
     s.Step(100);
-    EXPECT_EQ(t.frames, won) << "the victory's sequence is not timed";
+    EXPECT_EQ(g->JoustFrames(), won) << "the victory's sequence is not timed";
 
     // The same character again, a team beaten 40 frames sooner: ahead of the best, which it becomes.
     s.Enter();
     s.Step(3);
     g = s.GameObj();
     ASSERT_TRUE(g->started);
-    s.Step(int(at + 100 - g->speedtimer.frames - 40));
+    s.Step(int(at + 100 - g->JoustFrames() - 40));
     g->teamsbeaten = 1;
     s.Step();
     ASSERT_EQ(g->speedtimer.splits.size(), 1u);
     EXPECT_TRUE(g->speedtimer.hadBest[0]);
     EXPECT_EQ(g->speedtimer.againstBest[0], -40);
-    EXPECT_EQ(s.rt.bestSplits[size_t(skin)][0], at + 60);
+    EXPECT_EQ(s.rt.bestSplits[size_t(skin)][0], at + 61);
     EXPECT_EQ(s.rt.bestSplits[size_t(skin)].size(), 2u) << "the victory's split stays the best";
 }
 
@@ -72,12 +74,12 @@ TEST(SpeedTimer, ShownOnlyWithTheSettingAndItsTableOnTheVictory) {
         Sim s(false);
         s.rt.settings.timer = on;
         oGame* g = Joust(s);
-        while (g->speedtimer.frames < 59) s.Step();
+        while (g->JoustFrames() < 59) s.Step();
         RecordingRenderer rec;
         s.rt.gfx = &rec;
         s.Step();
         const std::string shown = "0:01.00";  // 60 frames of the joust
-        ASSERT_EQ(g->speedtimer.frames, 60);
+        ASSERT_EQ(g->JoustFrames(), 60);
         const auto* text = rec.FindText(shown);
         EXPECT_EQ(text != nullptr, on);
         if (text) {
@@ -182,4 +184,56 @@ TEST(SpeedTimer, TheBestSplitsAreReadAtTheJoustAndWrittenWhenOneIsBeaten) {
                                  "are kept for this run only");
         s.rt.messages = nullptr;
     }
+}
+
+// The statistics' count, the timer's time and splits, and the replay's time
+// are one count: they agree through a pause, a team beaten in a frame of the
+// joust, a frame the window had no focus, and the victory.
+TEST(SpeedTimer, TheStatsTheTimerAndTheReplaysClockKeepOneTime) {
+    Sim s(false);
+    s.rt.settings.timer = true;
+    MatchClock clock;
+    long frame = 0;
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            s.Step();
+            clock.FrameDone(frame++, s.rt);
+        }
+    };
+    oGame* g = Joust(s);
+    step(90);
+    // The pause, by its key, and out of it again.
+    for (bool paused : {true, false}) {
+        s.rt.input.KeyDown(vk::Escape);
+        step(1);
+        s.rt.input.KeyUp(vk::Escape);
+        step(40);
+        EXPECT_EQ(Globals::Set(s.rt.g.pause), paused);
+    }
+    g->teamsbeaten = 1;
+    step(25);
+    g->teamsbeaten = 2;
+    step(1);
+    RecordingRenderer rec;
+    s.rt.gfx = &rec;
+    step(1);
+    s.rt.gfx = &s.gfx;
+    const MatchTime* running = clock.Running();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->frames, g->JoustFrames());
+    EXPECT_EQ(long(g->stats.frames), g->JoustFrames());
+    EXPECT_NE(rec.FindText(ClockText(g->JoustFrames())), nullptr) << "the time shown is the count";
+    EXPECT_EQ(running->splits, g->speedtimer.splits);
+    Win(*g);
+    step(400);
+    ASSERT_EQ(clock.Matches().size(), 1u);
+    const MatchTime& m = clock.Matches()[0];
+    EXPECT_EQ(m.result, MatchTime::Result::Won);
+    EXPECT_EQ(m.frames, long(g->stats.frames));
+    EXPECT_EQ(m.splits, g->speedtimer.splits);
+    ASSERT_EQ(m.splits.size(), 3u);
+    EXPECT_EQ(m.splits.back(), m.frames) << "the victory's split is the match's time";
+    const KnightStats* one = g->stats.Of(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->counts.frames, m.frames) << "the winner's own count";
 }

@@ -61,6 +61,15 @@ public:
     virtual double Gain(SoundHandle h) const = 0;
     // Called once per game frame (60 per second).
     virtual void Tick() = 0;
+    // What is heard now pauses and is set aside: later plays are heard on
+    // other voices (and StopAll leaves the set-aside ones be) until
+    // ResumeVoices silences those and lets the set-aside ones go on. Holds
+    // nest, each ResumeVoices letting go the last hold's. Only the device's
+    // voices: the plays as the rules see them are saved and put back apart
+    // (SaveState, RestoreState). For a match watched over a game that goes
+    // on after it, and the watch's pause.
+    virtual void HoldVoices() {}
+    virtual void ResumeVoices() {}
 
     // The volumes apply at once, to the sounds playing and to later ones.
     void SetVolumes(const Volumes& v) {

@@ -60,8 +60,52 @@ bool Input::Apply(const InputEvent& e) {
             windowW_ = int(e.x);
             windowH_ = int(e.y);
             return true;
+        case K::KeptList:
+        case K::Kept: return ApplyKept(e);
         default: return ApplyPad(e);
     }
+}
+
+namespace {
+// A kept match's event holds its result in the value's low bits and its
+// mark above them.
+constexpr int kKeptMarkBit = 4;
+constexpr int kResultBits = 3;
+
+bool WholeIn(double v, long hi) { return v >= 0 && v <= double(hi) && v == std::floor(v); }
+}  // namespace
+
+InputEvent Input::KeptEvent(int place, const KeptMatch& m) {
+    InputEvent e{InputEvent::Kind::Kept, place, double(m.number), double(m.hundredths)};
+    e.value = int(m.result) | (m.kept ? kKeptMarkBit : 0);
+    return e;
+}
+
+KeptMatch Input::KeptOf(const InputEvent& e) {
+    return {long(e.x), KeptMatch::Result(e.value & kResultBits), long(e.y), (e.value & kKeptMarkBit) != 0};
+}
+
+bool Input::ApplyKept(const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::KeptList) {
+        if (e.code < 0 || e.code > kKeptListRoom || e.code == keptCount_) return false;
+        for (int i = e.code; i < kKeptListRoom; ++i) kept_[size_t(i)] = KeptMatch{};
+        keptCount_ = e.code;
+        return true;
+    }
+    const int result = e.value & kResultBits;
+    if (e.code < 0 || e.code >= keptCount_ || !WholeIn(e.x, kMaxKeptNumber) || !WholeIn(e.y, kMaxKeptHundredths) ||
+        result > int(KeptMatch::Result::Unfinished) || (e.value & ~(kResultBits | kKeptMarkBit)) != 0)
+        return false;
+    const KeptMatch m = KeptOf(e);
+    if (kept_[size_t(e.code)] == m) return false;
+    kept_[size_t(e.code)] = m;
+    return true;
+}
+
+void Input::KeptListed(const std::vector<KeptMatch>& list) {
+    const int n = std::min(int(list.size()), kKeptListRoom);
+    Feed({InputEvent::Kind::KeptList, n});
+    for (int i = 0; i < n; ++i) Feed(KeptEvent(i, list[size_t(i)]));
 }
 
 bool Input::ApplyPad(const InputEvent& e) {

@@ -5,20 +5,24 @@
 
 #include "core/design_size.h"
 #include "core/action.h"
+#include "core/kept_match.h"
 #include "core/pad.h"
 #include "core/vk.h"
 
 // One change fed to the input from outside: a key, a mouse button, the
-// pointer, the window's focus or the gamepad. Whatever feeds the input (the
+// pointer, the window's focus, the gamepad, the window's size or the list of
+// kept matches. Whatever feeds the input (the
 // window, the headless script, the bot, a replay) goes through these, so that
 // a run's events can be recorded and fed again.
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch,
-                      BotDown, BotUp, Window };
+                      BotDown, BotUp, Window, KeptList, Kept };
     Kind kind = Kind::KeyDown;
-    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis, the bot's action
-    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way); a window's width and height
-    int value = 0;        // a pad axis, kAxisMin .. kAxisMax
+    int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis, the bot's action;
+                          // the kept matches' count (KeptList) or a kept match's place in the list (Kept)
+    double x = 0, y = 0;  // the pointer, as a fraction of the output (0..1 each way); a window's width and height;
+                          // a kept match's number and time in hundredths
+    int value = 0;        // a pad axis, kAxisMin .. kAxisMax; a kept match's result and mark (see Input::KeptEvent)
     int pad = 1;          // the pad (1..kPads) of a pad event; the player (1..kMaxPlayers) of a bot's
 
     bool operator==(const InputEvent&) const = default;
@@ -69,6 +73,18 @@ public:
         h = windowH_;
         return true;
     }
+    // The matches kept in the data folder, the newest first, as the run's
+    // loop last found them (between frames: never read from the disk in a
+    // frame). The records screen lists them, so a recording keeps the list
+    // and a replay lists what the recorded run listed. KeptListed feeds the
+    // count, then each match that differs from what the list holds (at most
+    // kKeptListRoom; the rest are left out).
+    void KeptListed(const std::vector<KeptMatch>& list);
+    int KeptCount() const { return keptCount_; }
+    const KeptMatch& KeptAt(int i) const { return kept_[size_t(i)]; }
+    // A kept match as an event at its place in the list, and back.
+    static InputEvent KeptEvent(int place, const KeptMatch& m);
+    static KeptMatch KeptOf(const InputEvent& e);
     // Whether the on-screen keys act this frame (they are hidden otherwise).
     void SetVirtualKeysLive(bool live) { vkeysLive_ = live; }
 
@@ -176,6 +192,9 @@ private:
     bool focus_ = true;
     bool touchSeen_ = false, vkeysLive_ = true;
     int windowW_ = 0, windowH_ = 0;
+    bool ApplyKept(const InputEvent& e);
+    std::array<KeptMatch, kKeptListRoom> kept_{};
+    int keptCount_ = 0;
     std::vector<VirtualKey> vkeys_;
     std::vector<InputEvent> pending_, frameEvents_;
     double screenW_ = kDesignWidth, screenH_ = kDesignHeight;

@@ -49,6 +49,10 @@ struct MatchState {
     }
     // The last player knight is out: the match is lost (raised once).
     virtual void OnMatchLost() {}
+    // The match's time in the joust so far, in frames (not the select phase,
+    // not the pause, not past the victory or the defeat): the one count that
+    // the statistics, the speedrun timer and the replay's time all read.
+    virtual long JoustFrames() const { return 0; }
 
 protected:
     ~MatchState() = default;

@@ -92,6 +92,10 @@ struct Runtime {
     // The player asked to watch the match just over again (the defeat's or
     // the victory's WATCH); the run's loop takes the request after the frame.
     bool watchAsked = false;
+    // The records screen's KEEP and WATCH on one of the kept matches the
+    // input lists (Input::KeptAt) name its file here; the run's loop carries
+    // them out after the frame.
+    std::string keepAsked, watchFileAsked;
     // The speedrun timer's best splits of this run, by player 1's character.
     std::array<std::vector<long>, kBestSplitSkins> bestSplits;
     bool bestSplitsRead = false;  // splits.json read (once a run)

@@ -28,8 +28,8 @@ void MatchClock::FrameDone(long frame, const Runtime& rt) {
     }
     MatchTime& t = matches_.back();
     if (t.result != MatchTime::Result::Unfinished) return;
-    // Teams beaten in this frame are split at the time before it, the frame
-    // that beat them being the first not counted when it also ends the match.
+    // The match's own count, as its statistics and its timer have it.
+    t.frames = m->JoustFrames();
     while (int(t.splits.size()) < m->teamsbeaten) t.splits.push_back(t.frames);
     t.teamsBeaten = m->teamsbeaten;
     if (m->win || m->lost) {
@@ -41,9 +41,7 @@ void MatchClock::FrameDone(long frame, const Runtime& rt) {
         }
         t.endFrame = frame;
         ++closed_;
-        return;
     }
-    if (rt.g.pause == 0) ++t.frames;
 }
 
 const MatchTime* MatchClock::Running() const {

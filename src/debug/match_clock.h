@@ -7,10 +7,11 @@
 struct Runtime;
 struct MatchState;
 
-// The time of each match, counted in frames of the simulation (never the
-// wall clock, so a replay proves it): every frame of the joust from its start
-// until it is won or lost, without the frames the game stood paused; and the
-// time at which each team was beaten.
+// The time of each match in frames of the simulation (never the wall clock,
+// so a replay proves it), as the match counts it (MatchState::JoustFrames:
+// every frame of the joust from its start until it is won or lost, without
+// the frames the game stood paused); and the time at which each team was
+// beaten.
 struct MatchTime {
     enum class Result { Unfinished, Won, Lost };
     Result result = Result::Unfinished;

@@ -30,7 +30,9 @@
 //
 // Events: down KEY, up KEY, tap KEY (down and up in the same frame), lmb_down,
 // lmb_up, rmb_down, rmb_up, mmb_down, mmb_up, pointer FX FY (fractions of the
-// output), focus, blur, touch (a touch screen was touched), window W H (the window's size changed), and the
+// output), focus, blur, touch (a touch screen was touched), window W H (the window's size changed),
+// kept_list N (the data folder's list of kept matches now holds N, at most 10) and kept PLACE NAME (the
+// match at PLACE 0..N-1 of that list is the replay NAME, e.g. 000012-won-10m57.45s.kept.replay), and the
 // gamepad's pad_add, pad_remove, pad_down BUTTON,
 // pad_up BUTTON, pad_axis AXIS VALUE (SDL's names, as in a script; each may have the pad's id 1..4 after
 // its name, none for pad 1), and the bot partners' bot_down PLAYER ACTION, bot_up PLAYER ACTION (left,

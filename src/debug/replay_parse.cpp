@@ -1,6 +1,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/kept_match.h"
 #include "core/pad.h"
 #include "core/players.h"
 #include "debug/pad_script.h"
@@ -291,6 +292,25 @@ private:
                                 std::to_string(kMaxWindowSide));
                 (k == 0 ? e.x : e.y) = double(*v);
             }
+        } else if (kind == "kept_list") {
+            args = 1;
+            if (w.size() < 3) return Fail("kept_list needs the number of kept matches");
+            auto n = Whole(w[2], uint64_t(kKeptListRoom));
+            if (!n) return Fail("kept_list: '" + std::string(w[2]) + "' is not a whole number from 0 to " + std::to_string(kKeptListRoom));
+            e.kind = InputEvent::Kind::KeptList;
+            e.code = int(*n);
+            keptCount_ = e.code;
+        } else if (kind == "kept") {
+            args = 2;
+            if (w.size() < 4) return Fail("kept needs PLACE NAME");
+            auto place = Whole(w[2], uint64_t(kKeptListRoom));
+            if (!place || int(*place) >= keptCount_)
+                return Fail("kept: place '" + std::string(w[2]) + "' is not within the kept_list before it (" +
+                            std::to_string(keptCount_) + " matches)");
+            KeptMatch m;
+            if (!ParseKeptMatchName(w[3], m))
+                return Fail("kept: '" + std::string(w[3]) + "' is not the name of a kept match (e.g. 000012-won-10m57.45s.replay)");
+            e = Input::KeptEvent(int(*place), m);
         } else if (pad_script::IsPadEvent(kind) && kind != "pad_press") {
             // The pad's id comes after the event's name, when given.
             std::string why;
@@ -358,6 +378,7 @@ private:
     bool inBody_ = false, ended_ = false;
     bool cutLine_ = false;  // the line being read has no end
     long lastFrame_ = 0;
+    int keptCount_ = 0;  // the kept matches' count of the last kept_list line
 };
 }  // namespace
 

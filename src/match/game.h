@@ -59,6 +59,7 @@ struct oGame : Object, MatchState {
     void ShakeViewAtLeast(double rumble) override;
     void OnKnightDeed(int player, KnightDeed deed) override;
     void OnMatchLost() override;
+    long JoustFrames() const override { return long(stats.frames); }
 };
 
 // The start of the joust: set-up, music and the first team's banner.

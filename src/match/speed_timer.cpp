@@ -21,13 +21,14 @@ std::string Difference(long d) { return (d < 0 ? "-" : "+") + ClockText(d < 0 ? 
 bool TakeSplit(oGame& g, SpeedTimer& t) {
     std::vector<long>& best = g.rt->bestSplits[size_t(std::clamp(t.skin, 0, kBestSplitSkins - 1))];
     const size_t i = t.splits.size();
-    t.splits.push_back(t.frames);
+    const long now = g.JoustFrames();
+    t.splits.push_back(now);
     const bool had = i < best.size();
     t.hadBest.push_back(had);
-    t.againstBest.push_back(had ? t.frames - best[i] : 0);
-    if (had && best[i] <= t.frames) return false;
-    if (had) best[i] = t.frames;
-    else best.push_back(t.frames);
+    t.againstBest.push_back(had ? now - best[i] : 0);
+    if (had && best[i] <= now) return false;
+    if (had) best[i] = now;
+    else best.push_back(now);
     return true;
 }
 
@@ -55,8 +56,6 @@ void SpeedTimerStep(oGame& g) {
     bool better = false;
     while (t.splits.size() < due) better = TakeSplit(g, t) || better;
     if (better) SaveBestSplits(*g.rt);
-    if (g.win || g.lost || Globals::Set(g.rt->g.pause)) return;
-    ++t.frames;
 }
 
 void DrawSpeedTimer(oGame& g) {
@@ -65,8 +64,9 @@ void DrawSpeedTimer(oGame& g) {
     if (!r.settings.timer || !g.started || g.win || !r.gfx->Active()) return;
     const SpeedTimer& t = g.speedtimer;
     const double xc = r.world.screenW / 2, a = std::max(g.drawguialpha, 0.0);
-    r.gfx->Text(xc, kTimeY, ClockText(t.frames), Line(Font::Normal, HAlign::Center, kPlain, a));
-    if (t.splits.empty() || t.frames - t.splits.back() > kSplitShown) return;
+    const long now = g.JoustFrames();
+    r.gfx->Text(xc, kTimeY, ClockText(now), Line(Font::Normal, HAlign::Center, kPlain, a));
+    if (t.splits.empty() || now - t.splits.back() > kSplitShown) return;
     const size_t i = t.splits.size() - 1;
     std::string line = "TEAM " + std::to_string(i + 1) + "  " + ClockText(t.splits[i]);
     Color c = kPlain;
@@ -81,7 +81,7 @@ void DrawSplitTable(oGame& g, double alpha) {
     Runtime& r = *g.rt;
     if (!r.settings.timer || !r.gfx->Active()) return;
     const SpeedTimer& t = g.speedtimer;
-    r.gfx->Text(kTableX, kTableY, "SPLITS  " + ClockText(t.frames), Line(Font::Normal, HAlign::Left, kPlain, alpha));
+    r.gfx->Text(kTableX, kTableY, "SPLITS  " + ClockText(g.JoustFrames()), Line(Font::Normal, HAlign::Left, kPlain, alpha));
     for (size_t i = 0; i < t.splits.size(); ++i) {
         std::string line = std::to_string(i + 1) + ".  " + ClockText(t.splits[i]);
         Color c = kPlain;

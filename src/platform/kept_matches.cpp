@@ -1,7 +1,9 @@
 #include "platform/kept_matches.h"
 
 #include <filesystem>
+#include <utility>
 
+#include "core/file_read.h"
 #include "core/runtime.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
@@ -12,6 +14,50 @@ void KeptMatches::Start(const Options& o, Runtime& rt, const std::string& dataDi
     // nothing there. A copy that finds it held keeps no replays (see Shelve).
     tape_.Open(RunStart(o, rt, false));
     shelf_ = std::make_unique<ReplayShelf>((std::filesystem::path(dataDir) / kReplayFolder).string());
+    RefreshList(rt);
+}
+
+void KeptMatches::RefreshList(Runtime& rt) {
+    listedWrites_ = shelf_->Written().size();
+    // Fed as input, so a recording of the run keeps what the list showed.
+    std::vector<KeptMatch> list;
+    for (const ShelvedReplay& r : ListReplays(shelf_->Dir())) {
+        KeptMatch m;
+        if (ParseKeptMatchName(r.name, m)) list.push_back(m);
+        if (int(list.size()) == kKeptListRoom) break;
+    }
+    rt.input.KeptListed(list);
+}
+
+void KeptMatches::CarryListRequests(Runtime& rt) {
+    const std::string keep = std::exchange(rt.keepAsked, {}), watch = std::exchange(rt.watchFileAsked, {});
+    if (keep.empty() && watch.empty()) return;
+    if (!shelf_) {
+        rt.Log("records: this run keeps no replays (no data folder)");
+        return;
+    }
+    if (!keep.empty()) {
+        ShelvedReplay r;
+        const bool mark = !(ParseReplayName(keep, r) && r.kept);
+        std::string now, error;
+        if (SetReplayKept(shelf_->Dir(), keep, mark, now, error))
+            rt.Log(std::string(mark ? "keep: " : "keep: mark taken off ") + now);
+        else
+            rt.Tell(error);
+        RefreshList(rt);
+    }
+    if (!watch.empty()) {
+        ShelvedReplay r;
+        const std::string path = (std::filesystem::path(shelf_->Dir()) / watch).string();
+        const FileRead in = ParseReplayName(watch, r) ? ReadRegularFile(path, kMaxReplayBytes) : FileRead{};
+        if (in.Ok()) {
+            watchText_ = in.text;
+            watchReady_ = true;
+            rt.Log("watch: " + watch + ", kept in " + shelf_->Dir());
+        } else {
+            rt.Tell("cannot watch " + path + " (" + (in.Ok() || in.error.empty() ? "no such replay" : in.error) + ")");
+        }
+    }
 }
 
 void KeptMatches::Shelve(Runtime& rt, const std::string& text, const MatchTime& m) {
@@ -28,7 +74,9 @@ void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report)
         if (shelf_) watchWanted_ = true;
         else rt.Log("watch: this run keeps no replays (no data folder)");
     }
+    CarryListRequests(rt);
     if (!shelf_) return;
+    if (shelf_->Written().size() != listedWrites_) RefreshList(rt);
     tape_.FrameDone(rt, report);
     clock_.FrameDone(frame, rt);
     // A match over is kept at the next checkpoint, the replay then holding its end.
@@ -45,6 +93,7 @@ void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report)
             rt.Log("watch: the replay of this match is not kept");
         } else {
             watchReady_ = true;
+            watchText_ = lastText_;
             rt.Log("watch: match " + std::to_string(clock_.Closed()) + ", " + MatchLine(m) + ", kept in " +
                    shelf_->Dir());
         }
@@ -55,7 +104,7 @@ void KeptMatches::AfterFrame(long frame, Runtime& rt, const FrameReport& report)
 bool KeptMatches::TakeWatch(std::string& text) {
     if (!watchReady_) return false;
     watchReady_ = false;
-    text = lastText_;
+    text = std::move(watchText_);
     return true;
 }
 

@@ -24,14 +24,18 @@ public:
     void AfterFrame(long frame, Runtime& rt, const FrameReport& report);
     // At the end of the run: the match under way, and the writes waited for.
     void End(Runtime& rt);
-    // The replay of the match just over when the player asked to watch it
-    // (WATCH) and it is ready (by the checkpoint after the match's end).
+    // The replay the player asked to watch: the match just over (the
+    // overlays' WATCH), once it is ready (by the checkpoint after the match's
+    // end), or a kept one from the records screen's list.
     bool TakeWatch(std::string& text);
     const MatchClock& Clock() const { return clock_; }
     bool Keeping() const { return shelf_ != nullptr; }
 
 private:
     void Tell(Runtime& rt);
+    // The records screen's KEEP and WATCH on a kept match, between frames.
+    void CarryListRequests(Runtime& rt);
+    void RefreshList(Runtime& rt);
     void Shelve(Runtime& rt, const std::string& text, const MatchTime& m);
 
     MatchClock clock_;
@@ -39,5 +43,7 @@ private:
     std::unique_ptr<ReplayShelf> shelf_;
     int shelved_ = 0;  // matches handed to the shelf
     std::string lastText_;  // the replay of the last match handed to the shelf
+    std::string watchText_;  // the replay to watch, once ready
+    size_t listedWrites_ = 0;  // the shelf's writes when the list was last read
     bool watchWanted_ = false, watchReady_ = false;
 };

@@ -268,14 +268,15 @@ SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop
     if (Resimulating()) return h;
     int pick = -1;
     for (size_t i = 0; i < voices_.size(); ++i)
-        if (!VoicePlaying(voices_[i])) { pick = int(i); break; }
+        if (!voices_[i].held && !VoicePlaying(voices_[i])) { pick = int(i); break; }
     if (pick < 0) {
         // Every voice busy: the lowest-priority play gives way, if lower than
         // this one; otherwise this play is not heard (the ledger keeps it).
-        int low = 0;
-        for (size_t i = 1; i < voices_.size(); ++i)
-            if (voices_[i].priority < voices_[size_t(low)].priority) low = int(i);
-        if (voices_[size_t(low)].priority > priority) return h;
+        // The voices held aside never give way.
+        int low = -1;
+        for (size_t i = 0; i < voices_.size(); ++i)
+            if (!voices_[i].held && (low < 0 || voices_[i].priority < voices_[size_t(low)].priority)) low = int(i);
+        if (low < 0 || voices_[size_t(low)].priority > priority) return h;
         pick = low;
     }
     Voice& v = voices_[size_t(pick)];
@@ -315,13 +316,39 @@ void OpenAlAudio::Stop(SoundHandle h) {
 void OpenAlAudio::StopSound(const std::string& name) {
     ledger_.StopSound(name);
     for (auto& v : voices_)
-        if (v.handle && v.name == name) Silence(v);
+        if (v.handle && !v.held && v.name == name) Silence(v);
 }
 
 void OpenAlAudio::StopAll() {
     ledger_.StopAll();
     for (auto& v : voices_)
-        if (v.handle) Silence(v);
+        if (v.handle && !v.held) Silence(v);
+}
+
+void OpenAlAudio::HoldVoices() {
+    ++holdLevel_;
+    for (auto& v : voices_) {
+        if (!v.handle || v.held) continue;
+        // One still waiting for its sound would start on its own meanwhile.
+        if (v.waiting || !VoicePlaying(v)) {
+            Silence(v);
+            continue;
+        }
+        alSourcePausev(2, v.source);
+        v.held = holdLevel_;
+    }
+}
+
+void OpenAlAudio::ResumeVoices() {
+    if (holdLevel_ == 0) return;
+    for (auto& v : voices_)
+        if (v.handle && !v.held) Silence(v);
+    for (auto& v : voices_) {
+        if (v.held != holdLevel_) continue;
+        v.held = 0;
+        alSourcePlayv(2, v.source);
+    }
+    --holdLevel_;
 }
 
 void OpenAlAudio::FadeGain(SoundHandle h, double gain, int ms) {
@@ -346,7 +373,7 @@ void OpenAlAudio::Tick() {
     ledger_.Tick();
     HandOver();
     for (auto& v : voices_) {
-        if (!v.handle) continue;
+        if (!v.handle || v.held) continue;
         if (!VoicePlaying(v)) { v.handle = 0; continue; }
         if (v.fadeStep == 0) continue;
         v.gain += v.fadeStep;

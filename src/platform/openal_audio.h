@@ -59,6 +59,8 @@ public:
     void FadeGain(SoundHandle h, double gain, int ms) override;
     double Gain(SoundHandle h) const override;
     void Tick() override;
+    void HoldVoices() override;
+    void ResumeVoices() override;
     // The ledger alone: the voices playing are the device's, left as they are.
     std::unique_ptr<AudioState> NewState() const override;
     void SaveState(AudioState& s) const override;
@@ -84,6 +86,7 @@ private:
         double length = 0;  // seconds, at the pitch it plays at
         double pitch = 1;
         bool loop = false;
+        int held = 0;  // paused and set aside by the HoldVoices of this level (0: not held)
     };
     struct Rendered {
         std::vector<float> pcm;
@@ -122,6 +125,7 @@ private:
     std::atomic<bool> renderStop_{false};
     std::vector<std::thread> renderers_;
     size_t handedOver_ = 0;
+    int holdLevel_ = 0;  // HoldVoices not yet resumed
     // Last: it stops asking for the mix before anything else goes.
     std::unique_ptr<SoundOutput> output_;
 };

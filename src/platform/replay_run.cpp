@@ -9,8 +9,6 @@
 #include "roster/save.h"
 
 namespace {
-// A replay file larger than this is not one (a whole tournament is well under 1 MB).
-constexpr size_t kMaxReplayBytes = 64u << 20;
 
 // The files of the data folder that change the run: the save file and those
 // beside it (its backup, the damaged copies kept), as this run finds them.

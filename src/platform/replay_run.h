@@ -11,6 +11,9 @@
 
 struct Runtime;
 
+// A replay file larger than this is not one (a whole tournament is well under 1 MB).
+constexpr size_t kMaxReplayBytes = 64u << 20;
+
 // Reads the replay that --replay names and takes the run's start (seed,
 // room, --set values, display, window, frames) from it. False with a message.
 bool LoadReplay(Options& o, std::string& error);

@@ -8,28 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/kept_match.h"
 #include "core/platform_if.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr long kFramesPerSecond = 60;
-constexpr size_t kNumberDigits = 6;      // at least, written with leading zeros
-constexpr size_t kMaxNumberDigits = 12;  // a name with more is not the game's
-constexpr const char* kEnding = ".replay";
-constexpr const char* kKeptEnding = ".kept.replay";
-
-bool Digits(const std::string& s, size_t from, size_t count) {
-    if (from + count > s.size()) return false;
-    for (size_t i = from; i < from + count; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-}
-
-bool EndsWith(const std::string& s, const char* end) {
-    const size_t n = std::strlen(end);
-    return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
-}
 
 void FlushFolder(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -40,46 +25,16 @@ void FlushFolder(const std::string& dir) {
 }  // namespace
 
 bool ParseReplayName(const std::string& name, ShelvedReplay& out) {
-    ShelvedReplay r;
-    r.name = name;
-    std::string rest;
-    if (EndsWith(name, kKeptEnding)) {
-        r.kept = true;
-        rest = name.substr(0, name.size() - std::strlen(kKeptEnding));
-    } else if (EndsWith(name, kEnding)) {
-        rest = name.substr(0, name.size() - std::strlen(kEnding));
-    } else {
-        return false;
-    }
-    // NUMBER-RESULT-MmSS.CCs
-    const size_t dash = rest.find('-');
-    if (dash == std::string::npos || dash < kNumberDigits || dash > kMaxNumberDigits || !Digits(rest, 0, dash))
-        return false;
-    if (dash > kNumberDigits && rest[0] == '0') return false;  // six digits, or more with no leading zero
-    r.number = std::stol(rest.substr(0, dash));
-    const size_t dash2 = rest.find('-', dash + 1);
-    if (dash2 == std::string::npos) return false;
-    r.result = rest.substr(dash + 1, dash2 - dash - 1);
-    if (r.result != "won" && r.result != "lost" && r.result != "unfinished") return false;
-    const std::string t = rest.substr(dash2 + 1);
-    const size_t m = t.find('m');
-    // minutes (1 to 6 digits), 'm', two digits below 60, '.', two digits, 's'
-    if (m == std::string::npos || m == 0 || m > 6 || !Digits(t, 0, m) || t.size() != m + 7) return false;
-    if (!Digits(t, m + 1, 2) || t[m + 3] != '.' || !Digits(t, m + 4, 2) || t[m + 6] != 's') return false;
-    if (m > 1 && t[0] == '0') return false;  // one way of writing each time
-    const long minutes = std::stol(t.substr(0, m)), seconds = std::stol(t.substr(m + 1, 2));
-    if (seconds >= 60) return false;
-    r.hundredths = (minutes * 60 + seconds) * 100 + std::stol(t.substr(m + 4, 2));
-    out = r;
+    KeptMatch m;
+    if (!ParseKeptMatchName(name, m)) return false;
+    out = ShelvedReplay{m.number, KeptResultName(m.result), m.hundredths, m.kept, name};
     return true;
 }
 
 std::string ReplayName(long number, const std::string& result, long joustFrames, bool kept) {
-    const long h = std::max(0L, joustFrames) * 100 / kFramesPerSecond;
-    char text[96];
-    std::snprintf(text, sizeof text, "%06ld-%s-%ldm%02ld.%02lds%s", number, result.c_str(), h / 6000, h / 100 % 60,
-                  h % 100, kept ? kKeptEnding : kEnding);
-    return text;
+    KeptMatch m{number, KeptMatch::Result::Unfinished, std::max(0L, joustFrames) * 100 / kFramesPerSecond, kept};
+    KeptResultOf(result, m.result);
+    return KeptMatchName(m);
 }
 
 std::vector<std::string> ReplaysToRemove(const std::vector<std::string>& names, size_t keep) {
@@ -109,21 +64,33 @@ std::vector<ShelvedReplay> ListReplays(const std::string& dir) {
     return out;
 }
 
-bool KeepReplay(const std::string& dir, const std::string& name, std::string& error) {
+bool SetReplayKept(const std::string& dir, std::string name, bool kept, std::string& now,
+                   std::string& error) {
     ShelvedReplay r;
     if (!ParseReplayName(name, r)) {
         error = name + " is not one of the game's replays";
         return false;
     }
-    if (r.kept) return true;
+    now = name;
+    if (r.kept == kept) return true;
+    KeptMatch m;
+    ParseKeptMatchName(name, m);
+    m.kept = kept;
+    now = KeptMatchName(m);
     const std::string from = (fs::path(dir) / name).string();
-    const std::string keptName = name.substr(0, name.size() - std::strlen(kEnding)) + kKeptEnding;
-    if (std::rename(from.c_str(), (fs::path(dir) / keptName).string().c_str()) != 0) {
-        error = "cannot keep " + from + " (" + std::strerror(errno) + ")";
+    if (std::rename(from.c_str(), (fs::path(dir) / now).string().c_str()) != 0) {
+        error = std::string(kept ? "cannot keep " : "cannot take the keep mark off ") + from + " (" +
+                std::strerror(errno) + ")";
+        now = name;
         return false;
     }
     FlushFolder(dir);
     return true;
+}
+
+bool KeepReplay(const std::string& dir, const std::string& name, std::string& error) {
+    std::string now;
+    return SetReplayKept(dir, name, true, now, error);
 }
 
 ReplayShelf::ReplayShelf(std::string dir) : dir_(std::move(dir)) { writer_ = std::thread([this] { Work(); }); }

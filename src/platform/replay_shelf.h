@@ -32,7 +32,9 @@ std::string ReplayName(long number, const std::string& result, long joustFrames,
 std::vector<std::string> ReplaysToRemove(const std::vector<std::string>& names, size_t keep);
 // The game's replays in `dir`, newest first: what a list of them shows.
 std::vector<ShelvedReplay> ListReplays(const std::string& dir);
-// Marks a replay of `dir` kept (renamed, the folder flushed). False with why.
+// Marks a replay of `dir` kept, or takes the mark off (renamed, the folder
+// flushed); `now` is its name after (it may be `name` itself). False with why.
+bool SetReplayKept(const std::string& dir, std::string name, bool kept, std::string& now, std::string& error);
 bool KeepReplay(const std::string& dir, const std::string& name, std::string& error);
 
 // Writes the replays behind the game, on a thread of its own: each is

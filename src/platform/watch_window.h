@@ -5,6 +5,7 @@
 
 #include "platform/options.h"
 
+class Audio;
 class SdlRenderer;
 class SdlWindow;
 class StartLoader;
@@ -16,6 +17,7 @@ struct WatchDevices {
     SdlWindow* window = nullptr;
     SdlRenderer* gfx = nullptr;
     StartLoader* loader = nullptr;
+    Audio* audio = nullptr;  // the game's sound, lent for the match's own (none: silent)
 };
 
 // Keys of the replay watched in the window, by the keyboard and the pad.
@@ -25,12 +27,13 @@ WatchKey WatchKeyOf(const SDL_Event& ev);
 // up or down (x1, x4, x8).
 int NextWatchSpeed(int speed, bool faster);
 
-// Plays `replayText` (a whole replay) in the window, silently and from its
+// Plays `replayText` (a whole replay) in the window with its sound, from its
 // own copy of everything it reads, so it writes nothing: Space, P, a click,
 // or the pad's Start or A pause it; Right, F or the right shoulder go to x4
 // and x8, Left or the left shoulder back; 1, 4, 8 pick a speed; Escape,
-// Backspace or the pad's B leave, as does its end. The window's title tells
-// the speed. The window's full screen is put back as it was. True when the
+// Backspace or the pad's B leave, as does its end. The picture tells the
+// speed (and the window's title). The game's sounds, as its rules see them,
+// and the window's full screen are put back as they were. True when the
 // player closed the window meanwhile (the game should quit); `error` is set
 // when the replay could not be played.
 bool WatchInWindow(const std::string& replayText, const Options& live, WatchDevices& d, std::string& error);

@@ -355,7 +355,7 @@ int RunWindowed(const Options& o) {
         }
         kept.AfterFrame(frame, rt, report);
         if (std::string watch; kept.TakeWatch(watch)) {
-            WatchDevices devices{win.get(), sdl.get(), &sdlWindow, &gfx, &loader};
+            WatchDevices devices{win.get(), sdl.get(), &sdlWindow, &gfx, &loader, audio.get()};
             if (WatchInWindow(watch, o, devices, error)) rt.quit = true;
             if (!error.empty()) rt.Tell(error);
             error.clear();

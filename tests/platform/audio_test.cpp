@@ -141,3 +141,46 @@ TEST_F(LoopbackAudio, AFramePlayedAgainAfterARollbackStartsNoSoundButTheLedgerKn
     EXPECT_EQ(audio.Play("snJoust", 10, false, 0.8, 1.0), h);
     EXPECT_GT(peak(4096), 500) << "a first run's play is heard";
 }
+
+// A match watched over the game: the game's music is held (silent, kept in
+// its place), the watched match's sounds are heard and stopped, and the
+// game's music goes on after with its plays as the rules had them.
+TEST_F(LoopbackAudio, HeldVoicesPauseWhileOthersPlayAndGoOnAfter) {
+    auto peak = [&](int frames) {
+        int m = 0;
+        for (int16_t v : audio.RenderLoopback(frames)) m = std::max(m, std::abs(int(v)));
+        return m;
+    };
+    const SoundHandle music = audio.Play("loop", 50, true, 0.5);
+    ASSERT_NE(music, kNoSound);
+    EXPECT_GT(peak(8192), 200) << "the game's music";
+    std::unique_ptr<AudioState> game = audio.NewState();
+    audio.SaveState(*game);
+    audio.HoldVoices();
+    audio.StopAll();
+    peak(1024);  // the pause's de-click ramp
+    EXPECT_LE(peak(4096), 2) << "the game's music held";
+    EXPECT_FALSE(audio.IsSoundPlaying("loop")) << "the watched match's rules see none of the game's plays";
+    const SoundHandle watched = audio.Play("loop2", 50, true, 0.5);
+    EXPECT_GT(peak(8192), 200) << "the watched match is heard";
+    for (int i = 0; i < 30; ++i) audio.Tick();  // the held voice is not let go by the frames meanwhile
+    // The watch paused and on again: a hold within the hold lets go only its own.
+    audio.HoldVoices();
+    peak(1024);
+    EXPECT_LE(peak(4096), 2) << "paused, nothing is heard";
+    audio.ResumeVoices();
+    peak(1024);
+    EXPECT_GT(peak(8192), 200) << "the watched match's music goes on";
+    audio.StopAll();
+    audio.RestoreState(*game);
+    audio.ResumeVoices();
+    EXPECT_FALSE(audio.IsPlaying(watched));
+    EXPECT_TRUE(audio.IsPlaying(music)) << "the rules' view as it was";
+    peak(1024);
+    EXPECT_GT(peak(8192), 200) << "the game's music goes on";
+    audio.ResumeVoices();  // one more than held: nothing to let go
+    EXPECT_GT(peak(8192), 200);
+    audio.StopAll();
+    peak(1024);
+    EXPECT_LE(peak(4096), 2) << "and stops as before";
+}

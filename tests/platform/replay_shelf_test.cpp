@@ -97,6 +97,15 @@ TEST(ReplayShelf, TheNewestTenStayAndTheKeptAndOthersFilesAreNeverRemoved) {
     ASSERT_TRUE(KeepReplay(d.string(), "000006-lost-0m03.00s.replay", error)) << error;
     EXPECT_FALSE(KeepReplay(d.string(), "notes.txt", error));
     EXPECT_NE(error.find("not one of the game's replays"), std::string::npos);
+    // The mark comes off again, and back on: the name is all that changes.
+    std::string now;
+    ASSERT_TRUE(SetReplayKept(d.string(), "000006-lost-0m03.00s.kept.replay", false, now, error)) << error;
+    EXPECT_EQ(now, "000006-lost-0m03.00s.replay");
+    EXPECT_TRUE(fs::exists(d / now));
+    ASSERT_TRUE(SetReplayKept(d.string(), now, true, now, error)) << error;
+    EXPECT_EQ(now, "000006-lost-0m03.00s.kept.replay");
+    EXPECT_FALSE(SetReplayKept(d.string(), "000099-lost-0m03.00s.replay", true, now, error)) << "no such file";
+    EXPECT_NE(error.find("cannot keep"), std::string::npos) << error;
     {
         ReplayShelf shelf(d.string());
         for (int i = 0; i < 12; ++i) shelf.Put("later", "unfinished", 1);

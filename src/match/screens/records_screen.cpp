@@ -20,6 +20,9 @@ constexpr double kPanelPad = 24, kTitleH = 100, kTitleY = 34, kFootH = 92;
 constexpr double kFaceX = 46, kFaceY = 38, kFaceScale = 0.42;  // from a card's top left
 constexpr double kTextX = 90, kLineH = 19, kNameY = 10;
 constexpr double kBackW = 180, kBackH = 40;
+// A listed match along the foot: its WATCH (its name) then its KEEP.
+constexpr double kKeepW = 64, kListGap = 8;
+constexpr double kWatchWordY = 0.28, kWatchNameY = 0.72;  // the WATCH's two lines, from its top
 constexpr Color kCloth{43, 18, 46}, kCard{72, 30, 70}, kLockedCard{52, 24, 52}, kEdge{255, 200, 87};
 constexpr Color kText{255, 243, 214}, kGold{255, 201, 60}, kShade{20, 10, 22};
 constexpr double kVeilAlpha = 0.75;
@@ -87,11 +90,52 @@ FocusRect RecordsBackRect(const Runtime& rt) {
     return {rt.world.screenW / 2 - kBackW / 2, PanelTop(rt) + PanelH() - kBackH - kPanelPad / 2, kBackW, kBackH};
 }
 
+namespace {
+// Two slots stand left of BACK and two right of it, each a WATCH and a KEEP.
+FocusRect ListedSlotRect(const Runtime& rt, int slot) {
+    const FocusRect b = RecordsBackRect(rt);
+    const double side = (PanelW() - 2 * kPanelPad - kBackW) / 2 - kListGap;
+    const double w = side / 2 - kListGap;
+    const double x0 = slot < 2 ? PanelLeft(rt) + kPanelPad : b.x + b.w + 2 * kListGap;
+    return {x0 + (slot % 2) * (w + kListGap), b.y, w, b.h};
+}
+
+int ListedCount(const Runtime& rt) { return std::min(rt.input.KeptCount(), kListedMatches); }
+
+// What the WATCH shows under its word: "000012-won-10m57.45s.replay" as
+// "12 won 10:57.45".
+std::string ListedLabel(const KeptMatch& m) {
+    const long h = m.hundredths;
+    const long s = h / 100 % 60, c = h % 100;
+    return std::to_string(m.number) + " " + KeptResultName(m.result) + " " + std::to_string(h / 6000) + ":" +
+           (s < 10 ? "0" : "") + std::to_string(s) + "." + (c < 10 ? "0" : "") + std::to_string(c);
+}
+}  // namespace
+
+FocusRect ListedWatchRect(const Runtime& rt, int slot) {
+    const FocusRect s = ListedSlotRect(rt, slot);
+    return {s.x, s.y, s.w - kKeepW - kListGap, s.h};
+}
+
+FocusRect ListedKeepRect(const Runtime& rt, int slot) {
+    const FocusRect s = ListedSlotRect(rt, slot);
+    return {s.x + s.w - kKeepW, s.y, kKeepW, s.h};
+}
+
+// By the match's name without its ending, so that KEEP leaves the focus where it is.
+std::string ListedWatchId(const KeptMatch& m) { return "watch " + KeptMatchStem(m); }
+std::string ListedKeepId(const KeptMatch& m) { return "keep " + KeptMatchStem(m); }
+
 void RecordsScreen::Layout(const Runtime& rt) {
     std::vector<FocusControl> c;
-    c.reserve(Globals::kRosterSize + 1);
+    c.reserve(Globals::kRosterSize + 1 + 2 * kListedMatches);
     for (int i = 0; i < Globals::kRosterSize; ++i) c.emplace_back(CardId(rt, i), RecordCardRect(rt, i));
     c.emplace_back(kBack, RecordsBackRect(rt));
+    for (int i = 0; i < ListedCount(rt); ++i) {
+        const KeptMatch& m = rt.input.KeptAt(i);
+        c.emplace_back(ListedWatchId(m), ListedWatchRect(rt, i));
+        c.emplace_back(ListedKeepId(m), ListedKeepRect(rt, i));
+    }
     focus_.SetControls(std::move(c));
 }
 
@@ -111,6 +155,21 @@ void RecordsScreen::Update(Runtime& rt) {
     if (ev.back || ev.activated == kBack || ev.clicked == kBack) {
         rt.audio->Play("snMenuClick", 10, false, 0.5);
         open_ = false;
+        return;
+    }
+    const std::string& used = !ev.activated.empty() ? ev.activated : ev.clicked;
+    for (int i = 0; i < ListedCount(rt) && !used.empty(); ++i) {
+        const KeptMatch& m = rt.input.KeptAt(i);
+        const std::string file = KeptMatchName(m);
+        if (used == ListedWatchId(m)) {
+            rt.audio->Play("snMenuClick", 10, false, 0.5);
+            rt.watchFileAsked = file;
+            rt.Log("records: watch " + file + " asked for");
+        } else if (used == ListedKeepId(m)) {
+            rt.audio->Play("snMenuClick", 10, false, 0.5);
+            rt.keepAsked = file;
+            rt.Log("records: keep " + file + " asked for");
+        }
     }
 }
 
@@ -172,5 +231,21 @@ void RecordsScreen::Draw(Runtime& rt) {
     back.valign = VAlign::Middle;
     back.color = kText;
     g.Text(xc, b.y + b.h / 2, "BACK", back);
+    for (int i = 0; i < ListedCount(rt); ++i) {
+        const KeptMatch& m = rt.input.KeptAt(i);
+        const FocusRect w = ListedWatchRect(rt, i), k = ListedKeepRect(rt, i);
+        const bool kept = m.kept;
+        g.Rect(w.x, w.y, w.x + w.w, w.y + w.h, kCard, 1);
+        g.Rect(k.x, k.y, k.x + k.w, k.y + k.h, kept ? kEdge : kCard, 1);
+        TextParams s = line;
+        s.halign = HAlign::Center;
+        s.valign = VAlign::Middle;
+        g.Text(w.x + w.w / 2, w.y + w.h * kWatchWordY, "WATCH", s);
+        TextParams n = s;
+        g.Text(w.x + w.w / 2, w.y + w.h * kWatchNameY, FitLine(g, ListedLabel(m), n, w.w - 8), n);
+        TextParams mark = s;
+        mark.color = kept ? kShade : kText;
+        g.Text(k.x + k.w / 2, k.y + k.h / 2, FitLine(g, kept ? "KEPT" : "KEEP", mark, k.w - 6), mark);
+    }
     focus_.Draw(g, double(rt.world.FrameNumber()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/kept_match.h"
 #include "match/menu_focus.h"
 
 struct Runtime;
@@ -10,7 +11,9 @@ struct Runtime;
 // the most knights unhorsed), a locked character a silhouette with "?", and
 // the focused card's totals along the foot. The arrows (the d-pad, the
 // stick) go from card to card, the pointer takes the card under it, and
-// Escape, the pad's B or BACK go back.
+// Escape, the pad's B or BACK go back. Along the foot, beside BACK, the
+// newest kept matches: WATCH (the match's name) plays one in the window and
+// KEEP marks it never to be removed, or takes the mark off.
 class RecordsScreen {
 public:
     void Open(Runtime& rt);
@@ -32,3 +35,11 @@ private:
 // place in the roster); the BACK tab.
 FocusRect RecordCardRect(const Runtime& rt, int index);
 FocusRect RecordsBackRect(const Runtime& rt);
+// The kept matches the foot shows, the newest first; a slot's WATCH and KEEP.
+constexpr int kListedMatches = 4;
+FocusRect ListedWatchRect(const Runtime& rt, int slot);
+FocusRect ListedKeepRect(const Runtime& rt, int slot);
+// The focus ids of a listed match's two controls (its name without the
+// ending, the same kept or not).
+std::string ListedWatchId(const KeptMatch& m);
+std::string ListedKeepId(const KeptMatch& m);
