@@ -5,6 +5,7 @@
 // leave the others playing on alike.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,27 +28,45 @@ namespace {
 constexpr uint16_t kPort = kDefaultNetPort;
 
 // A link whose peers go by the session's numbers: the host 0, the machines
-// that joined 1 .. 3 in the order they joined (the memory link's host
-// numbers them from 0).
+// that joined 1 .. 3 (the memory link's host numbers its connections from 0:
+// each is given the peer number the test expects next).
 class PeerLink final : public NetLink {
 public:
     PeerLink(std::unique_ptr<NetLink> l, bool host) : l_(std::move(l)), host_(host) {}
+    // The host: the next connection is this machine's.
+    void Expect(int peer) { expect_.push_back(peer); }
     bool Poll(NetEvent& e) override {
         if (!l_->Poll(e)) return false;
-        e.peer = host_ ? e.peer + 1 : 0;
+        if (!host_) {
+            e.peer = 0;
+            return true;
+        }
+        if (e.kind == NetEvent::Kind::Connected && !expect_.empty()) {
+            slots_[e.peer] = expect_.front();
+            expect_.erase(expect_.begin());
+        }
+        auto it = slots_.find(e.peer);
+        e.peer = it == slots_.end() ? -1 : it->second;
         return true;
     }
-    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
-        l_->Send(host_ ? peer - 1 : 0, ch, data, size);
-    }
+    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override { l_->Send(Slot(peer), ch, data, size); }
     void Flush() override { l_->Flush(); }
-    void Drop(int peer) override { l_->Drop(host_ ? peer - 1 : 0); }
-    double RoundTripMs(int peer) const override { return l_->RoundTripMs(host_ ? peer - 1 : 0); }
-    std::string Address(int peer) const override { return l_->Address(host_ ? peer - 1 : 0); }
+    void Drop(int peer) override { l_->Drop(Slot(peer)); }
+    double RoundTripMs(int peer) const override { return l_->RoundTripMs(Slot(peer)); }
+    std::string Address(int peer) const override { return l_->Address(Slot(peer)); }
 
 private:
+    int Slot(int peer) const {
+        if (!host_) return 0;
+        int slot = -1;
+        for (const auto& [s, p] : slots_)
+            if (p == peer) slot = s;  // the newest connection of that machine
+        return slot;
+    }
     std::unique_ptr<NetLink> l_;
     bool host_;
+    std::vector<int> expect_;
+    std::map<int, int> slots_;
 };
 
 // An audio that keeps what a rollback told it to silence.
@@ -82,17 +101,10 @@ struct Online {
     explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2) {
         net.delayTicks = delayTicks;
         net.lossPercent = lossPercent;
-        std::string error;
+        this->inputDelay = inputDelay;
         for (int i = 0; i < machines; ++i) {
-            auto x = std::make_unique<Machine>();
-            EXPECT_TRUE(x->game.Prepare(uint64_t(100 + i), error)) << error;
-            x->game.rt.audio = &x->audio;
-            SaveGame(x->game.rt);
-            NetFactory& f = net.Machine(Name(i));
-            auto raw = i == 0 ? f.Host(kPort, 3, error) : f.Join(Name(0), kPort, error);
-            EXPECT_TRUE(raw) << error;
-            x->link = std::make_unique<PeerLink>(std::move(raw), i == 0);
-            m.push_back(std::move(x));
+            m.push_back(nullptr);
+            Connect(i);
             // One at a time, so that the host numbers them in order.
             for (int t = 0; t < 2 * delayTicks + 2; ++t) {
                 net.Tick();
@@ -103,25 +115,46 @@ struct Online {
         start.seed = 4242;
         start.inputDelay = inputDelay;
         for (int i = 0; i < machines; ++i) start.seats.push_back(WireSeat{i + 1, i, 1, i, true, false});
-        for (int i = 0; i < machines; ++i) {
-            OnlineMatch::Config c;
-            c.self = i;
-            c.start = start;
-            c.inputDelay = inputDelay;
-            c.traceLines = true;
-            c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
-            c.sharedHashes = onlinetrace::SharedHashes;
-            c.localDevices[0] = Device::Bot;
-            m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
-        }
+        for (int i = 0; i < machines; ++i) Begin(i, false);
     }
     static std::string Name(int i) { return "m" + std::to_string(i); }
+    PeerLink& HostLink() { return static_cast<PeerLink&>(*m[0]->link); }
+
+    // Machine i, a new game, linked to the host.
+    void Connect(int i) {
+        std::string error;
+        auto x = std::make_unique<Machine>();
+        EXPECT_TRUE(x->game.Prepare(uint64_t(100 + i), error)) << error;
+        x->game.rt.audio = &x->audio;
+        SaveGame(x->game.rt);
+        NetFactory& f = net.Machine(Name(i));
+        auto raw = i == 0 ? f.Host(kPort, 3, error) : f.Join(Name(0), kPort, error);
+        EXPECT_TRUE(raw) << error;
+        if (i > 0) HostLink().Expect(i);
+        x->link = std::make_unique<PeerLink>(std::move(raw), i == 0);
+        m[size_t(i)] = std::move(x);
+    }
+    // Its match begins (or, come back, takes up the one under way).
+    void Begin(int i, bool rejoining) {
+        OnlineMatch::Config c;
+        c.self = i;
+        c.start = start;
+        c.inputDelay = inputDelay;
+        c.traceLines = true;
+        c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
+        c.sharedHashes = onlinetrace::SharedHashes;
+        c.localDevices[0] = Device::Bot;
+        c.rejoining = rejoining;
+        m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
+    }
+    int inputDelay = 2;
 
     // What came in, to the match.
     void Deliver(int i) {
         Machine& x = *m[size_t(i)];
         NetEvent e;
         while (x.link->Poll(e)) {
+            if (!x.match) continue;
             if (e.kind == NetEvent::Kind::Disconnected) {
                 x.match->OnPeerGone(e.peer);
             } else if (e.kind == NetEvent::Kind::Received) {
@@ -139,6 +172,7 @@ struct Online {
     bool Frame(int i) {
         Machine& x = *m[size_t(i)];
         Deliver(i);
+        if (!x.match) return false;
         Runtime& rt = x.game.rt;
         x.bots.Step(rt, x.match->LocalInput(), x.match->BotFlown());
         const bool ran = x.match->BeforeFrame(rt);
@@ -260,6 +294,37 @@ TEST(OnlineMatch, AMachineGoneHasItsKnightFlownByTheHostsBot) {
     const double x = k->x, y = k->y;
     o.Run(120);
     EXPECT_TRUE(k->x != x || k->y != y);
+}
+
+TEST(OnlineMatch, AMachineComeBackCatchesUpAndFliesItsKnightAgain) {
+    Online o(3, 2, 5);
+    o.Run(300);
+    o.net.Kill(Online::Name(2), 30);
+    o.m[2]->dead = true;
+    o.Run(300);
+    ASSERT_TRUE(o.Match(0).BotFlown().Of(3));
+    // It comes back, a new game on the same machine, and takes up the match under way.
+    o.net.Revive(Online::Name(2));
+    o.m[2]->dead = false;
+    o.m[2]->match.reset();
+    o.Connect(2);
+    o.Run(6);
+    o.Begin(2, true);
+    o.Match(0).OnPeerBack(2);
+    o.Run(600);
+    EXPECT_FALSE(o.Match(0).BotFlown().Of(3)) << "the host's bot has let it go";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("machine " + std::to_string(i));
+        EXPECT_EQ(o.Match(i).Stopped(), "");
+    }
+    const OnlineMatch::Counts back = o.Match(2).GetCounts(), host = o.Match(0).GetCounts();
+    EXPECT_GT(back.caughtUp, 500) << "the frames it missed, played through unseen";
+    EXPECT_LT(double(host.frame) - double(back.frame), 12) << "it runs level with the others again";
+    EXPECT_GE(back.checkpoints, 5);
+    ExpectSameLines(o, 0, 2, 1000);
+    ExpectSameLines(o, 1, 2, 1000);
+    // Its knight is its own again: its bot's buttons reach every machine.
+    EXPECT_TRUE(o.Match(2).BotFlown().Of(3));
 }
 
 TEST(OnlineMatch, AMachineTooFarAheadWaitsForTheOthers) {

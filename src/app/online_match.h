@@ -65,6 +65,11 @@ public:
         // after a frame just run, by section name in the order a difference is
         // named. Without it no checkpoints are sent or compared.
         std::function<std::vector<std::pair<std::string, uint32_t>>(Runtime&, const FrameReport&)> sharedHashes;
+        // This machine comes back to a match under way (it left, and its
+        // token let it in again): it plays the match through unseen from
+        // the host's CatchUp, and flies its knights again from the frame
+        // the host's PeerBack names.
+        bool rejoining = false;
     };
     OnlineMatch(Runtime& rt, NetLink& link, const Config& c);
     ~OnlineMatch();
@@ -85,6 +90,11 @@ public:
     // A machine's link went quiet or closed (the host: its knights go to the
     // bot from the next frame it can still change).
     void OnPeerGone(int peer);
+    // The host: a machine gone came back with its token (its link is up
+    // again under its old peer number). It is sent every final frame's
+    // buttons (CatchUp), then the frame from which it flies its knights
+    // again (PeerBack); the host's bot flies them until then.
+    void OnPeerBack(int peer);
 
     // Takes the frame's local input, sends it, runs a correction if one came
     // in, and feeds this frame's buttons of every knight to `rt.input`.
@@ -107,6 +117,7 @@ public:
         long paced = 0;                   // of the waits, those that kept time with a machine behind
         long droppedPackets = 0;          // refused by the decoder (or from a machine that may send none)
         long checkpoints = 0;             // compared and equal
+        long caughtUp = 0;                // frames played through unseen after coming back
     };
     Counts GetCounts() const;
 
