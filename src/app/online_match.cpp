@@ -17,7 +17,7 @@ namespace {
 constexpr Action kButtons[] = {Action::Left, Action::Right, Action::Flap, Action::Ability};
 constexpr int kMaxInputDelay = 8;         // frames
 constexpr int kUsedFrames = 64;           // frames of the buttons fed kept: more than a correction reaches back
-constexpr uint32_t kPacketReach = 64;     // frames a packet's may lie behind or ahead of this machine's
+constexpr uint32_t kPacketReach = 64;     // frames a packet's frames may lie behind or ahead of this machine's
 constexpr double kSyncSlack = 1.0;        // frames ahead of a machine behind before this one waits for it
 constexpr int kSyncEvery = 10;            // frames run between two waits for time, at least
 constexpr double kSyncSmoothing = 0.125;  // the weight of each new measure of the advantage
@@ -86,8 +86,9 @@ struct OnlineMatch::Impl {
             if (botFlown.seats[size_t(i)].player != player) botFlown.seats[size_t(j++)] = botFlown.seats[size_t(i)];
         botFlown.count = j;
     }
-    // Whether this machine sends the knight's buttons of `frame` on: its own
-    // from the frame it flies it (a machine come back has the host's before).
+    // Whether this machine flies the knight now: one of its own, whose
+    // frames (on a machine come back: the host's until it handed the knight
+    // back) are in up to the frame it flies it from.
     bool Flies(int player) const {
         return origin[size_t(player)] == cfg.self && inputs.KnownUntil(player) >= flyFrom[size_t(player)];
     }
@@ -169,8 +170,9 @@ struct OnlineMatch::Impl {
         }
     }
 
-    // A knight taken over from a machine gone: the frames up to `until`
-    // keep the buttons they are guessed with (those the frames run had).
+    // The knight's frames up to `until` not in yet keep the buttons they are
+    // guessed with (those the frames run had): a knight taken over from a
+    // machine gone, handed back, or flown again by the machine come back.
     void GuessOn(int player, uint32_t until) {
         while (inputs.KnownUntil(player) < until)
             inputs.Set(player, inputs.KnownUntil(player), inputs.At(player, inputs.KnownUntil(player)));
