@@ -210,6 +210,12 @@ void ExpectSameLines(Online& o, int a, int b, size_t atLeast) {
     }
 }
 
+size_t CharactersPlayed(const Runtime& rt) {
+    size_t n = 0;
+    for (const auto& [name, rec] : rt.records.characters) n += rec.played > 0;
+    return n;
+}
+
 void ExpectPlayedAlike(int machines) {
     Online o(machines, 4, 5);
     o.Run(900);
@@ -371,10 +377,28 @@ TEST(OnlineMatch, OnlyThisMachinesKnightsCountForItsProgress) {
         Win(*Game(rt));
         EXPECT_EQ(rt.g.charbeat[0], i == 0 ? 1 : 0) << "machine " << i;
         EXPECT_EQ(rt.g.charbeat[1], i == 1 ? 1 : 0) << "machine " << i;
-        size_t played = 0;
-        for (const auto& [name, rec] : rt.records.characters) played += rec.played > 0;
-        EXPECT_EQ(played, 1u) << "records of one character on machine " << i;
+        EXPECT_EQ(CharactersPlayed(rt), 1u) << "records of one character on machine " << i;
     }
+}
+
+TEST(OnlineMatch, AMatchsEndThatACorrectionUndoesIsNotInTheRecords) {
+    Online o(2, 4, 0, 0);
+    o.Run(120);
+    // The host's knight flaps; two frames on, before that is in on the
+    // joining machine, the match ends there (forced here: the frames run
+    // again do not end it). The flap comes in and the frames since run again.
+    Input& hostKeys = o.Match(0).LocalInput();
+    hostKeys.BotDown(1, Action::Flap);
+    hostKeys.BotUp(1, Action::Flap);
+    o.Run(2);
+    Runtime& rt = o.Rt(1);
+    const long rollbacks = o.Match(1).GetCounts().rollbacks;
+    Win(*Game(rt));
+    ASSERT_EQ(CharactersPlayed(rt), 1u);
+    o.Run(8);
+    ASSERT_GT(o.Match(1).GetCounts().rollbacks, rollbacks);
+    EXPECT_FALSE(Game(rt)->win) << "the correction went back before the end";
+    EXPECT_EQ(CharactersPlayed(rt), 0u) << "the records follow the world the correction left";
 }
 
 TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
