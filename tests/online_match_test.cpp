@@ -381,6 +381,24 @@ TEST(OnlineMatch, OnlyThisMachinesKnightsCountForItsProgress) {
     }
 }
 
+TEST(OnlineMatch, TheSharedStateLeavesOutWhatEachMachineHasOfItsOwn) {
+    // Each knight's device, and the victory's closing words (they count the
+    // characters this machine's save has beaten), differ by machine.
+    Online o(2);
+    o.Run(3);
+    for (int i = 0; i < 2; ++i) {
+        Runtime& rt = o.Rt(i);
+        rt.g.charactersbeaten = 3 + 5 * i;
+        Game(rt)->textwin = "You completed the game with " + std::to_string(rt.g.charactersbeaten) + " characters";
+    }
+    FrameReport none;
+    EXPECT_EQ(onlinetrace::SharedHashes(o.Rt(0), none), onlinetrace::SharedHashes(o.Rt(1), none));
+    const nlohmann::json shared = onlinetrace::Shared(TraceState(o.Rt(0), none));
+    EXPECT_FALSE(shared["player"][0].contains("device"));
+    EXPECT_FALSE(shared["game"].contains("textwin"));
+    EXPECT_FALSE(shared.contains("globals"));
+}
+
 TEST(OnlineMatch, AMatchsEndThatACorrectionUndoesIsNotInTheRecords) {
     Online o(2, 4, 0, 0);
     o.Run(120);
