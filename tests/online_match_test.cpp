@@ -13,6 +13,7 @@
 #include "app/heard_plays.h"
 #include "app/headless_game.h"
 #include "app/online_match.h"
+#include "app/rooms.h"
 #include "audio/ledger_audio.h"
 #include "core/input_packet.h"
 #include "debug/online_trace.h"
@@ -98,7 +99,9 @@ struct Online {
     std::vector<std::unique_ptr<Machine>> m;
     Start start;
 
-    explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2) {
+    explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2,
+                    std::array<bool, kMaxPlayers> keys = {}) {
+        onKeys = keys;
         net.delayTicks = delayTicks;
         net.lossPercent = lossPercent;
         this->inputDelay = inputDelay;
@@ -143,11 +146,12 @@ struct Online {
         c.traceLines = true;
         c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
         c.sharedHashes = onlinetrace::SharedHashes;
-        c.localDevices[0] = Device::Bot;
+        c.localDevices[0] = onKeys[size_t(i)] ? Device::Keyboard1 : Device::Bot;
         c.rejoining = rejoining;
         m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
     }
     int inputDelay = 2;
+    std::array<bool, kMaxPlayers> onKeys{};  // by machine: its player plays on the keyboard, not by bot
 
     // What came in, to the match.
     void Deliver(int i) {
@@ -255,6 +259,32 @@ TEST(OnlineMatch, EveryKnightFliesTheCharacterOfItsSeatOnEveryMachine) {
             EXPECT_EQ(o.Rt(i).players.Of(p)->device, Device::Bot);
             EXPECT_EQ(o.Rt(i).players.Ours(p), p - 1 == i);
         }
+}
+
+TEST(OnlineMatch, ALocalPlayersKeysReachEveryMachineAsItsKnightsButtons) {
+    Online o(2, 2, 0, 2, {true, false});
+    o.Run(30);
+    Runtime& host = o.Rt(0);
+    const KeySlot keys = host.g.slots[0];
+    Input& local = o.Match(0).LocalInput();
+    local.KeyDown(keys.right);
+    for (int t = 0; t < 40; ++t) {
+        if (t % 10 == 0) local.KeyDown(keys.up);
+        if (t % 10 == 1) local.KeyUp(keys.up);
+        o.Run(1);
+        EXPECT_FALSE(host.input.Held(keys.right)) << "the keys never reach the world";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const oPlayer* k = PlayerKnight(o.Rt(i).world, 1);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k->dir, 1) << "machine " << i;
+        EXPECT_GT(k->xx, 0) << "machine " << i;
+        EXPECT_LT(k->y, kFloorTop - 60) << "flapped up, machine " << i;
+    }
+    local.KeyUp(keys.right);
+    o.Run(30);
+    EXPECT_EQ(o.Match(0).Stopped(), "");
+    ExpectSameLines(o, 0, 1, 90);
 }
 
 TEST(OnlineMatch, AWorldThatGoesAnotherWayStopsEveryMachineNamingTheSection) {
