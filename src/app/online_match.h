@@ -18,13 +18,14 @@ struct Runtime;
 // The joust of an online match, run ahead of the other machines' input and
 // rolled back when it arrives: each frame this machine's knights' buttons are
 // sent (for `inputDelay` frames on), the others' are guessed (their last known
-// buttons), and when a real one differs from the guess the world is put back
+// buttons held), and when a real one differs from the guess the world is put back
 // to that frame (core/snapshot.h) and run again up to now. Every knight's
 // buttons reach the simulation the same way on every machine: as the bot
 // buttons of its player (`Device::Bot` seats), so the world reads nothing of
 // this machine's keyboard or pads.
 //
-// The session (app/online_session.h) makes one once the host's Start is in,
+// The session (app/online_session.h) makes one once the host's Start is in
+// (its constructor builds the match's world from it, app/online_start.h),
 // and drives it from the run's loop:
 //
 //     Input& in = match.LocalInput();     // this frame's keys and pads go here
