@@ -487,10 +487,12 @@ TEST(OnlineMatch, PacketsFromAMachineThatMayNotSendAreDropped) {
     o.Match(1).OnInputPacket(2, bytes.data(), n);
     o.Match(0).OnInputPacket(2, bytes.data(), n);
     EXPECT_EQ(o.Match(1).GetCounts().droppedPackets, 1);
-    EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 1);
+    EXPECT_EQ(o.Match(1).GetCounts().droppedBy[size_t(PacketFault::None)], 1) << "not from the host";
+    EXPECT_EQ(o.Match(0).GetCounts().droppedBy[size_t(PacketFault::NotOwned)], 1) << "player 1 is the host's";
     const uint8_t junk[] = {'T', 'F', 9};
     o.Match(0).OnInputPacket(1, junk, sizeof junk);
     EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 2);
+    EXPECT_EQ(o.Match(0).GetCounts().droppedBy[size_t(PacketFault::TooShort)], 1);
     o.Run(200);
     EXPECT_EQ(o.Match(0).Stopped(), "");
     ExpectSameLines(o, 0, 2, 150);

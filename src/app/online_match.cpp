@@ -453,6 +453,7 @@ void OnlineMatch::OnInputPacket(int fromPeer, const uint8_t* data, size_t size) 
     if (!m.stopped.empty()) return;
     if (!m.Talks(fromPeer)) {
         m.counts.droppedPackets += 1;
+        m.counts.droppedBy[size_t(PacketFault::None)] += 1;
         return;
     }
     PacketRules rules;
@@ -465,8 +466,9 @@ void OnlineMatch::OnInputPacket(int fromPeer, const uint8_t* data, size_t size) 
         rules.owned[size_t(p)] = m.inputs.Seated(p) && (m.host ? m.seatPeer[size_t(p)] == fromPeer : !m.Flies(p));
     rules.Around(m.cur, kPacketReach, kPacketReach);
     InputPacket pk;
-    if (DecodeInputPacket(data, size, rules, pk) != PacketFault::None) {
+    if (const PacketFault f = DecodeInputPacket(data, size, rules, pk); f != PacketFault::None) {
         m.counts.droppedPackets += 1;
+        m.counts.droppedBy[size_t(f)] += 1;
         return;
     }
     m.Take(fromPeer, pk);

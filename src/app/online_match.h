@@ -9,6 +9,7 @@
 
 #include "core/frame.h"
 #include "core/input.h"
+#include "core/input_packet.h"
 #include "core/net_link.h"
 #include "core/players.h"
 #include "core/session_wire.h"
@@ -117,6 +118,8 @@ public:
         long rolledBack = 0, rollbacks = 0, waits = 0;
         long paced = 0;                   // of the waits, those that kept time with a machine behind
         long droppedPackets = 0;          // refused by the decoder (or from a machine that may send none)
+        // The same by fault (PacketFault::None: from a machine that may send none).
+        std::array<long, size_t(PacketFault::UnknownButtons) + 1> droppedBy{};
         long checkpoints = 0;             // compared and equal
         long caughtUp = 0;                // frames played through unseen after coming back
     };
