@@ -5,6 +5,7 @@
 // leave the others playing on alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,16 +71,34 @@ private:
     std::map<int, int> slots_;
 };
 
-// An audio that keeps what a rollback told it to silence.
+// An audio that keeps what a rollback told it to silence, and what was heard (not played again).
 class HearingAudio final : public LedgerAudio {
 public:
     void Corrected(const std::vector<SoundHandle>& gone,
                    const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) override {
-        silenced.insert(silenced.end(), gone.begin(), gone.end());
+        for (SoundHandle h : gone) silenced.push_back(heard.count(h) ? heard[h] : "?");
+        for (const auto& [from, to] : renamed) {
+            const std::string name = heard.count(from) ? heard[from] : "?";
+            heard.erase(from);
+            heard[to] = name;
+        }
         this->renamed += long(renamed.size());
     }
-    std::vector<SoundHandle> silenced;
+    std::vector<std::string> silenced;  // the names of the plays silenced
+    std::map<SoundHandle, std::string> heard;
+    std::vector<std::string> started;   // heard, since the test last looked
     long renamed = 0;
+
+protected:
+    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain, double pitch,
+                       double pan) override {
+        const SoundHandle h = LedgerAudio::DoPlay(name, priority, loop, gain, pitch, pan);
+        if (!Resimulating() && h != kNoSound) {
+            heard[h] = name;
+            started.push_back(name);
+        }
+        return h;
+    }
 };
 
 struct Machine {
@@ -461,7 +480,7 @@ TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
     again.plays = {7};
     heard.RunAgain(30, again);
     heard.Correct(audio);
-    EXPECT_EQ(audio.silenced, std::vector<SoundHandle>{7});
+    EXPECT_EQ(audio.silenced, std::vector<std::string>{"?"}) << "one play silenced (this audio never played it)";
     EXPECT_EQ(audio.renamed, 1);
     EXPECT_EQ(heard.Heard(30), std::vector<std::string>{"snBump"});
     // A frame run again as it was changes nothing heard.
@@ -469,6 +488,46 @@ TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
     heard.Correct(audio);
     EXPECT_EQ(audio.silenced.size(), 1u);
     EXPECT_EQ(audio.renamed, 1);
+}
+
+// The frame (of the match) of the host's knight's first landing after it
+// flaps at frame 30, and, when `flapAgain`, flaps again the frame before it
+// lands: the sounds silenced on the joining machine.
+struct Hop {
+    uint32_t landing = 0;
+    std::vector<std::string> silenced;
+};
+Hop HopOnTheHost(uint32_t flapAgain) {
+    Online o(2, 4, 0, 0, {true, false});
+    Input& keys = o.Match(0).LocalInput();
+    const int up = o.Rt(0).g.slots[0].up;
+    Hop hop;
+    HearingAudio& heard = o.m[0]->audio;
+    while (o.Match(0).GetCounts().frame < 200) {
+        const uint32_t next = o.Match(0).GetCounts().frame;
+        const bool flap = next == 30 || (flapAgain && next == flapAgain);
+        if (flap) keys.KeyDown(up);
+        heard.started.clear();
+        o.Run(1);
+        if (flap) keys.KeyUp(up);
+        if (next > 30 && !hop.landing && o.Match(0).GetCounts().frame == next + 1)
+            for (const std::string& name : heard.started)
+                if (name == "snLand") hop.landing = next;
+    }
+    hop.silenced = o.m[1]->audio.silenced;
+    return hop;
+}
+
+TEST(OnlineMatch, ALandingAFlapInComingLateUndoesIsSilenced) {
+    // The host's knight hops and lands.
+    const Hop once = HopOnTheHost(0);
+    ASSERT_GT(once.landing, 31u);
+    EXPECT_TRUE(std::find(once.silenced.begin(), once.silenced.end(), "snLand") == once.silenced.end());
+    // It flaps again the frame before it would land: the joining machine,
+    // a few frames behind the host's buttons, heard the landing it guessed;
+    // the flap coming in takes it back.
+    const Hop twice = HopOnTheHost(once.landing - 1);
+    EXPECT_TRUE(std::find(twice.silenced.begin(), twice.silenced.end(), "snLand") != twice.silenced.end());
 }
 
 TEST(OnlineMatch, PacketsFromAMachineThatMayNotSendAreDropped) {
