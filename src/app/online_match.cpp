@@ -22,8 +22,8 @@ constexpr double kSyncSlack = 1.0;        // frames ahead of a machine behind be
 constexpr int kSyncEvery = 10;            // frames run between two waits for time, at least
 constexpr double kSyncSmoothing = 0.125;  // the weight of each new measure of the advantage
 constexpr double kFramesPerMs = 60.0 / 1000.0;
-constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has to catch up before it flies again
-constexpr int kCatchUpPerCall = 600;      // frames played through unseen per frame of the run's loop
+constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has, beyond its catching up, before it flies again
+constexpr int kCatchUpPerCall = 240;      // frames played through unseen per frame of the run's loop
 constexpr int kNobody = -1;
 
 bool Has(KnightButtons b, Action a) { return (b & ButtonBit(a)) != 0; }
@@ -539,8 +539,11 @@ void OnlineMatch::OnPeerBack(int peer) {
     // What it lacks comes in the CatchUp; the input packets go on from there.
     m.theyLack[size_t(peer)] = m.finalUntil;
     m.measured[size_t(peer)] = false;
-    // The bot goes on flying its knights a little while: the time it has to catch up.
-    const uint32_t at = m.cur + uint32_t(m.cfg.inputDelay) + kHandBackFrames;
+    // The bot goes on flying its knights a while: the frames the machine
+    // needs to catch up (it plays the match through many frames to one of
+    // the others'), and a second more.
+    const uint32_t catchingUp = m.cur / uint32_t(kCatchUpPerCall - 1) + 1;
+    const uint32_t at = m.cur + uint32_t(m.cfg.inputDelay) + catchingUp + kHandBackFrames;
     m.handBackAt[size_t(peer)] = at;
     for (int p = 1; p <= kMaxPlayers; ++p)
         if (m.inputs.Seated(p) && m.seatPeer[size_t(p)] == peer) m.handAt[size_t(p)] = at;
