@@ -362,7 +362,9 @@ struct OnlineMatch::Impl {
     // this machine is as far as the others.
     void CatchUpFrames(Runtime& rt) {
         rt.resimulating = true;
-        for (int n = 0; n < kCatchUpPerCall && uint64_t(cur) + uint64_t(cfg.rollbackWindow) < inputs.AllKnownUntil(); ++n) {
+        for (int n = 0; n < kCatchUpPerCall && stopped.empty() &&
+                        uint64_t(cur) + uint64_t(cfg.rollbackWindow) < inputs.AllKnownUntil();
+             ++n) {
             ring.Save(rt);
             Feed(rt, cur);
             RunFrame(rt, again);
