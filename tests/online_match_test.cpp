@@ -51,7 +51,9 @@ public:
         e.peer = it == slots_.end() ? -1 : it->second;
         return true;
     }
-    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override { l_->Send(Slot(peer), ch, data, size); }
+    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
+        l_->Send(Slot(peer), ch, data, size);
+    }
     void Flush() override { l_->Flush(); }
     void Drop(int peer) override { l_->Drop(Slot(peer)); }
     double RoundTripMs(int peer) const override { return l_->RoundTripMs(Slot(peer)); }
@@ -227,7 +229,8 @@ void ExpectSameLines(Online& o, int a, int b, size_t atLeast) {
         const nlohmann::json sa = onlinetrace::Shared(nlohmann::json::parse(la[i]));
         const nlohmann::json sb = onlinetrace::Shared(nlohmann::json::parse(lb[i]));
         if (sa != sb) {
-            ADD_FAILURE() << "machines " << a << " and " << b << " differ at confirmed line " << i << "\n" << sa.dump() << "\n" << sb.dump();
+            ADD_FAILURE() << "machines " << a << " and " << b << " differ at confirmed line " << i << "\n"
+                          << sa.dump() << "\n" << sb.dump();
             return;
         }
     }

@@ -22,7 +22,7 @@ constexpr double kSyncSlack = 1.0;        // frames ahead of a machine behind be
 constexpr int kSyncEvery = 10;            // frames run between two waits for time, at least
 constexpr double kSyncSmoothing = 0.125;  // the weight of each new measure of the advantage
 constexpr double kFramesPerMs = 60.0 / 1000.0;
-constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has, beyond its catching up, before it flies again
+constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has, beyond catching up, to fly again
 constexpr int kCatchUpPerCall = 240;      // frames played through unseen per frame of the run's loop
 constexpr int kNobody = -1;
 
@@ -352,7 +352,8 @@ struct OnlineMatch::Impl {
             c.firstFrame = first;
             c.buttons.assign(size_t(frames) * size_t(knights), 0);
             for (uint32_t f = 0; f < frames; ++f)
-                for (int k = 0; k < knights; ++k) c.buttons[f * size_t(knights) + size_t(k)] = inputs.At(k + 1, first + f);
+                for (int k = 0; k < knights; ++k)
+                    c.buttons[f * size_t(knights) + size_t(k)] = inputs.At(k + 1, first + f);
             SendMessage(to, c);
         }
     }
@@ -376,7 +377,8 @@ struct OnlineMatch::Impl {
         rt.resimulating = false;
         // Caught up once the host has handed the knights back.
         bool handed = true;
-        for (int p = 1; p <= kMaxPlayers; ++p) handed = handed && !(seatPeer[size_t(p)] == cfg.self && origin[size_t(p)] != cfg.self);
+        for (int p = 1; p <= kMaxPlayers; ++p)
+            handed = handed && !(seatPeer[size_t(p)] == cfg.self && origin[size_t(p)] != cfg.self);
         if (handed && uint64_t(cur) + uint64_t(cfg.rollbackWindow) >= inputs.AllKnownUntil()) catchingUp = false;
     }
 
