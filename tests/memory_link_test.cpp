@@ -89,12 +89,13 @@ TEST(MemoryLink, ConnectingAndEachDatagramTakeTheDelay) {
     EXPECT_EQ(h.events[1].channel, NetChannel::Control);
     EXPECT_EQ(h.events[1].peer, peer);
 
-    // Too long, or to no peer: refused, never sent.
+    // Empty, too long, or to no peer: refused, never sent.
     const std::vector<uint8_t> big(kMaxNetPacketBytes + 1, 0);
     join->Send(0, NetChannel::Control, big.data(), big.size());
+    join->Send(0, NetChannel::Input, big.data(), 0);
     Send(*join, 5, NetChannel::Control, 1);
     join->Flush();
-    EXPECT_EQ(net.counts.refused, 2);
+    EXPECT_EQ(net.counts.refused, 3);
     for (int t = 0; t < 5; ++t) net.Tick();
     EXPECT_FALSE(host->Poll(e));
 }

@@ -1,7 +1,12 @@
 // The game's ENet links on this machine's loopback: a host and two joins
 // carry both channels, a dropped or silent peer is seen leaving, a datagram
-// too long is refused, and polling never waits.
+// too long is refused, stray datagrams come to nothing, and polling never
+// waits.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -79,12 +84,13 @@ TEST(EnetLink, AHostAndTwoJoinsCarryBothChannels) {
     EXPECT_LT(host->RoundTripMs(pa), 200.0);
     EXPECT_EQ(host->RoundTripMs(7), 0.0);
 
-    // The longest datagram goes; one byte more is refused and never arrives.
+    // The longest datagram goes; one byte more, or none, is refused and never arrives.
     auto& link = static_cast<EnetLink&>(*a);
     const std::vector<uint8_t> longest(kMaxNetPacketBytes, 'x'), tooLong(kMaxNetPacketBytes + 1, 'y');
     a->Send(0, NetChannel::Control, tooLong.data(), tooLong.size());
     a->Send(0, NetChannel::Input, tooLong.data(), tooLong.size());
-    EXPECT_EQ(link.Refused(), 2);
+    a->Send(0, NetChannel::Input, longest.data(), 0);
+    EXPECT_EQ(link.Refused(), 3);
     a->Send(0, NetChannel::Control, longest.data(), longest.size());
     Send(*a, 0, NetChannel::Control, "end");
     hh.events.clear();
@@ -154,4 +160,31 @@ TEST(EnetLink, PollingNeverWaits) {
     const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     EXPECT_LT(worst, 5.0);
     EXPECT_LT(total, 500.0);
+}
+
+TEST(EnetLink, DatagramsThatAreNotEnetsComeToNothing) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto host = HostSomewhere(f, 2, port);
+    ASSERT_TRUE(host);
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::mt19937 bytes{7};
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> d(size_t(bytes() % 1600));
+        for (uint8_t& b : d) b = uint8_t(bytes());
+        sendto(s, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    close(s);
+    Polled h{host.get(), {}};
+    PollUntil({&h}, [] { return false; }, 100ms);
+    EXPECT_TRUE(h.events.empty());
+    // The host still takes a real machine.
+    std::string error;
+    auto join = f.Join("127.0.0.1", port, error);
+    Polled j{join.get(), {}};
+    EXPECT_TRUE(PollUntil({&h, &j}, [&] { return h.Count(NetEvent::Kind::Connected) == 1; }, 3000ms));
 }

@@ -44,7 +44,7 @@ struct MemoryNet::Link final : NetLink {
         return false;
     }
     void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
-        if (size > kMaxNetPacketBytes || !Open(peer)) {
+        if (size == 0 || size > kMaxNetPacketBytes || !Open(peer)) {
             ++net.counts.refused;
             return;
         }
