@@ -122,9 +122,11 @@ TEST(EnetLink, ASilentPeerIsSeenLeavingWithinTwoSeconds) {
         return hh.Count(NetEvent::Kind::Connected) == 2 && hl.Count(NetEvent::Kind::Connected) == 1 &&
                hq.Count(NetEvent::Kind::Connected) == 1;
     }, 3000ms));
-    // Idle for longer than the silence allows while polled: heartbeats keep them.
+    // Idle for longer than the silence allows while polled: heartbeats keep them, unseen.
     ASSERT_FALSE(PollUntil({&hh, &hq, &hl}, [&] { return hh.Count(NetEvent::Kind::Disconnected) > 0; },
                            std::chrono::milliseconds(EnetLink::kSilentMs + 500)));
+    EXPECT_EQ(hh.Count(NetEvent::Kind::Received, -1, NetChannel::Input), 0);
+    EXPECT_EQ(hq.Count(NetEvent::Kind::Received, -1, NetChannel::Input), 0);
     int quietPeer = -1;
     for (int p = 0; p < 2; ++p)
         if (host->Address(p) == "127.0.0.1:" + std::to_string(static_cast<EnetLink&>(*quiet).Port())) quietPeer = p;
