@@ -250,3 +250,16 @@ TEST(MemoryLink, ASearchFindsTheHostsOnItsPort) {
     };
     EXPECT_EQ(search->Poll(), expected);
 }
+
+TEST(MemoryLink, AMachineKilledLongAgoHoldsBackNoOtherConnection) {
+    Rig rig(1);
+    rig.net.Kill("m1", 100000);  // seen leaving much later
+    Send(*rig.joins[0], 0, NetChannel::Control, 5);
+    rig.net.Tick();
+    rig.net.Tick();
+    NetEvent e;
+    ASSERT_TRUE(rig.host->Poll(e));
+    EXPECT_EQ(e.kind, NetEvent::Kind::Received);
+    EXPECT_EQ(e.peer, 0);
+    EXPECT_EQ(e.data, std::vector<uint8_t>{5});
+}
