@@ -35,8 +35,8 @@ public:
     virtual ~NetLink() = default;
     // The next thing that happened, if any; false when nothing is waiting.
     virtual bool Poll(NetEvent& e) = 0;
-    // Queues a datagram (sent at the next Flush or Poll); a packet longer than
-    // kMaxNetPacketBytes or to a peer that is gone is dropped.
+    // Queues a datagram (sent at the next Flush or Poll); an empty one, one
+    // longer than kMaxNetPacketBytes or one to a peer that is gone is dropped.
     virtual void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) = 0;
     virtual void Flush() = 0;
     // Ends the connection with a peer (it sees Disconnected).
@@ -45,6 +45,12 @@ public:
     virtual double RoundTripMs(int peer) const = 0;
     // The other side's address, for messages ("192.168.1.7:27960").
     virtual std::string Address(int peer) const = 0;
+    // Hosting: what machines searching the local network are told (the
+    // session's name, its free seats, whether it asks a password); until
+    // told, the machine's name and the free connections. Joining: ignored.
+    virtual void Announce(const std::string& name, int freeSeats, bool password) {
+        (void)name, (void)freeSeats, (void)password;
+    }
 };
 
 // A host found on the local network by a search.
