@@ -5,7 +5,7 @@
 namespace {
 // What ENet waits before it gives up on a peer by itself: our silence watch
 // reports a peer gone first; these end a connection that never opens.
-constexpr enet_uint32 kConnectMinimumMs = 3000, kConnectMaximumMs = 5000;
+constexpr enet_uint32 kConnectMinimumMs = 2000, kConnectMaximumMs = 3000;
 constexpr enet_uint32 kOpenMinimumMs = 2000, kOpenMaximumMs = 3000;
 constexpr enet_uint32 kPingIntervalMs = 250;
 // ENet starts every peer's round trip at this until the first is timed.

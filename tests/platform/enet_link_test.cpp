@@ -228,3 +228,22 @@ TEST(EnetLink, AHostsNameIsLookedUpWithoutWaiting) {
     EXPECT_FALSE(f.Join("", port, error));
     EXPECT_EQ(error, "no host to join");
 }
+
+TEST(EnetLink, AJoinNobodyAnswersEndsWithItsReason) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto nobody = HostSomewhere(f, 1, port);  // a port that was free, then closed again
+    ASSERT_TRUE(nobody);
+    nobody.reset();
+    std::string error;
+    auto join = f.Join("127.0.0.1", port, error);
+    ASSERT_TRUE(join) << error;
+    Polled j{join.get(), {}};
+    const auto asked = Clock::now();
+    ASSERT_TRUE(PollUntil({&j}, [&] { return j.Count(NetEvent::Kind::Disconnected) == 1; }, 6000ms));
+    const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    EXPECT_LT(seconds, 4.5);
+    EXPECT_EQ(j.Count(NetEvent::Kind::Connected), 0);
+    EXPECT_EQ(j.events[0].peer, 0);
+    EXPECT_EQ(join->Problem(), "no answer from 127.0.0.1:" + std::to_string(port));
+}
