@@ -54,6 +54,9 @@ public:
     // Joining: why the connection ended before it opened, when the link knows
     // (a host name that could not be found); empty otherwise.
     virtual std::string Problem() const { return ""; }
+    // Datagrams this link refused to send or dropped unread (empty, too long,
+    // on no channel, to or from no peer), for the counts of dropped packets.
+    virtual long Refused() const { return 0; }
 };
 
 // A host found on the local network by a search.

@@ -55,7 +55,7 @@ public:
     void Announce(const std::string& name, int freeSeats, bool password) override;
     std::string Problem() const override { return problem_; }
 
-    long Refused() const { return refused_; }  // datagrams too long, on an unknown channel or to no peer
+    long Refused() const override { return refused_; }
     uint16_t Port() const;                     // the local port (hosting: the one listened on)
 
 private:

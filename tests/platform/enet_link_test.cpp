@@ -88,7 +88,7 @@ TEST(EnetLink, AHostAndTwoJoinsCarryBothChannels) {
     EXPECT_EQ(host->RoundTripMs(7), 0.0);
 
     // The longest datagram goes; one byte more, or none, is refused and never arrives.
-    auto& link = static_cast<EnetLink&>(*a);
+    NetLink& link = *a;
     const std::vector<uint8_t> longest(kMaxNetPacketBytes, 'x'), tooLong(kMaxNetPacketBytes + 1, 'y');
     a->Send(0, NetChannel::Control, tooLong.data(), tooLong.size());
     a->Send(0, NetChannel::Input, tooLong.data(), tooLong.size());
