@@ -94,3 +94,13 @@ TEST(LanSearch, UntoldAHostAnswersWithItsMachineAndFreeConnections) {
     EXPECT_FALSE(f.Search(65535, error));  // no port after the last
     EXPECT_FALSE(error.empty());
 }
+
+TEST(LanSearch, TheBroadcastReachesEachNetworksOwnAddress) {
+    // What this machine's networks are is its own affair; each one listed is a
+    // broadcast address (all ones in the host part), never the loopback's.
+    for (uint32_t b : InterfaceBroadcasts()) {
+        const uint32_t host = ntohl(b);
+        EXPECT_NE(host >> 24, 127u);
+        EXPECT_EQ(host & 1u, 1u);
+    }
+}
