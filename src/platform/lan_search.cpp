@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 constexpr auto kAskEvery = 1000ms;    // a query this often while searching
 constexpr auto kForgetAfter = 3500ms;  // a host that missed three queries' answers drops out
 constexpr int kMaxDatagramsPerPoll = 64;  // a flood of datagrams waits for the next poll
+constexpr int kMaxAnswersPerSecond = 20;  // more queries than a network's searches send go unanswered
 
 ENetSocket SocketOf(int s) { return ENetSocket(s); }
 
@@ -102,6 +103,13 @@ void LanAnswerer::Poll(int freeConnections) {
         const int n = Receive(socket_, from, buf, sizeof buf);
         if (n == 0) return;
         if (n < 0 || !IsLanQuery(buf, size_t(n))) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - second_ >= 1s) {
+            second_ = now;
+            answered_ = 0;
+        }
+        if (answered_ >= kMaxAnswersPerSecond) continue;
+        ++answered_;
         if (!EncodeLanAnswer(answer_, bytes_)) return;
         ENetBuffer b;
         b.data = bytes_.data();

@@ -38,6 +38,8 @@ private:
     LanAnswer answer_;
     bool announced_ = false;
     std::vector<uint8_t> bytes_;
+    std::chrono::steady_clock::time_point second_{};  // the answers of this second
+    int answered_ = 0;
 };
 
 // The broadcast address of each network interface that is up and has one
