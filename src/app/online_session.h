@@ -37,6 +37,7 @@ public:
         int inputDelay = 2;
         bool traceLines = false;           // keep confirmed frames' trace lines
         bool botStarts = false;            // the host starts once every seat is ready (--bot)
+        int startMachines = 2;             // ... and this many machines are in, the host's included
         // This machine's players and what each one's knight listens to here.
         int localPlayers = 1;
         std::array<Device, kMaxPlayers> localDevices{Device::Keyboard1, Device::Keyboard2, Device::Keyboard3,
@@ -58,6 +59,8 @@ public:
     std::vector<std::string> TakeConfirmedLines();
     // The joust, while one runs (null before the start and after the end).
     OnlineMatch* Match();
+    // The line of a match stopped by a desync (empty otherwise).
+    const std::string& StoppedBy() const;
 
 private:
     struct Impl;
