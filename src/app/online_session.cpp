@@ -489,6 +489,8 @@ struct OnlineSession::Impl {
         mc.inputDelay = std::clamp(s.inputDelay, 0, 8);
         mc.traceLines = cfg.traceLines;
         mc.localDevices = cfg.localDevices;
+        mc.traceLine = cfg.traceLine;
+        mc.sharedHashes = cfg.sharedHashes;
         rt.online.inputDelay = mc.inputDelay;
         rt.online.phase = OnlinePhase::Playing;
         ShowSeats(rt, s.seats);

@@ -42,6 +42,10 @@ public:
         int localPlayers = 1;
         std::array<Device, kMaxPlayers> localDevices{Device::Keyboard1, Device::Keyboard2, Device::Keyboard3,
                                                      Device::Keyboard4};
+        // The match's trace line of a frame and the shared sections' hashes (the
+        // checkpoints), which the run gives (OnlineMatch::Config has them).
+        decltype(OnlineMatch::Config::traceLine) traceLine;
+        decltype(OnlineMatch::Config::sharedHashes) sharedHashes;
         // Hosting: the match's seed and options (`--seed`, `--set`); joining: unused.
         uint64_t seed = 1;
         std::vector<std::pair<std::string, std::string>> sets;

@@ -15,21 +15,14 @@ void PartnerBots::Steer(Input& in, int player, Partner& p, int dir) {
     p.held = dir;
 }
 
-void PartnerBots::Step(Runtime& rt) {
-    std::array<bool, kMaxPlayers + 1> fly{};
-    for (int i = 0; i < rt.players.count; ++i) {
-        const Players::Seat& s = rt.players.seats[size_t(i)];
-        if (s.device == Device::Bot && s.player >= 1 && s.player <= kMaxPlayers) fly[size_t(s.player)] = true;
-    }
-    Step(rt, rt.input, fly);
-}
+void PartnerBots::Step(Runtime& rt) { Step(rt, rt.input, rt.players); }
 
-void PartnerBots::Step(Runtime& rt, Input& in, const std::array<bool, kMaxPlayers + 1>& fly) {
+void PartnerBots::Step(Runtime& rt, Input& in, const Players& who) {
     const MatchState* g = rt.match;
     const bool flying = g && g->started && !g->lost && !g->win && !Globals::Set(rt.g.pause);
-    for (int i = 0; i < rt.players.count; ++i) {
-        const Players::Seat& s = rt.players.seats[size_t(i)];
-        if (s.player < 1 || s.player > kMaxPlayers || !fly[size_t(s.player)]) continue;
+    for (int i = 0; i < who.count; ++i) {
+        const Players::Seat& s = who.seats[size_t(i)];
+        if (s.device != Device::Bot || s.player < 1 || s.player > kMaxPlayers) continue;
         Partner& p = partners_[size_t(s.player - 1)];
         oPlayer* knight = flying ? PlayerKnight(rt.world, s.player) : nullptr;
         if (!knight) {

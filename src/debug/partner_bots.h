@@ -17,16 +17,16 @@ public:
     PartnerBots();
     ~PartnerBots();
     void Step(Runtime& rt);
-    // The same for the players in `fly` alone (by player number), pressing
-    // into `in`: an online match's knights flown here, whose buttons the
-    // match takes from this machine's own input.
-    void Step(Runtime& rt, Input& in, const std::array<bool, kMaxPlayers + 1>& fly);
+    // The same for the bot seats of `who`, pressing into `into`: an online
+    // match's knights flown by the bot on this machine, whose buttons go to
+    // its local input and from there to every machine.
+    void Step(Runtime& rt, Input& into, const Players& who);
 
 private:
     struct Partner {
         std::unique_ptr<Pilot> pilot;
         int held = 0;  // the steering held: -1 left, 1 right, 0 none
     };
-    void Steer(Input& in, int player, Partner& p, int dir);
+    static void Steer(Input& in, int player, Partner& p, int dir);
     std::array<Partner, kMaxPlayers> partners_;
 };
