@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/headless_game.h"
 #include "app/online_door.h"
 #include "app/online_session.h"
 #include "core/session_wire.h"
+#include "debug/online_trace.h"
+#include "debug/partner_bots.h"
+#include "debug/trace.h"
 #include "support/memory_link.h"
 
 namespace {
@@ -504,3 +508,86 @@ TEST(OnlineSession, AGuestsByeFreesItsSeatInTheSelectScreen) {
 }
 
 }  // namespace
+
+// The run's loop, as the headless harness and the window run it: the
+// session polled, the bots' buttons into the match's input, a frame when the
+// match lets it, one tick of the memory net a pass.
+struct Looped {
+    explicit Looped(Machine& machine) : m(&machine) {}
+    Machine* m;
+    PartnerBots bots;
+    FrameReport report;
+    std::vector<std::string> lines;
+};
+
+void Loop(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, int passes) {
+    for (int i = 0; i < passes; ++i) {
+        for (auto& l : ms) {
+            if (l->m->frozen) continue;
+            OnlineSession& s = *l->m->session;
+            Runtime& rt = l->m->rt();
+            s.Poll(rt);
+            Input& in = s.InputFor(rt);
+            if (OnlineMatch* match = s.Match()) l->bots.Step(rt, in, match->BotFlown());
+            if (s.BeforeFrame(rt)) {
+                RunFrame(rt, l->report);
+                s.AfterFrame(rt, l->report);
+            }
+            for (std::string& line : s.TakeConfirmedLines()) l->lines.push_back(std::move(line));
+        }
+        net.Tick();
+    }
+}
+
+OnlineSession::Config Flown(const std::string& name) {
+    OnlineSession::Config c = Named(name);
+    c.localDevices[0] = Device::Bot;
+    c.traceLines = true;
+    c.traceLine = [](Runtime& rt, const FrameReport& f) { return TraceLine(rt, f); };
+    c.sharedHashes = onlinetrace::SharedHashes;
+    c.seed = 5;
+    return c;
+}
+
+TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
+    MemoryNet net(3);
+    net.delayTicks = 3;
+    net.jitterTicks = 2;
+    net.lossPercent = 5;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms;
+    ms.push_back(std::make_unique<Looped>(host));
+    ms.push_back(std::make_unique<Looped>(guest));
+    host.Host();
+    Loop(net, ms, 2);
+    guest.Join();
+    Loop(net, ms, 12);
+    host.Pick(1, 0);
+    guest.Pick(1, 1);
+    Loop(net, ms, 12);
+    host.on().ask.start = true;
+    Loop(net, ms, 900);
+    ASSERT_NE(guest.session->Match(), nullptr) << guest.on().status;
+    ASSERT_NE(host.session->Match(), nullptr) << host.on().status;
+    EXPECT_GT(host.on().confirmed, 700u);
+    EXPECT_GT(host.session->Match()->GetCounts().checkpoints, 5);
+    EXPECT_GT(guest.on().rolledBack + host.on().rolledBack, 0);
+    EXPECT_EQ(host.on().roundTripMs, 2 * 3 * net.msPerTick);
+    const size_t n = std::min(ms[0]->lines.size(), ms[1]->lines.size());
+    ASSERT_GT(n, 700u);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(onlinetrace::Shared(nlohmann::json::parse(ms[0]->lines[i])),
+                  onlinetrace::Shared(nlohmann::json::parse(ms[1]->lines[i])))
+            << "confirmed frame " << i;
+    // The guest's machine hangs: within 2 s the host shows it leaving, the
+    // bot takes its knight and the joust goes on.
+    guest.Silence();
+    const uint32_t before = host.on().confirmed;
+    Loop(net, ms, 125);
+    ASSERT_GE(host.on().peers.size(), 2u);
+    EXPECT_TRUE(host.on().peers[1].leaving);
+    EXPECT_TRUE(host.on().seats[1].bot);
+    EXPECT_EQ(host.on().phase, OnlinePhase::Playing);
+    Loop(net, ms, 120);
+    EXPECT_GT(host.on().confirmed, before + 100);
+}
