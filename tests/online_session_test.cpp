@@ -11,6 +11,7 @@
 
 #include "app/headless_game.h"
 #include "app/online_door.h"
+#include "app/online_lobby.h"
 #include "app/online_session.h"
 #include "core/session_wire.h"
 #include "debug/online_trace.h"
@@ -175,6 +176,29 @@ TEST(OnlineDoor, OtherVersionNamesBothVersionsOnBothSides) {
     EXPECT_NE(host.find("10.0.0.2:4000"), std::string::npos) << host;
     EXPECT_EQ(joiner.find('\n'), std::string::npos);
     EXPECT_EQ(host.find('\n'), std::string::npos);
+}
+
+TEST(OnlineLobby, ALockedCharacterOnlyOnceEveryUnlockedOneIsTaken) {
+    LobbySeats lobby;
+    ASSERT_TRUE(lobby.Add(0, 2));
+    ASSERT_TRUE(lobby.Add(1, 1));
+    EXPECT_FALSE(lobby.Add(2, 2)) << "three seats taken, one free";
+    using O = LobbySeats::PickOutcome;
+    const uint16_t firstTwo = 0b11;  // what a new save has
+    EXPECT_EQ(lobby.Apply(0, Pick{1, 0, true}, firstTwo), O::Chosen);
+    EXPECT_EQ(lobby.Apply(1, Pick{1, 2, true}, firstTwo), O::Locked) << "1 is still free for it";
+    EXPECT_EQ(lobby.Apply(1, Pick{1, 0, true}, firstTwo), O::Taken);
+    EXPECT_EQ(lobby.Apply(1, Pick{1, 0, false}, firstTwo), O::Chosen) << "looking at a taken one is not taking it";
+    EXPECT_EQ(lobby.Apply(0, Pick{2, 1, true}, firstTwo), O::Chosen);
+    EXPECT_EQ(lobby.Apply(1, Pick{1, 2, true}, firstTwo), O::Chosen) << "every character it has is taken";
+    EXPECT_EQ(lobby.Apply(1, Pick{3, 3, true}, firstTwo), O::NoSeat);
+    EXPECT_EQ(lobby.Apply(1, Pick{1, 16, true}, 0xffff), O::Locked);
+    EXPECT_TRUE(lobby.AllReady());
+    // A machine that leaves the select screen frees its seats; the players after it move up.
+    lobby.Remove(0);
+    ASSERT_EQ(lobby.Seats().size(), 1u);
+    EXPECT_EQ(lobby.Seats()[0].player, 1);
+    EXPECT_EQ(lobby.Seats()[0].peer, 1);
 }
 
 TEST(OnlineSession, JoinsAndSharesTheSelectScreen) {

@@ -30,15 +30,24 @@ LobbySeats::PickOutcome LobbySeats::Apply(int peer, const Pick& p, uint16_t unlo
                              [&](const WireSeat& s) { return s.peer == peer && s.local == p.local; });
     if (seat == seats_.end()) return PickOutcome::NoSeat;
     if (p.skin >= Globals::kRosterSize || p.skin < -1) return PickOutcome::Locked;
-    if (p.skin >= 0 && !(unlocked & (1u << p.skin))) return PickOutcome::Locked;
+    // A character still locked on that machine only once every one it has
+    // unlocked is another ready knight's (as a partner at one screen takes one).
+    if (p.skin >= 0 && !(unlocked & (1u << p.skin)))
+        for (int s = 0; s < Globals::kRosterSize; ++s)
+            if ((unlocked & (1u << s)) && !TakenByOther(&*seat, s)) return PickOutcome::Locked;
     if (p.ready) {
         if (p.skin < 0) return PickOutcome::Locked;
-        for (const WireSeat& s : seats_)
-            if (&s != &*seat && s.ready && s.skin == p.skin) return PickOutcome::Taken;
+        if (TakenByOther(&*seat, p.skin)) return PickOutcome::Taken;
     }
     seat->skin = p.skin;
     seat->ready = p.ready;
     return PickOutcome::Chosen;
+}
+
+bool LobbySeats::TakenByOther(const WireSeat* seat, int skin) const {
+    for (const WireSeat& s : seats_)
+        if (&s != seat && s.ready && s.skin == skin) return true;
+    return false;
 }
 
 bool LobbySeats::AllReady() const {

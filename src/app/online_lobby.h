@@ -18,8 +18,9 @@ public:
     // A machine's seats go (in the lobby); the players after them move up.
     void Remove(int peer);
     // A machine's local player chooses: a character only if it is unlocked on
-    // that machine (`unlocked`, a bit each); ready only with a character no
-    // other ready knight has. A refused pick leaves the seat as it was.
+    // that machine (`unlocked`, a bit each), or any once all of those are
+    // other ready knights'; ready only with a character no other ready knight
+    // has. A refused pick leaves the seat as it was.
     PickOutcome Apply(int peer, const Pick& p, uint16_t unlocked);
     // Every seat has its character and is ready.
     bool AllReady() const;
@@ -28,6 +29,7 @@ public:
 
 private:
     void Renumber();
+    bool TakenByOther(const WireSeat* seat, int skin) const;
     std::vector<WireSeat> seats_;
 };
 
