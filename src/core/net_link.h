@@ -35,8 +35,8 @@ public:
     virtual ~NetLink() = default;
     // The next thing that happened, if any; false when nothing is waiting.
     virtual bool Poll(NetEvent& e) = 0;
-    // Queues a datagram (sent at the next Flush or Poll); a packet longer than
-    // kMaxNetPacketBytes or to a peer that is gone is dropped.
+    // Queues a datagram (sent at the next Flush or Poll); an empty one, one
+    // longer than kMaxNetPacketBytes or one to a peer that is gone is dropped.
     virtual void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) = 0;
     virtual void Flush() = 0;
     // Ends the connection with a peer (it sees Disconnected).

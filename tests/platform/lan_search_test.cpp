@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 
-#include "platform/enet_factory.h"
+#include "enet_rig.h"
 #include "platform/lan_search.h"
 
 namespace {
@@ -40,17 +39,6 @@ bool LoopbackBroadcastWorks(std::string& why) {
     return ok;
 }
 
-std::unique_ptr<NetLink> HostSomewhere(EnetFactory& f, uint16_t& port) {
-    std::mt19937 pick{std::random_device{}()};
-    std::string error;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        port = uint16_t(40000 + 2 * (pick() % 10000));
-        if (auto link = f.Host(port, 3, error)) return link;
-    }
-    ADD_FAILURE() << error;
-    return nullptr;
-}
-
 // Polls the host (which answers) and the search until the search lists a host.
 std::vector<FoundHost> Search(NetLink& host, LanSearch& search, std::chrono::milliseconds limit = 3000ms) {
     const auto end = Clock::now() + limit;
@@ -71,7 +59,7 @@ TEST(LanSearch, ABroadcastFindsTheHostAsItAnnouncedItself) {
     EnetFactory f;
     f.searchTargets = {kLoopbackBroadcast};
     uint16_t port = 0;
-    auto host = HostSomewhere(f, port);
+    auto host = HostSomewhere(f, 3, port);
     ASSERT_TRUE(host);
     host->Announce("Ada's joust", 3, true);
     std::string error;
@@ -90,7 +78,7 @@ TEST(LanSearch, UntoldAHostAnswersWithItsMachineAndFreeConnections) {
     EnetFactory f;
     f.searchTargets = {EnetLanSearch::kThisMachine};
     uint16_t port = 0;
-    auto host = HostSomewhere(f, port);
+    auto host = HostSomewhere(f, 3, port);
     ASSERT_TRUE(host);
     std::string error;
     auto search = f.Search(port, error);
