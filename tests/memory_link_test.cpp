@@ -96,6 +96,8 @@ TEST(MemoryLink, ConnectingAndEachDatagramTakeTheDelay) {
     Send(*join, 5, NetChannel::Control, 1);
     join->Flush();
     EXPECT_EQ(net.counts.refused, 3);
+    EXPECT_EQ(join->Refused(), 3);
+    EXPECT_EQ(host->Refused(), 0);
     for (int t = 0; t < 5; ++t) net.Tick();
     EXPECT_FALSE(host->Poll(e));
 }

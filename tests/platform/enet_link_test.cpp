@@ -1,15 +1,18 @@
 // The game's ENet links on this machine's loopback: a host and two joins
 // carry both channels, a dropped or silent peer is seen leaving, a datagram
-// too long is refused, stray datagrams come to nothing, and polling never
-// waits.
+// too long is refused, stray datagrams come to nothing, and neither polling
+// nor joining by a host's name ever waits.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "enet_rig.h"
@@ -85,7 +88,7 @@ TEST(EnetLink, AHostAndTwoJoinsCarryBothChannels) {
     EXPECT_EQ(host->RoundTripMs(7), 0.0);
 
     // The longest datagram goes; one byte more, or none, is refused and never arrives.
-    auto& link = static_cast<EnetLink&>(*a);
+    NetLink& link = *a;
     const std::vector<uint8_t> longest(kMaxNetPacketBytes, 'x'), tooLong(kMaxNetPacketBytes + 1, 'y');
     a->Send(0, NetChannel::Control, tooLong.data(), tooLong.size());
     a->Send(0, NetChannel::Input, tooLong.data(), tooLong.size());
@@ -148,7 +151,9 @@ TEST(EnetLink, PollingNeverWaits) {
     ASSERT_TRUE(host);
     std::string error;
     auto join = f.Join("127.0.0.1", port, error);  // connecting, and a host with nothing to say
-    double worst = 0;
+    // A poll that waited would take a millisecond or more each time; one that is
+    // merely interrupted by the machine now and then does not move the median.
+    std::vector<double> each;
     NetEvent e;
     const auto start = Clock::now();
     for (int i = 0; i < 2000; ++i) {
@@ -157,10 +162,11 @@ TEST(EnetLink, PollingNeverWaits) {
         }
         while (join->Poll(e)) {
         }
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        each.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     }
     const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    EXPECT_LT(worst, 5.0);
+    std::nth_element(each.begin(), each.begin() + long(each.size() / 2), each.end());
+    EXPECT_LT(each[each.size() / 2], 0.5);
     EXPECT_LT(total, 500.0);
 }
 
@@ -189,4 +195,55 @@ TEST(EnetLink, DatagramsThatAreNotEnetsComeToNothing) {
     auto join = f.Join("127.0.0.1", port, error);
     Polled j{join.get(), {}};
     EXPECT_TRUE(PollUntil({&h, &j}, [&] { return h.Count(NetEvent::Kind::Connected) == 1; }, 3000ms));
+}
+
+TEST(EnetLink, AHostsNameIsLookedUpWithoutWaiting) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto host = HostSomewhere(f, 2, port);
+    ASSERT_TRUE(host);
+    // A lookup that takes a while, as one asking the network may.
+    f.lookUp = [](const std::string& name, uint32_t& ip) {
+        std::this_thread::sleep_for(300ms);
+        if (name != "slow-box") return false;
+        ip = htonl(INADDR_LOOPBACK);
+        return true;
+    };
+    std::string error;
+    const auto asked = Clock::now();
+    auto msSinceAsked = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - asked).count(); };
+    auto slow = f.Join("slow-box", port, error);
+    auto lost = f.Join("no-such-box", port, error);
+    EXPECT_LT(msSinceAsked(), 100.0);
+    ASSERT_TRUE(slow && lost) << error;
+    Polled hh{host.get(), {}}, hs{slow.get(), {}}, hl{lost.get(), {}};
+    ASSERT_TRUE(PollUntil({&hh, &hs, &hl}, [&] {
+        return hs.Count(NetEvent::Kind::Connected) == 1 && hl.Count(NetEvent::Kind::Disconnected) == 1;
+    }, 3000ms));
+    EXPECT_GE(msSinceAsked(), 300.0);
+    EXPECT_EQ(hl.events[0].peer, 0);
+    EXPECT_EQ(lost->Problem(), "cannot find the host no-such-box");
+    EXPECT_EQ(slow->Problem(), "");
+    EXPECT_EQ(slow->Address(0), "127.0.0.1:" + std::to_string(port));
+    EXPECT_FALSE(f.Join("", port, error));
+    EXPECT_EQ(error, "no host to join");
+}
+
+TEST(EnetLink, AJoinNobodyAnswersEndsWithItsReason) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto nobody = HostSomewhere(f, 1, port);  // a port that was free, then closed again
+    ASSERT_TRUE(nobody);
+    nobody.reset();
+    std::string error;
+    auto join = f.Join("127.0.0.1", port, error);
+    ASSERT_TRUE(join) << error;
+    Polled j{join.get(), {}};
+    const auto asked = Clock::now();
+    ASSERT_TRUE(PollUntil({&j}, [&] { return j.Count(NetEvent::Kind::Disconnected) == 1; }, 6000ms));
+    const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    EXPECT_LT(seconds, 4.5);
+    EXPECT_EQ(j.Count(NetEvent::Kind::Connected), 0);
+    EXPECT_EQ(j.events[0].peer, 0);
+    EXPECT_EQ(join->Problem(), "no answer from 127.0.0.1:" + std::to_string(port));
 }

@@ -94,3 +94,45 @@ TEST(LanSearch, UntoldAHostAnswersWithItsMachineAndFreeConnections) {
     EXPECT_FALSE(f.Search(65535, error));  // no port after the last
     EXPECT_FALSE(error.empty());
 }
+
+TEST(LanSearch, TheBroadcastReachesEachNetworksOwnAddress) {
+    // What this machine's networks are is its own affair; each one listed is a
+    // broadcast address (all ones in the host part), never the loopback's.
+    for (uint32_t b : InterfaceBroadcasts()) {
+        const uint32_t host = ntohl(b);
+        EXPECT_NE(host >> 24, 127u);
+        EXPECT_EQ(host & 1u, 1u);
+    }
+}
+
+TEST(LanSearch, AHostAnswersQueriesOnlyAsOftenAsSearchesAsk) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto host = HostSomewhere(f, 3, port);
+    ASSERT_TRUE(host);
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port + kDiscoveryPortOffset));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto q = LanQuery();
+    // A flood of queries (as a forged source would send), and one cut short.
+    for (int i = 0; i < 100; ++i) sendto(s, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sendto(s, q.data(), 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    NetEvent e;
+    const auto end = Clock::now() + 300ms;
+    while (Clock::now() < end) {
+        while (host->Poll(e)) {
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    int answers = 0;
+    uint8_t buf[kMaxLanAnswerBytes + 1];
+    LanAnswer a;
+    for (ssize_t n; (n = recv(s, buf, sizeof buf, MSG_DONTWAIT)) > 0;) {
+        EXPECT_LE(size_t(n), q.size());  // never more than it was sent
+        answers += DecodeLanAnswer(buf, size_t(n), a);
+    }
+    close(s);
+    EXPECT_EQ(answers, 20);
+}

@@ -49,6 +49,7 @@ struct MemoryNet::Link final : NetLink {
     void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
         if (size == 0 || size > kMaxNetPacketBytes || !Open(peer)) {
             ++net.counts.refused;
+            ++refused;
             return;
         }
         Item item;
@@ -86,6 +87,7 @@ struct MemoryNet::Link final : NetLink {
         const Link* other = Open(peer) ? net.Find(slots[size_t(peer)].remote) : nullptr;
         return other ? other->machine + ":" + std::to_string(other->port) : "";
     }
+    long Refused() const override { return refused; }
     void Announce(const std::string& name, int freeSeats, bool password) override {
         announced = true;
         announceName = name;
@@ -121,6 +123,7 @@ struct MemoryNet::Link final : NetLink {
     bool listening;
     int id = 0;
     bool killed = false;
+    long refused = 0;
     std::vector<Slot> slots;
     std::map<std::pair<uint64_t, uint64_t>, Item> inbox;  // by due tick, then order sent
     std::vector<Item> outbox;
