@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/online_start.h"
 #include "audio/null_audio.h"
 #include "core/file_read.h"
 #include "core/frame.h"
@@ -19,6 +20,8 @@
 #include "debug/trace.h"
 #include "platform/data_dir.h"
 #include "platform/kept_matches.h"
+#include "platform/enet_factory.h"
+#include "platform/online_run.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
 #include "platform/sdl_module.h"
@@ -45,7 +48,11 @@ int RunHeadless(const Options& o) {
     rt.echoLog = o.verbose;
 
     std::string error;
-    if (!PrepareRun(rt, o, error)) {
+    // A joining run plays the host's match: its own seed and the --set values
+    // that move the world stay out of it (its progress is its own).
+    RunSettings start = o;
+    if (!o.join.empty()) std::erase_if(start.sets, [](const auto& s) { return SharedOption(s.first); });
+    if (!PrepareRun(rt, start, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
@@ -89,7 +96,13 @@ int RunHeadless(const Options& o) {
     kept.Start(o, rt, data.dir);
     rt.world.EnterRoom(o.room);
     long f = 0;
-    for (; f < o.frames && !rt.quit; ++f) {
+    int online = 0;
+    if (o.Online()) {
+        EnetFactory net;
+        OnlineRunParts parts{rt, window, script, tapes, trace.get()};
+        online = RunOnlineFrames(o, net, parts, f);
+    }
+    for (; !o.Online() && f < o.frames && !rt.quit; ++f) {
         tapes.BeforeFrame(f, rt);
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
@@ -145,6 +158,7 @@ int RunHeadless(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    if (online) return online;
     if (o.verify) std::fputs(tapes.VerifiedText(f).c_str(), stdout);
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.
