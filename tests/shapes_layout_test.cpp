@@ -322,14 +322,25 @@ TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereThey
         {"logo", r.Of(SPR(sTitle))}, {"menu", panel}, {"cog", r.Of(SPR(sGUIPauseButton))}};
     // The link strip stands only in a build that names pages for it.
     if (!r.Of(SPR(sLinks)).Empty()) parts["links"] = r.Of(SPR(sLinks));
+    std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
+    ASSERT_EQ(buttons.size(), 4u);
+    // PLAY ONLINE, the last made, stands apart from the panel and the rest.
+    parts["play online"] = buttons.back();
+    buttons.pop_back();
     t.AllInside(parts);
     t.Apart(parts);
-    const std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
-    ASSERT_EQ(buttons.size(), 3u);
     for (const Box& b : buttons) {
         EXPECT_GT(b.l, panel.l) << "the buttons stand on the menu's panel";
         EXPECT_LT(b.r, panel.r);
     }
+    // PLAY ONLINE where it is drawn opens its menu; BACK closes it.
+    const Point online = Middle(parts["play online"]);
+    t.Click(online.x - 60, online.y - 10);
+    ASSERT_TRUE(in->online.IsOpen()) << "PLAY ONLINE is drawn at " << Show(parts["play online"]);
+    const Point back = Middle(r.OfText("BACK"));
+    t.Click(back.x, back.y);
+    ASSERT_FALSE(in->online.IsOpen()) << "BACK is drawn at " << Show(r.OfText("BACK"));
+    t.s.Step(2);
     // QUIT, the lowest, where it is drawn.
     const Point quit = Middle(buttons[2]);
     t.Click(quit.x - 60, quit.y - 10);

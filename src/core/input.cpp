@@ -60,6 +60,7 @@ bool Input::Apply(const InputEvent& e) {
             windowW_ = int(e.x);
             windowH_ = int(e.y);
             return true;
+        case K::Text: return e.code >= kTextFirst && e.code <= kTextLast;
         default: return ApplyPad(e);
     }
 }

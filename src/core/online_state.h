@@ -14,6 +14,9 @@
 // takes before the next frame. The simulation never reads it: everything the
 // shared world needs reaches it as recorded input, the same on every machine.
 enum class OnlineRole { Offline, Host, Join };
+
+// The room of the online select screen (the session's loop enters it when the lobby opens).
+inline constexpr const char* kOnlineSelectRoom = "online_select";
 enum class OnlinePhase {
     Idle,        // no session: the menus work as offline
     Searching,   // looking for hosts on the local network (`found` fills)

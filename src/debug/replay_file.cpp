@@ -53,6 +53,7 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
         case K::Blur: return s + "blur\n";
         case K::Touch: return s + "touch\n";
         case K::Window: return s + "window " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)) + "\n";
+        case K::Text: return s + "text " + std::to_string(e.code) + "\n";
         case K::MouseDown:
         case K::MouseUp:
             for (const ButtonEvent& b : kButtonEvents)
