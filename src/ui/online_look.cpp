@@ -3,8 +3,9 @@
 #include "core/text_fit.h"
 
 namespace online_look {
-void Panel(Renderer& g, double screenW, double screenH, const FocusRect& p, const std::string& title, double titleY) {
-    g.Rect(-10, -10, screenW + 10, screenH + 10, kCloth, kVeilAlpha);
+void Panel(Renderer& g, double screenW, double screenH, const FocusRect& p, const std::string& title, double titleY,
+           double veil) {
+    g.Rect(-10, -10, screenW + 10, screenH + 10, kCloth, veil);
     g.Rect(p.x - 3, p.y - 3, p.x + p.w + 3, p.y + p.h + 3, kEdge, 1);
     g.Rect(p.x, p.y, p.x + p.w, p.y + p.h, kCloth, 1);
     TextParams t;

@@ -13,7 +13,8 @@ constexpr Color kField{250, 238, 218}, kFieldText{42, 22, 34}, kReady{120, 220, 
 constexpr double kVeilAlpha = 0.75;
 
 // The veil over what is behind, and the panel.
-void Panel(Renderer& g, double screenW, double screenH, const FocusRect& panel, const std::string& title, double titleY);
+void Panel(Renderer& g, double screenW, double screenH, const FocusRect& panel, const std::string& title, double titleY,
+           double veil = kVeilAlpha);
 // A button: a tab with its word in the middle; faint when it cannot be used.
 void Tab(Renderer& g, const FocusRect& r, const std::string& word, bool enabled = true);
 // A line of text fitted into `room`, centred on x or from x.

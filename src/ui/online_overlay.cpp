@@ -13,8 +13,11 @@ using namespace online_look;
 // under the top's team dots; the stopped match's panel in the middle.
 constexpr double kPauseW = 620, kPauseH = 250, kPauseTitleY = 40, kPauseLineY = 96;
 constexpr double kButtonW = 230, kButtonH = 50, kButtonsY = 150, kButtonGap = 40;
-constexpr double kNoticeW = 560, kNoticeH = 36, kNoticeTop = 150, kNoticeGap = 8;
+constexpr double kNoticeW = 560, kNoticeH = 36, kNoticeTop = 190, kNoticeGap = 8;
+// The pause's panel stands no higher than this, under three notices (one for each other machine).
+constexpr double kPauseTopAtLeast = kNoticeTop + 3 * (kNoticeH + kNoticeGap) + 8;
 constexpr double kEndedW = 900, kEndedH = 220;
+constexpr double kPauseVeil = 0.4;
 
 bool Press(const InputEvent& e) {
     using K = InputEvent::Kind;
@@ -107,7 +110,7 @@ std::vector<std::string> OnlineOverlay::Notices(const Runtime& rt) {
 }
 
 FocusRect OnlineOverlay::PausePanel(const Runtime& rt) {
-    return {rt.world.screenW / 2 - kPauseW / 2, rt.world.screenH / 2 - kPauseH / 2, kPauseW, kPauseH};
+    return {rt.world.screenW / 2 - kPauseW / 2, std::max(kPauseTopAtLeast, rt.world.screenH / 2 - kPauseH / 2), kPauseW, kPauseH};
 }
 
 FocusRect OnlineOverlay::ButtonRect(const Runtime& rt, const std::string& id) {
@@ -130,24 +133,27 @@ void OnlineOverlay::Draw(const Runtime& rt, Renderer& g) const {
     const OnlineState& o = rt.online;
     const double Ws = rt.world.screenW, Hs = rt.world.screenH;
     g.SetSpace(Space::Screen);
-    const std::vector<std::string> notices = Notices(rt);
-    for (size_t i = 0; i < notices.size(); ++i) {
-        const FocusRect r = NoticeRect(rt, int(i));
-        g.Rect(r.x, r.y, r.x + r.w, r.y + r.h, kCloth, 0.85);
-        Line(g, r.x + r.w / 2, r.y + r.h / 2, notices[i], Font::Normal, kGold, r.w - 20, true);
-    }
     if (Stopped(o)) {
         const FocusRect p = EndedPanel(rt);
         Panel(g, Ws, Hs, p, "THE MATCH STOPPED", 40);
         Line(g, Ws / 2, p.y + 110, o.status.empty() ? "THE SESSION ENDED" : o.status, Font::Normal, kWarn, p.w - 40, true);
         Line(g, Ws / 2, p.y + 170, "PRESS ANY KEY FOR THE TITLE", Font::Small, kText, p.w - 40, true);
     } else if (open_) {
+        // A light veil: the match goes on under it, and shows.
         const FocusRect p = PausePanel(rt);
-        Panel(g, Ws, Hs, p, "PAUSED HERE", kPauseTitleY);
+        Panel(g, Ws, Hs, p, "PAUSED HERE", kPauseTitleY, kPauseVeil);
         Line(g, Ws / 2, p.y + kPauseLineY, "THE MATCH GOES ON FOR THE OTHERS", Font::Normal, kText, p.w - 40, true);
         Tab(g, ButtonRect(rt, kResume), "RESUME");
         Tab(g, ButtonRect(rt, kLeave), "LEAVE MATCH");
         focus_.Draw(g, double(rt.world.FrameNumber()));
+    }
+    // Who left, over everything else.
+    const std::vector<std::string> notices = Notices(rt);
+    for (size_t i = 0; i < notices.size(); ++i) {
+        const FocusRect r = NoticeRect(rt, int(i));
+        g.Rect(r.x - 2, r.y - 2, r.x + r.w + 2, r.y + r.h + 2, kEdge, 1);
+        g.Rect(r.x, r.y, r.x + r.w, r.y + r.h, kCloth, 1);
+        Line(g, r.x + r.w / 2, r.y + r.h / 2, notices[i], Font::Normal, kGold, r.w - 20, true);
     }
     // The frame's own drawing was handed on already: this comes after it.
     g.EndFrame();

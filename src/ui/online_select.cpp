@@ -21,7 +21,7 @@ using namespace online_look;
 constexpr double kPanelW = 1220, kPanelH = 620, kTitleY = 40, kSubtitleY = 82;
 constexpr double kCardW = 272, kCardH = 330, kCardGap = 24, kCardTop = 116;
 constexpr double kArrowW = 40, kArrowH = 56, kArrowY = 130;  // from the card's top
-constexpr double kFaceY = 168, kFaceScale = 0.95;             // the face's place and size on the card
+constexpr double kFaceY = 150, kFaceScale = 1.25;             // the face's place and size on the card
 constexpr double kButtonW = 200, kButtonH = 48, kButtonsY = 476, kButtonGap = 40;
 constexpr double kStatusY = 560;
 constexpr double kEndedW = 760, kEndedH = 220;
