@@ -15,8 +15,8 @@
 // shared world needs reaches it as recorded input, the same on every machine.
 enum class OnlineRole { Offline, Host, Join };
 
-// The room of the online select screen (the session's loop enters it when the lobby opens).
-inline constexpr const char* kOnlineSelectRoom = "online_select";
+// The room of the shared select screen (the run enters it once the lobby opens).
+constexpr const char* kOnlineSelectRoom = "online_select";
 enum class OnlinePhase {
     Idle,        // no session: the menus work as offline
     Searching,   // looking for hosts on the local network (`found` fills)

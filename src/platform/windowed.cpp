@@ -128,6 +128,12 @@ void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlWindow& window, 
             if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
         case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
+        // What a key types, by the layout: only while a text field wants it
+        // (otherwise every key pressed in play would be recorded twice).
+        case SDL_TEXTINPUT:
+            if (rt.textWanted)
+                for (const char* c = ev.text.text; *c; ++c) rt.input.Typed(static_cast<unsigned char>(*c));
+            break;
         case SDL_MOUSEMOTION: {
             // Window units to a place in the picture, which may be smaller
             // than the window and drawn at more pixels than it has units.
