@@ -34,14 +34,7 @@ oIntro* OpenOnlineMenu(Sim& s) {
     return in;
 }
 
-void ClickAt(Sim& s, const FocusRect& r) {
-    s.rt.input.MoveTo((r.x + r.w / 2) / s.rt.world.screenW, (r.y + r.h / 2) / s.rt.world.screenH);
-    s.Step();
-    s.rt.input.MouseDown(0);
-    s.Step();
-    s.rt.input.MouseUp(0);
-    s.Step();
-}
+void ClickAt(Sim& s, const FocusRect& r) { s.ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
 }  // namespace
 
 TEST(TextFieldEditing, TypingErasingAndLimits) {
