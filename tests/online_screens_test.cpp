@@ -241,8 +241,11 @@ TEST(OnlineMenu, TheLobbyOpeningGoesToTheOnlineSelectRoom) {
     s.rt.online.role = OnlineRole::Host;
     s.rt.online.phase = OnlinePhase::Connecting;
     s.rt.online.status = "Waiting for players on port 27960";
+    s.rt.online.ask.host = false;  // the session took it
     s.Step(3);
     EXPECT_EQ(s.rt.world.Room(), "start");
+    s.Tap(vk::Enter);
+    EXPECT_FALSE(s.rt.online.ask.host) << "HOST waits while the session connects";
     online_fixture::Lobby(s.rt, OnlineRole::Host);
     s.Step(2);
     EXPECT_EQ(s.rt.world.Room(), kOnlineSelectRoom);

@@ -412,7 +412,8 @@ TEST_P(EveryShape, TheOnlineMenuWithItsGamesFoundOrItsPickerStandsInsideAndApart
             }
         t.AllInside(parts);
         t.Apart(parts);
-        // HOST where it is drawn.
+        // HOST where it is drawn, once the connection was refused (it waits while one is made).
+        o.phase = OnlinePhase::Ended;
         const Point host = Middle(parts[OnlineMenu::kHost]);
         t.Click(host.x, host.y);
         EXPECT_TRUE(o.ask.host) << "HOST is drawn at " << Show(parts[OnlineMenu::kHost]);

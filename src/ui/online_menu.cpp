@@ -71,7 +71,10 @@ FocusRect OnlineMenuRect(const Runtime& rt, const std::string& id) {
 
 void OnlineMenu::Layout(const Runtime& rt) {
     std::vector<FocusControl> c;
-    for (const char* id : {kHost, kAddress, kJoin, kPassword}) c.emplace_back(id, OnlineMenuRect(rt, id));
+    // HOST and JOIN wait while a connection is being made.
+    const bool busy = rt.online.phase == OnlinePhase::Connecting;
+    for (const char* id : {kHost, kAddress, kJoin, kPassword})
+        c.emplace_back(id, OnlineMenuRect(rt, id), !busy || id == kAddress || id == kPassword);
     if (picking_) {
         for (std::string_view row : CharPicker::kRows)
             for (char k : row) c.emplace_back(CharPicker::IdOf(k), OnlineMenuRect(rt, CharPicker::IdOf(k)));

@@ -34,7 +34,7 @@ public:
     static std::string FoundId(int i) { return "found " + std::to_string(i + 1); }
 
 private:
-    void Layout(const Runtime& rt);
+    void Layout(const Runtime& rt);  // the controls of this frame
     void Use(Runtime& rt, const std::string& id);
     void Join(Runtime& rt, const std::string& address);
     void Close(Runtime& rt);
