@@ -195,7 +195,11 @@ void OnlineMenu::Update(Runtime& rt) {
     // Back closes the picker first, then the menu.
     std::string used = ev.back ? std::string(picking_ ? CharPicker::kDone : kBack)
                                : !ev.clicked.empty() ? ev.clicked : ev.activated;
-    if (used.empty() && rt.input.Pressed(vk::Enter) && focus_.Lit()) used = FieldOf(at) ? std::string(kJoin) : at;
+    if (used.empty() && rt.input.Pressed(vk::Enter) && focus_.Lit()) {
+        const std::string target = FieldOf(at) ? std::string(kJoin) : at;
+        const FocusControl* c = focus_.Find(target);
+        if (c && c->enabled) used = target;
+    }
     if (!used.empty()) Use(rt, used);
     // The focus as it stands after the frame's typing and uses, for the trace.
     rt.menuFocus.control = focus_.Focused();
