@@ -41,6 +41,8 @@ ReplayFile Sample() {
         {9, {K::PadAdd, 0, 0, 0, 0, 3}}, {9, {K::PadDown, int(PadButton::B), 0, 0, 0, 3}},
         {9, {K::PadAxis, int(PadAxis::LeftX), 0, 0, 700, 4}}, {9, {K::PadRemove, 0, 0, 0, 0, 2}},
         {9, {K::BotDown, int(Action::Flap), 0, 0, 0, 2}}, {9, {K::BotUp, int(Action::Right), 0, 0, 0, 4}},
+        // Characters typed into a text field: the first and last that are kept, and a colon.
+        {9, {K::Text, '!'}}, {9, {K::Text, '~'}}, {9, {K::Text, ':'}},
     };
     r.checks = {{5, std::vector<uint32_t>(r.sections.size(), 0xdeadbeef)},
                 {9, std::vector<uint32_t>(r.sections.size(), 7)}};
@@ -214,6 +216,11 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 window 900 16385", "line 14: window: '16385'"},
         {"0 down ENTER", "0 window 900.5 700", "line 14: window: '900.5'"},
         {"0 down ENTER", "0 window 900 700 1", "line 14: unexpected '1' after window"},
+        {"0 down ENTER", "0 text", "line 14: text needs a character code"},
+        {"0 down ENTER", "0 text 32", "line 14: text: '32' is not a character code from 33 to 126"},
+        {"0 down ENTER", "0 text 127", "line 14: text: '127'"},
+        {"0 down ENTER", "0 text a", "line 14: text: 'a'"},
+        {"0 down ENTER", "0 text 65 66", "line 14: unexpected '66' after text"},
         {"0 down ENTER", "0", "line 14: missing event"},
         {"0 down ENTER", "-1 down ENTER", "line 14: unknown line '-1'"},
         {"0 down ENTER", "2000000000000 down ENTER", "line 14: frame '2000000000000' is not a whole number"},
