@@ -220,6 +220,20 @@ TEST(OnlineMenu, ThePointerHostsAndJoinsAFoundGame) {
     ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::FoundId(0)));
     EXPECT_EQ(s.rt.online.ask.join, "192.168.1.20:27960");
     EXPECT_EQ(in->online.Address().Text(), "192.168.1.20:27960");
+    // A full game is passed over; one with a password waits for it.
+    s.rt.online.ask.join.clear();
+    ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::FoundId(1)));
+    EXPECT_TRUE(s.rt.online.ask.join.empty());
+    s.rt.online.found[1].freeSeats = 1;
+    s.Step();
+    ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::FoundId(1)));
+    EXPECT_TRUE(s.rt.online.ask.join.empty()) << "no password typed yet";
+    EXPECT_EQ(s.rt.menuFocus.control, OnlineMenu::kPassword);
+    TypeText(s, "pw");
+    s.Step();
+    ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::FoundId(1)));
+    EXPECT_EQ(s.rt.online.ask.join, "192.168.1.30:27960");
+    EXPECT_EQ(s.rt.online.ask.password, "pw");
     ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::kHost));
     EXPECT_TRUE(s.rt.online.ask.host);
     // A click on the field opens the picker, whose keys the pointer types with.
@@ -227,7 +241,7 @@ TEST(OnlineMenu, ThePointerHostsAndJoinsAFoundGame) {
     ASSERT_EQ(in->online.Picking(), &in->online.Password());
     ClickAt(s, OnlineMenuRect(s.rt, CharPicker::IdOf('Z')));
     ClickAt(s, OnlineMenuRect(s.rt, CharPicker::kDone));
-    EXPECT_EQ(in->online.Password().Text(), "Z");
+    EXPECT_EQ(in->online.Password().Text(), "pwZ");
     EXPECT_EQ(in->online.Picking(), nullptr);
     ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::kBack));
     EXPECT_FALSE(in->online.IsOpen());

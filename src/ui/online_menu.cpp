@@ -82,7 +82,9 @@ void OnlineMenu::Layout(const Runtime& rt) {
         c.emplace_back(CharPicker::kDone, OnlineMenuRect(rt, CharPicker::kDone));
     } else {
         const int found = std::min(int(rt.online.found.size()), kFoundShown);
-        for (int i = 0; i < found; ++i) c.emplace_back(FoundId(i), OnlineMenuRect(rt, FoundId(i)));
+        // A full game cannot be joined.
+        for (int i = 0; i < found; ++i)
+            c.emplace_back(FoundId(i), OnlineMenuRect(rt, FoundId(i)), !busy && rt.online.found[size_t(i)].freeSeats > 0);
     }
     c.emplace_back(kBack, OnlineMenuRect(rt, kBack));
     focus_.SetControls(std::move(c));
@@ -149,8 +151,15 @@ void OnlineMenu::Use(Runtime& rt, const std::string& id) {
     } else {
         for (int i = 0; i < kFoundShown && i < int(rt.online.found.size()); ++i)
             if (id == FoundId(i)) {
-                address_.Set(rt.online.found[size_t(i)].address);
-                Join(rt, address_.Text());
+                const FoundHost& h = rt.online.found[size_t(i)];
+                address_.Set(h.address);
+                // A match that asks a password is joined once one is typed.
+                if (h.password && password_.Text().empty()) {
+                    hint_ = "THAT MATCH ASKS A PASSWORD: TYPE IT, THEN JOIN";
+                    focus_.Reset(kPassword);
+                } else {
+                    Join(rt, address_.Text());
+                }
             }
     }
 }
@@ -252,7 +261,7 @@ void OnlineMenu::Draw(Runtime& rt) {
         for (int i = 0; i < found; ++i) {
             const FoundHost& h = o.found[size_t(i)];
             const FocusRect r = OnlineMenuRect(rt, FoundId(i));
-            Tab(g, r, "");
+            Tab(g, r, "", h.freeSeats > 0);
             Line(g, r.x + 10, r.y + r.h / 2 - 10, h.name.empty() ? h.address : h.name, Font::Normal, kText, r.w - 140,
                  false);
             Line(g, r.x + 10, r.y + r.h / 2 + 12, h.address, Font::Small, kDim, r.w - 140, false);
