@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (want("sim")) SimulationBench();
-    if (want("rollback")) RollbackBench();
+    if (want("rollback")) {
+        RollbackBench();
+        OnlineBench();
+    }
     if (want("draw")) DrawingBench();
     if (want("shot")) ScreenshotBench();
     if (want("start")) StartBench();

@@ -19,3 +19,4 @@ void ScreenshotBench();
 void StartBench();
 void MemoryBench();  // the windowed game's resident set and art texture bytes
 void RollbackBench();  // save, restore and an eight-frame rollback at peak load
+void OnlineBench();    // an online frame at peak load whose every frame corrects the last eight

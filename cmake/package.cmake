@@ -19,9 +19,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries it links, at the versions whose calls it uses (SDL_RenderGeometry,
-# IMG_LoadSizedSVG_RW), and the font packages whose files it opens.
+# IMG_LoadSizedSVG_RW; ENet's the one it is built and tested with), and the font packages whose files it opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-ttf-2.0-0 (>= 2.0.15), libopenal1 (>= 1:1.19), fonts-league-spartan")
+  "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-ttf-2.0-0 (>= 2.0.15), libopenal1 (>= 1:1.19), libenet7 (>= 1.3.17), fonts-league-spartan")
 
 # The release date as the changelog writes it (RFC 2822), its weekday by Sakamoto's rule.
 string(REGEX MATCH "^([0-9]+)-0*([0-9]+)-0*([0-9]+)$" _ "${TF_RELEASE_DATE}")

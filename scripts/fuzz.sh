@@ -4,14 +4,15 @@
 #   scripts/fuzz.sh TARGET SECONDS     TARGET: save_reader, script_parser, replay_parser,
 #   scripts/fuzz.sh all SECONDS                settings_reader, stats_reader, sound_definition,
 #                                              sprite_manifest, raster_cache_entry,
-#                                              command_line, input_packet, best_splits
+#                                              command_line, input_packet, session_message,
+#                                              lan_answer, best_splits
 # Seeds come from fuzz/corpus/TARGET (never written); what the fuzzer learns
 # goes to build-fuzz/corpus/TARGET, crashes to build-fuzz/artifacts/TARGET/.
 # Extra arguments after SECONDS go to libFuzzer (e.g. -jobs=4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGETS=(save_reader script_parser replay_parser settings_reader stats_reader sound_definition sprite_manifest raster_cache_entry
-  command_line input_packet best_splits)
+  command_line input_packet session_message lan_answer best_splits)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options]" >&2
   echo "targets: ${TARGETS[*]}" >&2

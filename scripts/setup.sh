@@ -8,6 +8,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libpng-dev
   nlohmann-json3-dev
+  libenet-dev
   fonts-league-spartan
 )
 if [ "${1:-}" = --game ]; then

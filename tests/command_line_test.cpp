@@ -111,6 +111,23 @@ TEST(CommandLine, MistakesAreOneLineNamingTheOption) {
         {"--bot --frames 5", 2, "--bot works only with --headless"},
         {"--headless --frames 5 --bogus", 2, "unknown option '--bogus'"},
         {"--headless --frames 5 extra", 2, "unexpected argument 'extra'"},
+        {"--headless --frames 5 --host 0", 2, "--host: '0' is not a port from 1 to 65535"},
+        {"--headless --frames 5 --host 65536", 2, "--host: '65536'"},
+        {"--headless --frames 5 --host 80x", 2, "--host: '80x'"},
+        {"--headless --frames 5 --join", 2, "--join needs a value"},
+        {"--headless --frames 5 --join host:0", 2, "--join: 'host:0' is not an address: HOST or HOST:PORT"},
+        {"--headless --frames 5 --join :27960", 2, "--join: ':27960'"},
+        {"--headless --frames 5 --join host:99999", 2, "--join: 'host:99999'"},
+        {"--headless --frames 5 --host --join host", 2, "--host and --join cannot be used together"},
+        {"--headless --frames 5 --password x", 2, "--password needs --host or --join"},
+        {"--headless --frames 5 --join host --password 0123456789012345678901234567890123", 2,
+         "--password: '0123456789012345678901234567890123' is not a password of up to 32 plain characters"},
+        {"--headless --frames 5 --host --input-delay 9", 2, "--input-delay: '9' is not a whole number of frames from 0 to 8"},
+        {"--headless --frames 5 --host --input-delay -1", 2, "--input-delay: '-1'"},
+        {"--headless --frames 5 --join host --input-delay 3", 2, "--input-delay is the host's: it needs --host"},
+        {"--headless --frames 5 --input-delay 3", 2, "--input-delay needs --host or --join"},
+        {"--headless --frames 5 --host --machines 5", 2, "--machines: '5' is not a whole number of machines from 2 to 4"},
+        {"--headless --frames 5 --host --machines 3", 2, "--machines is for a headless host's bot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

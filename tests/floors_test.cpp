@@ -1,5 +1,5 @@
 // The floors of src/: every file includes only its own folder and the floors
-// below it, and only platform/ includes SDL or OpenAL headers.
+// below it, and only platform/ includes SDL, OpenAL or ENet headers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,7 +53,7 @@ std::string FolderOf(const std::string& path) {
 // One line per rule broken: "FILE:LINE: what".
 std::vector<std::string> Violations(const std::vector<SourceFile>& files) {
     static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    static const std::regex media(R"re(^\s*#\s*include\s*[<"](SDL[^>"]*|AL/[^>"]*)[>"])re");
+    static const std::regex media(R"re(^\s*#\s*include\s*[<"](SDL[^>"]*|AL/[^>"]*|enet/[^>"]*)[>"])re");
     std::vector<std::string> out;
     for (const SourceFile& f : files) {
         const std::string folder = FolderOf(f.path);
@@ -118,6 +118,8 @@ TEST(Floors, TheCheckCatchesEachKindOfFault) {
         {"platform/windowed.cpp", "#include <SDL.h>\n#include <AL/al.h>\n", false},
         {"fx/effects.cpp", "#include <SDL_image.h>\n", true},
         {"core/audio.cpp", "#include <AL/alc.h>\n", true},
+        {"platform/enet_link.cpp", "#include <enet/enet.h>\n", false},
+        {"app/online_session.cpp", "#include <enet/enet.h>\n", true},
         {"gadgets/x.cpp", "#include \"core/object.h\"\n", true},  // a new folder needs a floor
         {"core/x.cpp", "#include \"gadgets/x.h\"\n", true},
     };

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame.h"
@@ -34,6 +36,16 @@ struct Runtime;
 //
 // The link is the session's: the match reads the Input channel and the
 // Checkpoint, PeerLeft, PeerBack and CatchUp messages the session hands it.
+// Peers are named by their peer numbers (0 the host, 1 .. 3 those that
+// joined) everywhere here, the link's included (the session's link numbers
+// its peers so). The machines form a star: a joining machine sends to the
+// host alone, and the host passes every knight's buttons on to the others.
+//
+// The knights this machine flies by the built-in bot (`BotFlown`: its local
+// players on `Device::Bot`, and on the host the knights of a machine gone)
+// are pressed by the run's loop into the local input, before BeforeFrame:
+//
+//     partnerBots.Step(rt, match.LocalInput(), match.BotFlown());
 class OnlineMatch {
 public:
     struct Config {
@@ -47,6 +59,12 @@ public:
         // (flown by the built-in pilot here, --bot / --bot-partners).
         std::array<Device, kMaxPlayers> localDevices{Device::Keyboard1, Device::Keyboard2, Device::Keyboard3,
                                                      Device::Keyboard4};
+        // The trace line of a frame just run (kept while `traceLines`).
+        std::function<std::string(Runtime&, const FrameReport&)> traceLine;
+        // The hash of each section of the state that every machine shares,
+        // after a frame just run, by section name in the order a difference is
+        // named. Without it no checkpoints are sent or compared.
+        std::function<std::vector<std::pair<std::string, uint32_t>>(Runtime&, const FrameReport&)> sharedHashes;
     };
     OnlineMatch(Runtime& rt, NetLink& link, const Config& c);
     ~OnlineMatch();
@@ -55,6 +73,9 @@ public:
 
     // Where this machine's events of a frame go while the match runs.
     Input& LocalInput();
+    // The knights this machine flies by the bot: their seats (by player
+    // number, each on Device::Bot), pressed into LocalInput.
+    const Players& BotFlown() const;
     // An Input packet from a peer of the link (the session passes the
     // datagrams of the Input channel here); a bad one is dropped and counted.
     void OnInputPacket(int fromPeer, const uint8_t* data, size_t size);
@@ -75,14 +96,16 @@ public:
     // taking them empties the list.
     std::vector<std::string> TakeConfirmedLines();
     // The match stopped on a desync: one line naming the frame and the first
-    // differing section ("desync at frame F: section S differs" in the words
-    // of `--verify`); empty while it runs.
+    // differing section in the words of `--verify` ("frame F differs from
+    // peer N, first in SECTION"); empty while it runs. Frames are the
+    // match's, counted from its start on every machine.
     const std::string& Stopped() const;
 
     struct Counts {
         uint32_t frame = 0, confirmed = 0;
         long rolledBack = 0, rollbacks = 0, waits = 0;
-        long droppedPackets = 0;          // refused by the decoder, by fault
+        long paced = 0;                   // of the waits, those that kept time with a machine behind
+        long droppedPackets = 0;          // refused by the decoder (or from a machine that may send none)
         long checkpoints = 0;             // compared and equal
     };
     Counts GetCounts() const;

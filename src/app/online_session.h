@@ -37,10 +37,15 @@ public:
         int inputDelay = 2;
         bool traceLines = false;           // keep confirmed frames' trace lines
         bool botStarts = false;            // the host starts once every seat is ready (--bot)
+        int startMachines = 2;             // ... and this many machines are in, the host's included
         // This machine's players and what each one's knight listens to here.
         int localPlayers = 1;
         std::array<Device, kMaxPlayers> localDevices{Device::Keyboard1, Device::Keyboard2, Device::Keyboard3,
                                                      Device::Keyboard4};
+        // The match's trace line of a frame and the shared sections' hashes (the
+        // checkpoints), which the run gives (OnlineMatch::Config has them).
+        decltype(OnlineMatch::Config::traceLine) traceLine;
+        decltype(OnlineMatch::Config::sharedHashes) sharedHashes;
         // Hosting: the match's seed and options (`--seed`, `--set`); joining: unused.
         uint64_t seed = 1;
         std::vector<std::pair<std::string, std::string>> sets;
@@ -58,6 +63,8 @@ public:
     std::vector<std::string> TakeConfirmedLines();
     // The joust, while one runs (null before the start and after the end).
     OnlineMatch* Match();
+    // The line of a match stopped by a desync (empty otherwise).
+    const std::string& StoppedBy() const;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Sound volumes in percent, the player's settings: a sound is heard at its
@@ -49,7 +50,9 @@ public:
     SoundHandle Play(const std::string& name, int priority, bool loop, double gain = 1,
                      double pitch = 1, double pan = kPanCentre) {
         started_.push_back(name);
-        return DoPlay(name, priority, loop, gain, pitch, stereo_ ? pan : kPanCentre);
+        const SoundHandle h = DoPlay(name, priority, loop, gain, pitch, stereo_ ? pan : kPanCentre);
+        startedPlays_.push_back(h);
+        return h;
     }
     virtual bool IsPlaying(SoundHandle h) const = 0;
     virtual bool IsSoundPlaying(const std::string& name) const = 0;
@@ -87,17 +90,36 @@ public:
     // frame already did.
     void SetResimulating(bool on) { resimulating_ = on; }
     bool Resimulating() const { return resimulating_; }
+    // After a rollback, what is heard follows the corrected frames: a play
+    // their first run started that the corrected run no longer starts falls
+    // silent (`gone`), and one both runs started goes by the corrected run's
+    // handle from then on (`renamed`: the first run's, the corrected's). The
+    // ledger is the corrected run's already; only a device has anything to do.
+    virtual void Corrected(const std::vector<SoundHandle>& gone,
+                           const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) {
+        (void)gone;
+        (void)renamed;
+    }
 
     // Names of the sounds started since the last call.
     std::vector<std::string> TakeStarted() {
         std::vector<std::string> out;
         out.swap(started_);
+        startedPlays_.clear();
         return out;
     }
     // The same into `out`, whose room is kept for the next frames.
     void TakeStarted(std::vector<std::string>& out) {
         out.clear();
         out.swap(started_);
+        startedPlays_.clear();
+    }
+    // The same with each play's handle (kNoSound for one not played), in the same order.
+    void TakeStarted(std::vector<std::string>& out, std::vector<SoundHandle>& plays) {
+        out.clear();
+        out.swap(started_);
+        plays.clear();
+        plays.swap(startedPlays_);
     }
 
 protected:
@@ -108,6 +130,7 @@ protected:
 
 private:
     std::vector<std::string> started_;
+    std::vector<SoundHandle> startedPlays_;
     Volumes volumes_;
     bool stereo_ = true;
     bool resimulating_ = false;

@@ -38,7 +38,7 @@ void RunFrame(Runtime& rt, FrameReport& report) {
     if (rt.files) rt.files->EndFrame();
     rt.gfx = shown;
     rt.audio->Tick();
-    rt.audio->TakeStarted(report.sounds);
+    rt.audio->TakeStarted(report.sounds, report.plays);
     report.log.clear();
     report.log.swap(rt.log);
 }

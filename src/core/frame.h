@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio.h"
 #include "core/gfx.h"
 
 struct Runtime;
@@ -13,6 +14,7 @@ constexpr Color kBackdrop{53, 41, 90};
 // its debug-output lines (with those written before the first frame).
 struct FrameReport {
     std::vector<std::string> sounds;
+    std::vector<SoundHandle> plays;  // the handle of each of those plays, in the same order
     std::vector<std::string> log;
 };
 

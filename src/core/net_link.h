@@ -45,6 +45,12 @@ public:
     virtual double RoundTripMs(int peer) const = 0;
     // The other side's address, for messages ("192.168.1.7:27960").
     virtual std::string Address(int peer) const = 0;
+    // Hosting: what machines searching the local network are told (the
+    // session's name, its free seats, whether it asks a password); until
+    // told, the machine's name and the free connections. Joining: ignored.
+    virtual void Announce(const std::string& name, int freeSeats, bool password) {
+        (void)name, (void)freeSeats, (void)password;
+    }
 };
 
 // A host found on the local network by a search.

@@ -14,9 +14,7 @@
 // takes before the next frame. The simulation never reads it: everything the
 // shared world needs reaches it as recorded input, the same on every machine.
 enum class OnlineRole { Offline, Host, Join };
-
-// The room of the shared select screen (the run enters it once the lobby opens).
-constexpr const char* kOnlineSelectRoom = "online_select";
+inline constexpr const char* kOnlineSelectRoom = "online_select";
 enum class OnlinePhase {
     Idle,        // no session: the menus work as offline
     Searching,   // looking for hosts on the local network (`found` fills)

@@ -29,7 +29,17 @@ struct Players {
         int player = 1;
         Device device = Device::Keyboard1;
         int skin = -1;  // the roster index a partner flies as; -1: not chosen yet (player 1: the last chosen)
+        // Flown from this machine: the knight's deeds count for this
+        // machine's progress (its save, unlocks and records). Another
+        // machine's knight of an online match is not; the rules that move
+        // the world never read it.
+        bool ours = true;
     };
+    // Whether the knight of `player` is this machine's (see `ours`); true for a player not seated.
+    bool Ours(int player) const {
+        const Seat* s = Of(player);
+        return !s || s->ours;
+    }
     std::array<Seat, kMaxPlayers> seats{};
     int count = 1;
     // Each player number's pad buttons (the settings' copy, as the key slots are).

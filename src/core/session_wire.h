@@ -19,13 +19,17 @@
 //                with Refuse{OtherVersion} and nothing else is read)
 //   3  kind      SessionKind
 //   4  the message's fields, in the order of its struct below: integers as
-//      their own width, a string as a uint8 length and that many bytes
-//      (printable ASCII, within the field's limit), a list as a uint8 count
-//      and its items.
+//      their own width (an `int`, whose range is small, as one byte, signed
+//      where it may be negative; a bool as 0 or 1), a string as a uint8
+//      length and that many bytes (printable ASCII, within the field's
+//      limit), a list as a uint8 count and its items. A Hello's version is
+//      the header's. CatchUp's buttons: a uint16 count of frames (0 ..
+//      kMaxCatchUpFrames), then the frames × knights buttons two to a byte,
+//      the first in the low half (an odd count leaves the last high half 0).
 //
-// Decoding is strict: a field out of range, a string too long or not
-// printable, a count beyond its limit, bytes left over or missing: refused
-// with its fault, nothing read.
+// A whole message is at most kMaxNetPacketBytes. Decoding is strict: a field
+// out of range, a string too long or not printable, a count beyond its
+// limit, bytes left over or missing: refused with its fault, nothing read.
 constexpr uint8_t kSessionWireVersion = 1;
 constexpr size_t kMaxNameBytes = 24;
 constexpr size_t kMaxPasswordBytes = 32;

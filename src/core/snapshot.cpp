@@ -224,6 +224,13 @@ void Snapshot::Restore(Runtime& rt, RestoreScratch& x) const {
 }
 
 void SnapshotRing::Save(const Runtime& rt) {
+    // A frame run again after a rollback replaces its first run's snapshot,
+    // which a later rollback must not find.
+    for (Snapshot& s : slots_)
+        if (s.Valid() && s.Frame() == rt.world.FrameNumber()) {
+            s.Save(rt);
+            return;
+        }
     slots_[size_t(next_)].Save(rt);
     next_ = (next_ + 1) % kFrames;
 }

@@ -126,7 +126,8 @@ private:
 class SnapshotRing {
 public:
     static constexpr int kFrames = 10;
-    // The runtime as its frame stands now, over the oldest.
+    // The runtime as its frame stands now, over the oldest (or over the
+    // frame's own snapshot, when the frame is run again after a rollback).
     void Save(const Runtime& rt);
     // The snapshot of the world's frame `frame` (the number FrameNumber gave
     // when it was saved), or null when the ring no longer (or never) held it.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/checkpoint_due.h"
+
 struct FrameReport;
 struct Runtime;
 
@@ -13,8 +15,8 @@ struct Runtime;
 namespace checkpoint {
 
 // Frames between checkpoints (the last frame of a run has one as well).
-constexpr long kEvery = 60;
-inline bool Due(long frame) { return (frame + 1) % kEvery == 0; }
+constexpr long kEvery = kCheckpointEvery;
+inline bool Due(long frame) { return CheckpointDue(frame); }
 
 // The sections a recording hashes, in the order a difference is reported:
 // every key of the trace state except the frame number and the debug output

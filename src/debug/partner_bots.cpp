@@ -8,35 +8,37 @@
 PartnerBots::PartnerBots() = default;
 PartnerBots::~PartnerBots() = default;
 
-void PartnerBots::Steer(Runtime& rt, int player, Partner& p, int dir) {
+void PartnerBots::Steer(Input& in, int player, Partner& p, int dir) {
     if (dir == p.held) return;
-    if (p.held) rt.input.BotUp(player, p.held < 0 ? Action::Left : Action::Right);
-    if (dir) rt.input.BotDown(player, dir < 0 ? Action::Left : Action::Right);
+    if (p.held) in.BotUp(player, p.held < 0 ? Action::Left : Action::Right);
+    if (dir) in.BotDown(player, dir < 0 ? Action::Left : Action::Right);
     p.held = dir;
 }
 
-void PartnerBots::Step(Runtime& rt) {
+void PartnerBots::Step(Runtime& rt) { Step(rt, rt.input, rt.players); }
+
+void PartnerBots::Step(Runtime& rt, Input& in, const Players& who) {
     const MatchState* g = rt.match;
     const bool flying = g && g->started && !g->lost && !g->win && !Globals::Set(rt.g.pause);
-    for (int i = 0; i < rt.players.count; ++i) {
-        const Players::Seat& s = rt.players.seats[size_t(i)];
+    for (int i = 0; i < who.count; ++i) {
+        const Players::Seat& s = who.seats[size_t(i)];
         if (s.device != Device::Bot || s.player < 1 || s.player > kMaxPlayers) continue;
         Partner& p = partners_[size_t(s.player - 1)];
         oPlayer* knight = flying ? PlayerKnight(rt.world, s.player) : nullptr;
         if (!knight) {
-            Steer(rt, s.player, p, 0);
+            Steer(in, s.player, p, 0);
             continue;
         }
         if (!p.pilot) p.pilot = std::make_unique<Pilot>();
         const botmodel::Keys k = p.pilot->Fly(rt, *knight);
-        Steer(rt, s.player, p, k.dir < 0 ? -1 : k.dir > 0 ? 1 : 0);
+        Steer(in, s.player, p, k.dir < 0 ? -1 : k.dir > 0 ? 1 : 0);
         if (k.flap) {
-            rt.input.BotDown(s.player, Action::Flap);
-            rt.input.BotUp(s.player, Action::Flap);
+            in.BotDown(s.player, Action::Flap);
+            in.BotUp(s.player, Action::Flap);
         }
         if (k.ability) {
-            rt.input.BotDown(s.player, Action::Ability);
-            rt.input.BotUp(s.player, Action::Ability);
+            in.BotDown(s.player, Action::Ability);
+            in.BotUp(s.player, Action::Ability);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/players.h"
 
+class Input;
 struct Runtime;
 class Pilot;
 
@@ -16,12 +17,16 @@ public:
     PartnerBots();
     ~PartnerBots();
     void Step(Runtime& rt);
+    // The same for the bot seats of `who`, pressing into `into`: an online
+    // match's knights flown by the bot on this machine, whose buttons go to
+    // its local input and from there to every machine.
+    void Step(Runtime& rt, Input& into, const Players& who);
 
 private:
     struct Partner {
         std::unique_ptr<Pilot> pilot;
         int held = 0;  // the steering held: -1 left, 1 right, 0 none
     };
-    void Steer(Runtime& rt, int player, Partner& p, int dir);
+    static void Steer(Input& in, int player, Partner& p, int dir);
     std::array<Partner, kMaxPlayers> partners_;
 };

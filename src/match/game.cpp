@@ -123,7 +123,8 @@ void Win(oGame& g) {
     Runtime& r = *g.rt;
     World& w = r.world;
     w.With<oPlayer>([&](oPlayer& p) {
-        if (p.skin >= 0 && p.skin < Globals::kRosterSize) r.g.charbeat[size_t(p.skin)] = 1;
+        // Each machine of an online match credits only its own knights' characters.
+        if (p.skin >= 0 && p.skin < Globals::kRosterSize && r.players.Ours(p.player)) r.g.charbeat[size_t(p.skin)] = 1;
     });
     g.win = true;
     g.stats.End(r, true, g.teamsbeaten);

@@ -64,14 +64,16 @@ void MatchStats::End(Runtime& rt, bool won, int teamsbeaten) {
     bool any = false;
     for (KnightStats& k : knights) {
         if (k.player == 0) continue;
-        any = true;
+        // Another machine's knight of an online match counts in its own records.
+        const bool ours = rt.players.Ours(k.player);
+        any = any || ours;
         // The last team is beaten by the victory itself.
         if (won && k.in) k.counts.teams = kTeamsInTournament;
         else if (k.in) k.counts.teams = teamsbeaten;
         // A victory is the knights' still in at its moment.
         k.won = won && k.in;
         const long long team = k.counts.teams >= kTeamsInTournament ? kTeamsInTournament : TeamReached(k.counts.teams);
-        k.newRecords = AddMatch(rt.records.characters[k.character], k.counts, k.won, team);
+        if (ours) k.newRecords = AddMatch(rt.records.characters[k.character], k.counts, k.won, team);
     }
     if (any) SaveRecords(rt);
 }

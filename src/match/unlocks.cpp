@@ -24,7 +24,9 @@ void UnlockCharactersCheck(Runtime& rt, const Object* caller, int egg) {
     if (!g) return;
     World& w = rt.world;
     auto forPlayersAs = [&](int character, int index) {
-        w.With<oPlayer>([&](oPlayer& p) { if (p.skin == character) UnlockSkin(rt, caller, index); });
+        w.With<oPlayer>([&](oPlayer& p) {
+            if (p.skin == character && rt.players.Ours(p.player)) UnlockSkin(rt, caller, index);
+        });
     };
     const int t = g->teamsbeaten;
     if (t == 2) UnlockSkin(rt, caller, kSireHelmstadt);
@@ -38,7 +40,8 @@ void UnlockCharactersCheck(Runtime& rt, const Object* caller, int egg) {
         UnlockSkin(rt, caller, kClancyBucket);
         forPlayersAs(kClancyBucket, kJoustChampion);
         w.With<oPlayer>([&](oPlayer& p) {
-            if (p.skin == kRimtar || p.skin == kJoustChampion) UnlockSkin(rt, caller, kOldGlory);
+            if ((p.skin == kRimtar || p.skin == kJoustChampion) && rt.players.Ours(p.player))
+                UnlockSkin(rt, caller, kOldGlory);
         });
     }
     if (egg >= 0 && egg < oGame::kKnights && g->knightlives[size_t(egg)] == 0) {

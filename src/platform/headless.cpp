@@ -19,6 +19,8 @@
 #include "debug/trace.h"
 #include "platform/data_dir.h"
 #include "platform/kept_matches.h"
+#include "platform/enet_factory.h"
+#include "platform/online_run.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
 #include "platform/sdl_module.h"
@@ -45,7 +47,10 @@ int RunHeadless(const Options& o) {
     rt.echoLog = o.verbose;
 
     std::string error;
-    if (!PrepareRun(rt, o, error)) {
+    // A joining run plays the host's match: its own seed and --set values stay out of it.
+    RunSettings start = o;
+    if (!o.join.empty()) start.sets.clear();
+    if (!PrepareRun(rt, start, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
@@ -89,7 +94,13 @@ int RunHeadless(const Options& o) {
     kept.Start(o, rt, data.dir);
     rt.world.EnterRoom(o.room);
     long f = 0;
-    for (; f < o.frames && !rt.quit; ++f) {
+    int online = 0;
+    if (o.Online()) {
+        EnetFactory net;
+        OnlineRunParts parts{rt, window, script, tapes, trace.get()};
+        online = RunOnlineFrames(o, net, parts, f);
+    }
+    for (; !o.Online() && f < o.frames && !rt.quit; ++f) {
         tapes.BeforeFrame(f, rt);
         script.Apply(f, rt.input, window, rt.world.screenW, rt.world.screenH);
         if (o.bot) bot.Step(rt);
@@ -145,6 +156,7 @@ int RunHeadless(const Options& o) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;
     }
+    if (online) return online;
     if (o.verify) std::fputs(tapes.VerifiedText(f).c_str(), stdout);
     if (o.reportArt) {
         // Images asked for during the run that have no art yet.

@@ -255,6 +255,22 @@ std::unique_ptr<AudioState> OpenAlAudio::NewState() const { return std::make_uni
 void OpenAlAudio::SaveState(AudioState& s) const { static_cast<OpenAlLedgerState&>(s).ledger = ledger_; }
 void OpenAlAudio::RestoreState(const AudioState& s) { ledger_ = static_cast<const OpenAlLedgerState&>(s).ledger; }
 
+void OpenAlAudio::Corrected(const std::vector<SoundHandle>& gone,
+                            const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) {
+    for (SoundHandle h : gone)
+        if (const int i = VoiceOf(h); i >= 0) Silence(voices_[size_t(i)]);
+    // In one pass over the voices, so that a handle renamed to one that is
+    // itself renamed is not taken twice.
+    for (auto& v : voices_) {
+        if (!v.handle) continue;
+        for (const auto& [from, to] : renamed)
+            if (v.handle == from) {
+                v.handle = to;
+                break;
+            }
+    }
+}
+
 SoundHandle OpenAlAudio::DoPlay(const std::string& name, int priority, bool loop, double gain,
                                 double pitch, double pan) {
     if (!ok_) return kNoSound;

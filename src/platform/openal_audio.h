@@ -63,6 +63,8 @@ public:
     std::unique_ptr<AudioState> NewState() const override;
     void SaveState(AudioState& s) const override;
     void RestoreState(const AudioState& s) override;
+    void Corrected(const std::vector<SoundHandle>& gone,
+                   const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) override;
 
 protected:
     SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain,

@@ -5,12 +5,21 @@
 #include <string_view>
 
 #include "core/globals.h"
+#include "core/net_link.h"
 #include "core/players.h"
+#include "core/session_wire.h"
 #include "core/strict_number.h"
 
 namespace {
 constexpr long kMaxFrames = std::numeric_limits<long>::max();
 constexpr int kMaxDisplaySide = 16384;  // px
+constexpr int kMaxInputDelay = 8;       // frames
+
+bool PlainText(std::string_view s) {
+    for (char c : s)
+        if (c < 0x20 || c >= 0x7f) return false;
+    return true;
+}
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -118,6 +127,34 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             auto eq = v.find('=');
             if (eq == std::string::npos || eq == 0) return bad("GLOBAL=VALUE");
             o.sets.push_back({v.substr(0, eq), v.substr(eq + 1)});
+        } else if (a == "--host") {
+            o.host = true;
+            o.hostPort = kDefaultNetPort;
+            // The port is optional: a value that is not another option is it.
+            if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+                v = argv[++i];
+                if (!ParseWhole(v, uint16_t(1), uint16_t(65535), o.hostPort))
+                    return bad("a port from 1 to 65535");
+            }
+        } else if (a == "--join") {
+            if (!need()) return false;
+            std::string host;
+            uint16_t port = 0;
+            if (!ParseNetAddress(v, host, port)) return bad("an address: HOST or HOST:PORT");
+            o.join = v;
+        } else if (a == "--password") {
+            if (!need()) return false;
+            if (v.size() > kMaxPasswordBytes || !PlainText(v))
+                return bad("a password of up to " + std::to_string(kMaxPasswordBytes) + " plain characters");
+            o.password = v;
+        } else if (a == "--input-delay") {
+            if (!need()) return false;
+            if (!ParseWhole(v, 0, kMaxInputDelay, o.inputDelay))
+                return bad("a whole number of frames from 0 to " + std::to_string(kMaxInputDelay));
+        } else if (a == "--machines") {
+            if (!need()) return false;
+            if (!ParseWhole(v, 2, kMaxPlayers, o.machines))
+                return bad("a whole number of machines from 2 to " + std::to_string(kMaxPlayers));
         } else if (a == "--screenshot") {
             if (!need()) return false;
             auto c = v.find(':');
@@ -139,8 +176,30 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = std::string(k) + " cannot be used with --replay: the replay holds the run's own";
                 return false;
             }
+        if (o.Online()) {
+            error = std::string(o.host ? "--host" : "--join") + " cannot be used with --replay";
+            return false;
+        }
     } else if (o.verify) {
         error = "--verify checks a replay: it needs --replay FILE";
+        return false;
+    }
+    if (o.host && !o.join.empty()) {
+        error = "--host and --join cannot be used together";
+        return false;
+    }
+    for (const char* k : {"--password", "--input-delay", "--machines"})
+        if (given.count(k) && !o.Online()) {
+            error = std::string(k) + " needs --host or --join";
+            return false;
+        }
+    for (const char* k : {"--input-delay", "--machines"})
+        if (given.count(k) && !o.host) {
+            error = std::string(k) + " is the host's: it needs --host";
+            return false;
+        }
+    if (given.count("--machines") && !(o.headless && o.bot)) {
+        error = "--machines is for a headless host's bot: it needs --headless and --bot";
         return false;
     }
     if (o.headless && !framesGiven && o.replay.empty()) {

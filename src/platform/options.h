@@ -25,6 +25,14 @@ struct Options : RunSettings {
     std::string replay;  // play this replay file back
     bool verify = false;  // check the replay's hashes and fail at the first difference
     ReplayFile replayed;  // the replay, once read (its start is in the fields above)
+    // An online session: hosting on a port or joining a host.
+    bool host = false;
+    uint16_t hostPort = 0;   // --host's port (kDefaultNetPort when none is given)
+    std::string join;        // --join's "HOST[:PORT]"
+    std::string password;
+    int inputDelay = 2;      // frames
+    int machines = 2;        // (headless, hosting with --bot) the machines the bot waits for, the host's included
+    bool Online() const { return host || !join.empty(); }
 };
 
 // Parses the arguments; false with a one-line message naming the option on a mistake.

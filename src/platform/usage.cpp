@@ -1,6 +1,8 @@
 #include "platform/data_dir.h"
 #include "platform/options.h"
 
+#include "core/net_link.h"
+
 #ifndef TF_VERSION
 #define TF_VERSION "unknown"
 #endif
@@ -33,6 +35,11 @@ std::string UsageText() {
            "  --record FILE            write the run to FILE as a replay: its start, every input event, hashes\n"
            "  --replay FILE            play the replay FILE back (in a window to watch, or --headless)\n"
            "  --verify                 (with --replay) check the state as recorded; fail at the first difference\n"
+           "  --host [PORT]            host an online match on UDP PORT (default " + std::to_string(kDefaultNetPort) + ")\n"
+           "  --join HOST[:PORT]       join the online match hosted at HOST (default port " + std::to_string(kDefaultNetPort) + ")\n"
+           "  --password TEXT          hosting: ask those who join for TEXT; joining: give it\n"
+           "  --input-delay N          hosting: frames (0 to 8, default 2) a press waits before it counts\n"
+           "  --machines N             (headless host with --bot) start once N machines (2 to 4) are in\n"
            "  --verbose                write the debug lines (\"saving...\" and the like) to stderr\n"
            "  --version                print the version and exit\n"
            "  -h, --help               print this help and exit\n"

@@ -1,0 +1,66 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/net_link.h"
+#include "platform/enet_runtime.h"
+#include "platform/lan_search.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// A NetLink over ENet: channel Input unreliable and unsequenced, Control
+// reliable and in order. Peers are numbered by their place in the ENet host
+// (a joining link's host is peer 0). Poll and Flush never wait.
+//
+// A peer is reported Disconnected once nothing at all has come from it for
+// kSilentMs: an idle link sends an empty Input datagram every kHeartbeatMs
+// so that silence means a peer gone, not a quiet one (ENet's own timeouts,
+// a little longer, are the backstop). Datagrams longer than
+// kMaxNetPacketBytes are refused on sending and dropped unread on receipt.
+class EnetLink final : public NetLink {
+public:
+    static constexpr int kSilentMs = 1500;
+    static constexpr int kHeartbeatMs = 100;
+
+    // Takes the host; `answerer` (hosting, may be null) answers LAN searches.
+    EnetLink(std::shared_ptr<EnetRuntime> rt, _ENetHost* host, std::unique_ptr<LanAnswerer> answerer);
+    ~EnetLink() override;
+    EnetLink(const EnetLink&) = delete;
+    EnetLink& operator=(const EnetLink&) = delete;
+    // A joining link: peer 0 is the connection under way.
+    void Connecting(_ENetPeer* peer);
+
+    bool Poll(NetEvent& e) override;
+    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override;
+    void Flush() override;
+    void Drop(int peer) override;
+    double RoundTripMs(int peer) const override;
+    std::string Address(int peer) const override;
+    void Announce(const std::string& name, int freeSeats, bool password) override;
+
+    long Refused() const { return refused_; }  // datagrams too long, on an unknown channel or to no peer
+    uint16_t Port() const;                     // the local port (hosting: the one listened on)
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class State { Free, Connecting, Open };
+    struct Peer {
+        State state = State::Free;
+        bool measured = false;  // ENet has timed a round trip
+        Clock::time_point heard{}, sent{};
+    };
+    _ENetPeer* PeerAt(int peer) const;
+    bool Watch(NetEvent& e);
+    void Heartbeat();
+    int FreeConnections() const;
+
+    std::shared_ptr<EnetRuntime> rt_;
+    _ENetHost* host_ = nullptr;
+    std::unique_ptr<LanAnswerer> answerer_;
+    std::vector<Peer> peers_;
+    long refused_ = 0;
+};

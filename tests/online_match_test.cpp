@@ -1,0 +1,361 @@
+// The rolled-back online joust: machines in one process over links in
+// memory, each flying its knights by the bot through its local input; every
+// machine's world must stay the same as the others' whatever the delay and
+// the loss, a difference must stop the match by name, and a machine gone must
+// leave the others playing on alike.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/heard_plays.h"
+#include "app/headless_game.h"
+#include "app/online_match.h"
+#include "audio/ledger_audio.h"
+#include "core/input_packet.h"
+#include "debug/online_trace.h"
+#include "debug/partner_bots.h"
+#include "debug/trace.h"
+#include "match/game.h"
+#include "player/knights.h"
+#include "player/player.h"
+#include "roster/save.h"
+#include "support/memory_link.h"
+
+namespace {
+constexpr uint16_t kPort = kDefaultNetPort;
+
+// A link whose peers go by the session's numbers: the host 0, the machines
+// that joined 1 .. 3 in the order they joined (the memory link's host
+// numbers them from 0).
+class PeerLink final : public NetLink {
+public:
+    PeerLink(std::unique_ptr<NetLink> l, bool host) : l_(std::move(l)), host_(host) {}
+    bool Poll(NetEvent& e) override {
+        if (!l_->Poll(e)) return false;
+        e.peer = host_ ? e.peer + 1 : 0;
+        return true;
+    }
+    void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
+        l_->Send(host_ ? peer - 1 : 0, ch, data, size);
+    }
+    void Flush() override { l_->Flush(); }
+    void Drop(int peer) override { l_->Drop(host_ ? peer - 1 : 0); }
+    double RoundTripMs(int peer) const override { return l_->RoundTripMs(host_ ? peer - 1 : 0); }
+    std::string Address(int peer) const override { return l_->Address(host_ ? peer - 1 : 0); }
+
+private:
+    std::unique_ptr<NetLink> l_;
+    bool host_;
+};
+
+// An audio that keeps what a rollback told it to silence.
+class HearingAudio final : public LedgerAudio {
+public:
+    void Corrected(const std::vector<SoundHandle>& gone,
+                   const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) override {
+        silenced.insert(silenced.end(), gone.begin(), gone.end());
+        this->renamed += long(renamed.size());
+    }
+    std::vector<SoundHandle> silenced;
+    long renamed = 0;
+};
+
+struct Machine {
+    HeadlessGame game;
+    HearingAudio audio;
+    std::unique_ptr<NetLink> link;
+    std::unique_ptr<OnlineMatch> match;
+    PartnerBots bots;
+    std::vector<std::string> lines;
+    FrameReport report;
+    bool dead = false;
+};
+
+// Two to four machines, each with one knight flown by the bot, the first the host.
+struct Online {
+    MemoryNet net{7};
+    std::vector<std::unique_ptr<Machine>> m;
+    Start start;
+
+    explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2) {
+        net.delayTicks = delayTicks;
+        net.lossPercent = lossPercent;
+        std::string error;
+        for (int i = 0; i < machines; ++i) {
+            auto x = std::make_unique<Machine>();
+            EXPECT_TRUE(x->game.Prepare(uint64_t(100 + i), error)) << error;
+            x->game.rt.audio = &x->audio;
+            SaveGame(x->game.rt);
+            NetFactory& f = net.Machine(Name(i));
+            auto raw = i == 0 ? f.Host(kPort, 3, error) : f.Join(Name(0), kPort, error);
+            EXPECT_TRUE(raw) << error;
+            x->link = std::make_unique<PeerLink>(std::move(raw), i == 0);
+            m.push_back(std::move(x));
+            // One at a time, so that the host numbers them in order.
+            for (int t = 0; t < 2 * delayTicks + 2; ++t) {
+                net.Tick();
+                NetEvent e;
+                for (auto& y : m) while (y->link->Poll(e)) {}
+            }
+        }
+        start.seed = 4242;
+        start.inputDelay = inputDelay;
+        for (int i = 0; i < machines; ++i) start.seats.push_back(WireSeat{i + 1, i, 1, i, true, false});
+        for (int i = 0; i < machines; ++i) {
+            OnlineMatch::Config c;
+            c.self = i;
+            c.start = start;
+            c.inputDelay = inputDelay;
+            c.traceLines = true;
+            c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
+            c.sharedHashes = onlinetrace::SharedHashes;
+            c.localDevices[0] = Device::Bot;
+            m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
+        }
+    }
+    static std::string Name(int i) { return "m" + std::to_string(i); }
+
+    // What came in, to the match.
+    void Deliver(int i) {
+        Machine& x = *m[size_t(i)];
+        NetEvent e;
+        while (x.link->Poll(e)) {
+            if (e.kind == NetEvent::Kind::Disconnected) {
+                x.match->OnPeerGone(e.peer);
+            } else if (e.kind == NetEvent::Kind::Received) {
+                if (e.channel == NetChannel::Input) {
+                    x.match->OnInputPacket(e.peer, e.data.data(), e.data.size());
+                } else {
+                    SessionMessage msg;
+                    if (DecodeSessionMessage(e.data.data(), e.data.size(), msg) == WireFault::None)
+                        x.match->OnMessage(e.peer, msg);
+                }
+            }
+        }
+    }
+    // One frame of the run's loop on machine i: false when it waited.
+    bool Frame(int i) {
+        Machine& x = *m[size_t(i)];
+        Deliver(i);
+        Runtime& rt = x.game.rt;
+        x.bots.Step(rt, x.match->LocalInput(), x.match->BotFlown());
+        const bool ran = x.match->BeforeFrame(rt);
+        if (ran) {
+            RunFrame(rt, x.report);
+            x.match->AfterFrame(rt, x.report);
+        }
+        for (std::string& l : x.match->TakeConfirmedLines()) x.lines.push_back(std::move(l));
+        return ran;
+    }
+    void Run(int ticks) {
+        for (int t = 0; t < ticks; ++t) {
+            for (size_t i = 0; i < m.size(); ++i)
+                if (!m[i]->dead) Frame(int(i));
+            net.Tick();
+        }
+    }
+    Runtime& Rt(int i) { return m[size_t(i)]->game.rt; }
+    OnlineMatch& Match(int i) { return *m[size_t(i)]->match; }
+};
+
+// The shared sections of each confirmed line of machine a equal to machine b's, line for line.
+void ExpectSameLines(Online& o, int a, int b, size_t atLeast) {
+    const auto& la = o.m[size_t(a)]->lines;
+    const auto& lb = o.m[size_t(b)]->lines;
+    const size_t n = std::min(la.size(), lb.size());
+    EXPECT_GE(n, atLeast);
+    for (size_t i = 0; i < n; ++i) {
+        const nlohmann::json sa = onlinetrace::Shared(nlohmann::json::parse(la[i]));
+        const nlohmann::json sb = onlinetrace::Shared(nlohmann::json::parse(lb[i]));
+        if (sa != sb) {
+            ADD_FAILURE() << "machines " << a << " and " << b << " differ at confirmed line " << i << "\n" << sa.dump() << "\n" << sb.dump();
+            return;
+        }
+    }
+}
+
+void ExpectPlayedAlike(int machines) {
+    Online o(machines, 4, 5);
+    o.Run(900);
+    long rollbacks = 0;
+    for (int i = 0; i < machines; ++i) {
+        SCOPED_TRACE("machine " + std::to_string(i));
+        const OnlineMatch::Counts c = o.Match(i).GetCounts();
+        EXPECT_EQ(o.Match(i).Stopped(), "");
+        EXPECT_GT(c.frame, 700u) << "the machines keep playing at a delay of 4 frames each way";
+        EXPECT_GE(c.checkpoints, 10) << "every checkpoint compared is equal";
+        EXPECT_EQ(c.droppedPackets, 0);
+        rollbacks += c.rollbacks;
+        EXPECT_GT(c.rolledBack, c.rollbacks - 1);
+        // The match is on: every knight in the arena, the joust begun.
+        const oGame* g = Game(o.Rt(i));
+        ASSERT_TRUE(g);
+        EXPECT_TRUE(g->started);
+        EXPECT_EQ(o.Rt(i).world.Count<oPlayer>(), machines);
+        if (i > 0) ExpectSameLines(o, 0, i, 700);
+    }
+    EXPECT_GT(rollbacks, 0);
+}
+
+TEST(OnlineMatch, MachinesAtADelayWithLossPlayTheSameMatch) {
+    ExpectPlayedAlike(2);
+    ExpectPlayedAlike(4);
+}
+
+TEST(OnlineMatch, EveryKnightFliesTheCharacterOfItsSeatOnEveryMachine) {
+    Online o(3);
+    o.Run(5);
+    for (int i = 0; i < 3; ++i)
+        for (int p = 1; p <= 3; ++p) {
+            const oPlayer* k = PlayerKnight(o.Rt(i).world, p);
+            ASSERT_TRUE(k);
+            EXPECT_EQ(k->skin, p - 1) << "machine " << i << ", player " << p;
+            EXPECT_EQ(o.Rt(i).players.Of(p)->device, Device::Bot);
+            EXPECT_EQ(o.Rt(i).players.Ours(p), p - 1 == i);
+        }
+}
+
+TEST(OnlineMatch, AWorldThatGoesAnotherWayStopsEveryMachineNamingTheSection) {
+    Online o(2, 2, 0);
+    o.Run(200);
+    // The joining machine's knight slides aside, there alone.
+    for (int t = 0; t < 200; ++t) {
+        if (oPlayer* k = PlayerKnight(o.Rt(1).world, 1)) k->x += 0.25;
+        o.Run(1);
+    }
+    const std::string atHost = o.Match(0).Stopped(), atJoin = o.Match(1).Stopped();
+    EXPECT_NE(atHost.find("differs from peer 1, first in player"), std::string::npos) << atHost;
+    EXPECT_NE(atJoin.find("differs from peer 0, first in player"), std::string::npos) << atJoin;
+    EXPECT_EQ(atHost.rfind("frame ", 0), 0u) << atHost;
+    EXPECT_EQ(atHost.substr(0, atHost.find(" differs")), atJoin.substr(0, atJoin.find(" differs")))
+        << "the same frame named on both";
+    const uint32_t frame = o.Match(0).GetCounts().frame;
+    o.Run(30);
+    EXPECT_EQ(o.Match(0).GetCounts().frame, frame) << "a stopped match runs no more frames";
+}
+
+TEST(OnlineMatch, AMachineGoneHasItsKnightFlownByTheHostsBot) {
+    Online o(3, 3, 5);
+    o.Run(400);
+    o.net.Kill(Online::Name(2), 60);
+    o.m[2]->dead = true;
+    const long checksBefore = o.Match(1).GetCounts().checkpoints;
+    o.Run(700);
+    const Players& flown = o.Match(0).BotFlown();
+    ASSERT_TRUE(flown.Of(3)) << "the host's bot flies player 3";
+    EXPECT_EQ(flown.Of(3)->device, Device::Bot);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("machine " + std::to_string(i));
+        EXPECT_EQ(o.Match(i).Stopped(), "");
+        EXPECT_GT(o.Match(i).GetCounts().frame, 900u);
+        EXPECT_TRUE(PlayerKnight(o.Rt(i).world, 3)) << "the knight flies on";
+    }
+    EXPECT_GE(o.Match(1).GetCounts().checkpoints, checksBefore + 8) << "checkpoints after the drop, equal";
+    ExpectSameLines(o, 0, 1, 900);
+    // The knight moves after the drop: the bot flies it.
+    const oPlayer* k = PlayerKnight(o.Rt(0).world, 3);
+    ASSERT_TRUE(k);
+    const double x = k->x, y = k->y;
+    o.Run(120);
+    EXPECT_TRUE(k->x != x || k->y != y);
+}
+
+TEST(OnlineMatch, AMachineTooFarAheadWaitsForTheOthers) {
+    Online o(2, 0, 0, 2);
+    // The joining machine runs no frame: the host has nothing of its knight.
+    for (int t = 0; t < 20; ++t) {
+        o.Frame(0);
+        o.net.Tick();
+    }
+    const OnlineMatch::Counts c = o.Match(0).GetCounts();
+    EXPECT_EQ(c.frame, 8u) << "no further ahead than a correction can reach back";
+    EXPECT_EQ(c.waits, 12);
+    EXPECT_EQ(c.confirmed, 0u);
+    // Once it plays, both go on.
+    o.Run(60);
+    EXPECT_GT(o.Match(0).GetCounts().frame, 40u);
+    EXPECT_GT(o.Match(0).GetCounts().rollbacks, 0);
+}
+
+TEST(OnlineMatch, MachinesApartInTimeKeepTimeInsteadOfWaitingInTurns) {
+    // A round trip of 100 ms, the joining machine starting 20 frames late.
+    Online o(2, 3, 0);
+    for (int t = 0; t < 20; ++t) {
+        o.Frame(0);
+        o.net.Tick();
+    }
+    o.Run(600);
+    const OnlineMatch::Counts host = o.Match(0).GetCounts(), join = o.Match(1).GetCounts();
+    EXPECT_GT(host.paced, 0) << "the host, ahead, gave up frames for time";
+    EXPECT_LT(double(host.frame) - double(join.frame), 4) << "and runs about level with the other";
+    // Settled: the host no longer waits at the window's edge.
+    const long waits = host.waits;
+    o.Run(300);
+    EXPECT_LT(o.Match(0).GetCounts().waits - waits, 10);
+}
+
+TEST(OnlineMatch, OnlyThisMachinesKnightsCountForItsProgress) {
+    Online o(2);
+    o.Run(30);
+    // A victory credits the characters of the knights flown here alone.
+    for (int i = 0; i < 2; ++i) {
+        Runtime& rt = o.Rt(i);
+        rt.g.charbeat.fill(0);
+        Win(*Game(rt));
+        EXPECT_EQ(rt.g.charbeat[0], i == 0 ? 1 : 0) << "machine " << i;
+        EXPECT_EQ(rt.g.charbeat[1], i == 1 ? 1 : 0) << "machine " << i;
+        size_t played = 0;
+        for (const auto& [name, rec] : rt.records.characters) played += rec.played > 0;
+        EXPECT_EQ(played, 1u) << "records of one character on machine " << i;
+    }
+}
+
+TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
+    HeardPlays heard;
+    HearingAudio audio;
+    FrameReport first, again;
+    first.sounds = {"snFly1", "snBump"};
+    first.plays = {7, 8};
+    heard.FirstRun(30, first);
+    // The corrected frame flaps no more; its bump comes one play earlier.
+    again.sounds = {"snBump"};
+    again.plays = {7};
+    heard.RunAgain(30, again);
+    heard.Correct(audio);
+    EXPECT_EQ(audio.silenced, std::vector<SoundHandle>{7});
+    EXPECT_EQ(audio.renamed, 1);
+    EXPECT_EQ(heard.Heard(30), std::vector<std::string>{"snBump"});
+    // A frame run again as it was changes nothing heard.
+    heard.RunAgain(30, again);
+    heard.Correct(audio);
+    EXPECT_EQ(audio.silenced.size(), 1u);
+    EXPECT_EQ(audio.renamed, 1);
+}
+
+TEST(OnlineMatch, PacketsFromAMachineThatMayNotSendAreDropped) {
+    Online o(3);
+    o.Run(10);
+    // A joining machine hears only the host; the host takes from each only its own knights.
+    std::array<uint8_t, kMaxInputPacketBytes> bytes{};
+    InputPacket pk;
+    pk.sender = 2;
+    pk.knights = 1;
+    pk.player[0] = 1;
+    pk.frames = 1;
+    pk.firstFrame = 5;
+    const size_t n = EncodeInputPacket(pk, bytes);
+    ASSERT_GT(n, 0u);
+    o.Match(1).OnInputPacket(2, bytes.data(), n);
+    o.Match(0).OnInputPacket(2, bytes.data(), n);
+    EXPECT_EQ(o.Match(1).GetCounts().droppedPackets, 1);
+    EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 1);
+    const uint8_t junk[] = {'T', 'F', 9};
+    o.Match(0).OnInputPacket(1, junk, sizeof junk);
+    EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 2);
+    o.Run(200);
+    EXPECT_EQ(o.Match(0).Stopped(), "");
+    ExpectSameLines(o, 0, 2, 150);
+}
+}  // namespace
