@@ -281,17 +281,18 @@ TEST(OnlineSelect, ChoosesOnlyFreeCharactersUnlockedHere) {
     Sim s;
     oOnlineSelect* o = Lobby(s);
     ASSERT_NE(o, nullptr);
-    // Character 0 is free (1 and 2 are taken by the others; the rest locked here).
-    EXPECT_EQ(o->pick[0], 0);
-    EXPECT_EQ(s.rt.online.ask.pick[0], 0);
+    EXPECT_EQ(s.rt.online.ask.pick[0], -1) << "nothing chosen yet";
     EXPECT_EQ(s.rt.menuFocus.control, oOnlineSelect::SeatId(0));
+    // The player's last character first: 0, free (1 and 2 are taken by the others; the rest locked here).
     s.Tap(vk::Right);
-    EXPECT_EQ(o->pick[0], 0) << "no other is free: it stays";
+    EXPECT_EQ(s.rt.online.ask.pick[0], 0);
+    s.Tap(vk::Right);
+    EXPECT_EQ(s.rt.online.ask.pick[0], 0) << "no other is free: it stays";
     s.rt.online.seats[1].skin = -1;  // the second machine's player changes their mind
     s.Tap(vk::Right);
-    EXPECT_EQ(o->pick[0], 1);
+    EXPECT_EQ(s.rt.online.ask.pick[0], 1);
     s.Tap(vk::Left);
-    EXPECT_EQ(o->pick[0], 0);
+    EXPECT_EQ(s.rt.online.ask.pick[0], 0);
     EXPECT_TRUE(CharacterTaken(s.rt, 0, 2));
     EXPECT_FALSE(CharacterTaken(s.rt, 2, 2)) << "a seat's own choice is not taken from it";
     EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, -1), 1);
@@ -309,9 +310,8 @@ TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->enabled) << "this seat is not ready";
     s.Tap(vk::Enter);
-    EXPECT_TRUE(o->ready[0]);
     EXPECT_TRUE(s.rt.online.ask.ready[0]);
-    EXPECT_EQ(s.rt.online.ask.localPlayers, 1);
+    EXPECT_EQ(s.rt.online.ask.pick[0], 0) << "ready with no choice made: the last character";
     // The session tells the seat ready: START can be used.
     s.rt.online.seats[0].skin = 0;
     s.rt.online.seats[0].ready = true;
@@ -325,7 +325,7 @@ TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
     s.rt.online.seats[1].skin = -1;
     s.Tap(vk::Up);
     s.Tap(vk::Right);
-    EXPECT_FALSE(o->ready[0]);
+    EXPECT_FALSE(s.rt.online.ask.ready[0]);
 }
 
 TEST(OnlineSelect, AJoiningMachineHasNoStartAndThePointerChoosesAndLeaves) {
@@ -334,13 +334,14 @@ TEST(OnlineSelect, AJoiningMachineHasNoStartAndThePointerChoosesAndLeaves) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->focus.Find(oOnlineSelect::kStart), nullptr);
     EXPECT_EQ(o->focus.Find(oOnlineSelect::SeatId(0)), nullptr) << "another machine's seat is not this one's to choose";
-    EXPECT_EQ(o->pick[0], 0);
     s.rt.online.seats[0].skin = -1;
     ClickAt(s, OnlineSeatArrow(s.rt, 1, 1));
-    EXPECT_EQ(o->pick[0], 1);
-    EXPECT_FALSE(o->ready[0]);
+    EXPECT_EQ(s.rt.online.ask.pick[0], 0);
+    ClickAt(s, OnlineSeatArrow(s.rt, 1, 1));
+    EXPECT_EQ(s.rt.online.ask.pick[0], 1);
+    EXPECT_FALSE(s.rt.online.ask.ready[0]);
     ClickAt(s, OnlineSeatRect(s.rt, 1));
-    EXPECT_TRUE(o->ready[0]) << "a click on the card, away from its arrows";
+    EXPECT_TRUE(s.rt.online.ask.ready[0]) << "a click on the card, away from its arrows";
     ClickAt(s, OnlineSelectButton(s.rt, oOnlineSelect::kLeave));
     EXPECT_TRUE(s.rt.online.ask.leave);
     EXPECT_EQ(s.rt.world.Room(), "start");

@@ -452,7 +452,7 @@ TEST_P(EveryShape, TheOnlineSelectScreensSeatsAndButtonsStandInsideAndApart) {
     // The right arrow where it is drawn steps to the next free character (none here: it stays); LEAVE leaves.
     const Point rp = Middle(right);
     t.Click(rp.x, rp.y);
-    EXPECT_EQ(t.s.rt.world.First<oOnlineSelect>()->pick[0], 0);
+    EXPECT_EQ(t.s.rt.online.ask.pick[0], 0);
     const Point lp = Middle(parts[oOnlineSelect::kLeave]);
     t.Click(lp.x, lp.y);
     EXPECT_TRUE(t.s.rt.online.ask.leave) << "LEAVE is drawn at " << Show(parts[oOnlineSelect::kLeave]);

@@ -73,17 +73,20 @@ int SeatsShown(const OnlineState& o) { return std::clamp(o.seatCount, 0, kMaxPla
 bool CharacterTaken(const Runtime& rt, int seat, int skin) {
     const OnlineState& o = rt.online;
     for (int i = 0; i < SeatsShown(o); ++i)
-        if (i != seat && o.seats[size_t(i)].skin == skin) return true;
+        if (i != seat && o.seats[size_t(i)].ready && o.seats[size_t(i)].skin == skin) return true;
     return false;
 }
 
 int NextFreeCharacter(const Runtime& rt, int seat, int from, int step) {
     const int n = Globals::kRosterSize;
     const int dir = step < 0 ? -1 : 1;
-    // From nowhere: the first (or last) of the roster is the first tried.
-    int at = from >= 0 && from < n ? from : (dir > 0 ? -1 : n);
+    if (from < 0 || from >= n) {
+        const int last = rt.g.lastskin1;
+        if (Unlocked(rt, last) && !CharacterTaken(rt, seat, last)) return last;
+        from = std::clamp(last, 0, n - 1);
+    }
     for (int k = 1; k <= n; ++k) {
-        const int i = ((at + dir * k) % n + n) % n;
+        const int i = ((from + dir * k) % n + n) % n;
         if (Unlocked(rt, i) && !CharacterTaken(rt, seat, i)) return i;
     }
     return -1;
@@ -105,18 +108,7 @@ FocusRect OnlineSelectButton(const Runtime& rt, const std::string& id) {
     return {xc + kButtonGap / 2, y, kButtonW, kButtonH};
 }
 
-void oOnlineSelect::Create() {
-    FitView(*rt);
-    // Each of this machine's players starts on their last character, if it is free here.
-    const OnlineState& o = rt->online;
-    for (int i = 0; i < SeatsShown(o); ++i) {
-        const OnlineSeat& s = o.seats[size_t(i)];
-        if (!Mine(*rt, s)) continue;
-        int want = s.skin >= 0 ? s.skin : rt->g.lastskin1;
-        if (!Unlocked(*rt, want) || CharacterTaken(*rt, i, want)) want = NextFreeCharacter(*rt, i, want, 1);
-        pick[size_t(s.local - 1)] = want;
-    }
-}
+void oOnlineSelect::Create() { FitView(*rt); }
 
 void oOnlineSelect::Update() {
     Runtime& r = *rt;
@@ -152,10 +144,10 @@ void oOnlineSelect::Update() {
     auto step = [&](int seat, int dir) {
         const OnlineSeat& s = o.seats[size_t(seat)];
         const size_t l = size_t(s.local - 1);
-        const int next = NextFreeCharacter(r, seat, pick[l], dir);
+        const int next = NextFreeCharacter(r, seat, o.ask.pick[l], dir);
         if (next < 0) return;
-        pick[l] = next;
-        ready[l] = false;  // a new choice is made again
+        o.ask.pick[l] = next;
+        o.ask.ready[l] = false;  // a new choice is made again
         r.audio->Play("snMenuClick", 10, false, 0.4);
     };
     for (int i = 0; i < SeatsShown(o); ++i) {
@@ -197,20 +189,18 @@ void oOnlineSelect::Update() {
         const OnlineSeat& s = o.seats[size_t(i)];
         if (!Mine(r, s)) continue;
         const size_t l = size_t(s.local - 1);
+        std::array<int, kMaxPlayers>& pick = o.ask.pick;
+        std::array<bool, kMaxPlayers>& ready = o.ask.ready;
         // Another knight took this one meanwhile: not ready with it.
         if (pick[l] >= 0 && CharacterTaken(r, i, pick[l])) ready[l] = false;
-        if (used == SeatId(i) && pick[l] >= 0 && !CharacterTaken(r, i, pick[l])) {
+        if (used != SeatId(i)) continue;
+        // Ready with no choice made yet: the player's last character, or the next free one.
+        if (pick[l] < 0) pick[l] = NextFreeCharacter(r, i, -1, 1);
+        if (pick[l] >= 0 && !CharacterTaken(r, i, pick[l])) {
             ready[l] = !ready[l];
             r.audio->Play("snMenuClick", 10, false, 0.5);
         }
     }
-    // The choices as they stand, every frame: the session sends what changed.
-    int local = 0;
-    for (int i = 0; i < SeatsShown(o); ++i)
-        if (Mine(r, o.seats[size_t(i)])) local = std::max(local, o.seats[size_t(i)].local);
-    if (local > 0) o.ask.localPlayers = local;
-    o.ask.pick = pick;
-    o.ask.ready = ready;
 }
 
 void oOnlineSelect::Draw() {
@@ -248,8 +238,8 @@ void oOnlineSelect::DrawGui() {
         }
         const OnlineSeat& s = o.seats[size_t(i)];
         const bool mine = Mine(r, s);
-        const int skin = mine ? pick[size_t(s.local - 1)] : s.skin;
-        const bool isReady = mine ? ready[size_t(s.local - 1)] : s.ready;
+        const int skin = mine ? o.ask.pick[size_t(s.local - 1)] : s.skin;
+        const bool isReady = mine ? o.ask.ready[size_t(s.local - 1)] : s.ready;
         g.Rect(c.x - 2, c.y - 2, c.x + c.w + 2, c.y + c.h + 2, isReady ? kReady : mine ? kEdge : kDim, 1);
         g.Rect(c.x, c.y, c.x + c.w, c.y + c.h, kTab, 1);
         Line(g, c.x + 14, c.y + 22, "P" + std::to_string(s.player), Font::Big, kGold, 60, false);

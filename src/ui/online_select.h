@@ -14,15 +14,13 @@ struct Runtime;
 // characters unlocked here (Left / Right, or the arrows beside the card;
 // Enter, Space, the pad's A or a click on the card to be ready), a
 // character another knight has taken shown taken; the host's START once
-// every seat is ready, and LEAVE. It writes the choices into rt.online.ask;
-// the session starts the joust. An ended session shows why, and a press
+// every seat is ready, and LEAVE. This machine's choices are those of
+// rt.online.ask (pick, ready), which the session sends on; the session
+// starts the joust. An ended session shows why, and a press
 // goes back to the title.
 struct oOnlineSelect : Object {
     static constexpr Cls kClass = Cls::oOnlineSelect;
     MenuFocus focus;
-    // This machine's players' choices, by local player (-1 none yet).
-    std::array<int, kMaxPlayers> pick{-1, -1, -1, -1};
-    std::array<bool, kMaxPlayers> ready{};
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the room knows no pause
@@ -37,8 +35,9 @@ struct oOnlineSelect : Object {
 // The next character this machine's player may take, from `from` by `step`
 // (+1 / -1) through the roster, wrapping: unlocked here and not taken by
 // another seat (`seat`, the chooser's own, does not count); -1 when none is.
+// From no choice yet (-1), the player's last character comes first.
 int NextFreeCharacter(const Runtime& rt, int seat, int from, int step);
-// The character is chosen by a seat other than `seat`.
+// The character is taken: another seat than `seat` is ready with it.
 bool CharacterTaken(const Runtime& rt, int seat, int skin);
 
 // Where the parts stand, in screen space: a seat's card, its arrows (-1
