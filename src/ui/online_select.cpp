@@ -105,6 +105,8 @@ FocusRect OnlineSeatArrow(const Runtime& rt, int seat, int side) {
 FocusRect OnlineSelectButton(const Runtime& rt, const std::string& id) {
     const double y = PanelTop(rt) + kButtonsY, xc = rt.world.screenW / 2;
     if (id == oOnlineSelect::kStart) return {xc - kButtonGap / 2 - kButtonW, y, kButtonW, kButtonH};
+    // LEAVE beside the host's START; alone in the middle on a machine that joined.
+    if (rt.online.role != OnlineRole::Host) return {xc - kButtonW / 2, y, kButtonW, kButtonH};
     return {xc + kButtonGap / 2, y, kButtonW, kButtonH};
 }
 
