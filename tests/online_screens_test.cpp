@@ -269,7 +269,7 @@ TEST(OnlineMenu, TheLobbyOpeningGoesToTheOnlineSelectRoom) {
 
 namespace {
 // The online select screen with the fixture's lobby, this machine the host.
-oOnlineSelect* Lobby(Sim& s, OnlineRole role = OnlineRole::Host, int self = 0) {
+oOnlineSelect* EnterLobby(Sim& s, OnlineRole role = OnlineRole::Host, int self = 0) {
     online_fixture::Lobby(s.rt, role, self);
     s.Enter(kOnlineSelectRoom);
     s.Step(2);
@@ -279,7 +279,7 @@ oOnlineSelect* Lobby(Sim& s, OnlineRole role = OnlineRole::Host, int self = 0) {
 
 TEST(OnlineSelect, ChoosesOnlyFreeCharactersUnlockedHere) {
     Sim s;
-    oOnlineSelect* o = Lobby(s);
+    oOnlineSelect* o = EnterLobby(s);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(s.rt.online.ask.pick[0], -1) << "nothing chosen yet";
     EXPECT_EQ(s.rt.menuFocus.control, oOnlineSelect::SeatId(0));
@@ -304,7 +304,7 @@ TEST(OnlineSelect, ChoosesOnlyFreeCharactersUnlockedHere) {
 
 TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
     Sim s;
-    oOnlineSelect* o = Lobby(s);
+    oOnlineSelect* o = EnterLobby(s);
     ASSERT_NE(o, nullptr);
     const FocusControl* start = o->focus.Find(oOnlineSelect::kStart);
     ASSERT_NE(start, nullptr);
@@ -330,7 +330,7 @@ TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
 
 TEST(OnlineSelect, AJoiningMachineHasNoStartAndThePointerChoosesAndLeaves) {
     Sim s;
-    oOnlineSelect* o = Lobby(s, OnlineRole::Join, 1);
+    oOnlineSelect* o = EnterLobby(s, OnlineRole::Join, 1);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->focus.Find(oOnlineSelect::kStart), nullptr);
     EXPECT_EQ(o->focus.Find(oOnlineSelect::SeatId(0)), nullptr) << "another machine's seat is not this one's to choose";
@@ -349,7 +349,7 @@ TEST(OnlineSelect, AJoiningMachineHasNoStartAndThePointerChoosesAndLeaves) {
 
 TEST(OnlineSelect, AnEndedSessionSaysWhyAndAPressGoesToTheTitle) {
     Sim s;
-    Lobby(s, OnlineRole::Join, 1);
+    EnterLobby(s, OnlineRole::Join, 1);
     s.rt.online.phase = OnlinePhase::Ended;
     s.rt.online.status = "The host left the match";
     s.Step(5);

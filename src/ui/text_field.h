@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/session_wire.h"
+
 class Input;
 
 // A line the player types on the online menu: the host's address or the
@@ -40,10 +42,10 @@ private:
 };
 
 // The longest address and password the fields take: a name of a machine
-// with its port, or an IPv6 address in brackets with one; a password a
-// player can still type on a pad.
+// with its port, or an IPv6 address in brackets with one; the longest
+// password the session's messages carry.
 constexpr size_t kAddressLimit = 64;
-constexpr size_t kPasswordLimit = 24;
+constexpr size_t kPasswordLimit = kMaxPasswordBytes;
 
 // The pad's character picker: rows of keys, the last row DEL and DONE.
 // Each key is its character; the two words are keys of their own.
