@@ -40,6 +40,13 @@ std::string NameOf(int i) {
 
 bool Mine(const Runtime& rt, const OnlineSeat& s) { return s.peer == rt.online.self && s.local >= 1 && s.local <= kMaxPlayers; }
 
+// The round trip to the seat's machine, as the link measures it (0: not yet, or this one).
+double RoundTripOf(const Runtime& rt, const OnlineSeat& s) {
+    for (const OnlinePeer& p : rt.online.peers)
+        if (p.peer == s.peer && p.peer != rt.online.self) return p.roundTripMs;
+    return 0;
+}
+
 std::string MachineOf(const Runtime& rt, const OnlineSeat& s) {
     for (const OnlinePeer& p : rt.online.peers)
         if (p.peer == s.peer && !p.name.empty()) return p.name;
@@ -246,6 +253,8 @@ void oOnlineSelect::DrawGui() {
         g.Rect(c.x, c.y, c.x + c.w, c.y + c.h, kTab, 1);
         Line(g, c.x + 14, c.y + 22, "P" + std::to_string(s.player), Font::Big, kGold, 60, false);
         Line(g, c.x + 74, c.y + 22, MachineOf(r, s) + (mine ? " (HERE)" : ""), Font::Small, kText, c.w - 88, false);
+        if (const double ms = RoundTripOf(r, s); ms > 0)
+            Line(g, c.x + 74, c.y + 42, std::to_string(int(ms + 0.5)) + " MS AWAY", Font::Small, kDim, c.w - 88, false);
         if (skin >= 0) {
             DrawBust(g, skin, c.x + c.w / 2, c.y + kFaceY);
             const bool taken = mine && CharacterTaken(r, i, skin);
