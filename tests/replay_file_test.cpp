@@ -45,6 +45,8 @@ ReplayFile Sample() {
         {9, {K::KeptList, 2}},
         {9, Input::KeptEvent(0, {123456789012L, KeptMatch::Result::Won, 65745, true})},
         {9, Input::KeptEvent(1, {11, KeptMatch::Result::Unfinished, 0, false})},
+        // Characters typed into a text field: the first and last that are kept, and a colon.
+        {9, {K::Text, '!'}}, {9, {K::Text, '~'}}, {9, {K::Text, ':'}},
     };
     r.checks = {{5, std::vector<uint32_t>(r.sections.size(), 0xdeadbeef)},
                 {9, std::vector<uint32_t>(r.sections.size(), 7)}};
@@ -232,6 +234,11 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"0 down ENTER", "0 kept_list 1\n0 kept 0 1-won-0m01.00s.replay", "line 15: kept: '1-won-0m01.00s.replay'"},
         {"0 down ENTER", "0 kept_list 1\n0 kept 0 000001-drawn-0m01.00s.replay", "line 15: kept: '000001-drawn"},
         {"0 down ENTER", "0 kept_list 1\n0 kept 0 000001-won-0m01.00s.replay x", "line 15: unexpected 'x' after kept"},
+        {"0 down ENTER", "0 text", "line 14: text needs a character code"},
+        {"0 down ENTER", "0 text 32", "line 14: text: '32' is not a character code from 33 to 126"},
+        {"0 down ENTER", "0 text 127", "line 14: text: '127'"},
+        {"0 down ENTER", "0 text a", "line 14: text: 'a'"},
+        {"0 down ENTER", "0 text 65 66", "line 14: unexpected '66' after text"},
         {"0 down ENTER", "0", "line 14: missing event"},
         {"0 down ENTER", "-1 down ENTER", "line 14: unknown line '-1'"},
         {"0 down ENTER", "2000000000000 down ENTER", "line 14: frame '2000000000000' is not a whole number"},

@@ -39,6 +39,9 @@ TEST(Script, BadLinesAreRefusedNamingTheLine) {
         {"5 move 2000000 0", "'2000000' is not a coordinate"},
         {"5 move 0x10 0", "'0x10' is not a coordinate"},
         {"5 move 1 2 3", "unexpected '3' after move"},
+        {"5 type", "type needs the characters to type"},
+        {"5 type a b", "unexpected 'b' after type"},
+        {"5 type caf\xc3\xa9", "holds a character that cannot be typed"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -63,6 +66,21 @@ TEST(Script, GoodLinesAreTaken) {
     in.BeginFrame(1366, 768);
     EXPECT_TRUE(in.Held(vk::KeyA));
     EXPECT_FALSE(s.Empty());
+}
+
+// Typing is a text event for each character, all in the one frame.
+TEST(Script, TypeFeedsEachCharacterAsText) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("4 type 10.0.0.7:27960\n", error)) << error;
+    Input in;
+    HeadlessWindow win;
+    s.Apply(4, in, win, 1366, 768);
+    in.BeginFrame(1366, 768);
+    std::string typed;
+    for (const InputEvent& e : in.FrameEvents())
+        if (e.kind == InputEvent::Kind::Text) typed += char(e.code);
+    EXPECT_EQ(typed, "10.0.0.7:27960");
 }
 
 // A quick tap reads as a replay records it: down and up in the one frame,

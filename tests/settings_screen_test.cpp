@@ -327,14 +327,7 @@ TEST(SettingsScreen, ThePointerWorksEveryPart) {
 }
 
 namespace {
-void ClickAt(Sim& s, double x, double y) {
-    s.rt.input.MoveTo(x / s.rt.world.screenW, y / s.rt.world.screenH);
-    s.Step();
-    s.rt.input.MouseDown(0);
-    s.Step();
-    s.rt.input.MouseUp(0);
-    s.Step();
-}
+void ClickAt(Sim& s, double x, double y) { s.ClickAt(x, y); }
 }  // namespace
 
 TEST(SettingsScreen, TheCogOnThePauseOpensItAndEscapeGoesBackToThePause) {

@@ -22,7 +22,11 @@
 #include "match/unlocks.h"
 #include "match/screens/progress_notices.h"
 #include "core/player_messages.h"
+#include "ui/online_menu.h"
+#include "ui/online_overlay.h"
+#include "ui/online_select.h"
 #include "ui/title_records.h"
+#include "online_fixture.h"
 #include "recording_renderer.h"
 #include "scene/camera.h"
 #include "match/screens/select_partners.h"
@@ -336,18 +340,185 @@ TEST_P(EveryShape, TheTitleShowsItsMenuWholeAndTheButtonsTakeThePointerWhereThey
         {"logo", r.Of(SPR(sTitle))}, {"menu", panel}, {"cog", r.Of(SPR(sGUIPauseButton))}};
     // The link strip stands only in a build that names pages for it.
     if (!r.Of(SPR(sLinks)).Empty()) parts["links"] = r.Of(SPR(sLinks));
+    std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
+    ASSERT_EQ(buttons.size(), 4u);
+    // PLAY ONLINE, the last made, stands apart from the panel and the rest.
+    parts["play online"] = buttons.back();
+    buttons.pop_back();
     t.AllInside(parts);
     t.Apart(parts);
-    const std::vector<Box> buttons = r.All(SPR(sMenuButton), 0);
-    ASSERT_EQ(buttons.size(), 3u);
     for (const Box& b : buttons) {
         EXPECT_GT(b.l, panel.l) << "the buttons stand on the menu's panel";
         EXPECT_LT(b.r, panel.r);
     }
+    // PLAY ONLINE where it is drawn opens its menu; BACK closes it.
+    const Point online = Middle(parts["play online"]);
+    t.Click(online.x - 60, online.y - 10);
+    ASSERT_TRUE(in->online.IsOpen()) << "PLAY ONLINE is drawn at " << Show(parts["play online"]);
+    const Point back = Middle(r.OfText("BACK"));
+    t.Click(back.x, back.y);
+    ASSERT_FALSE(in->online.IsOpen()) << "BACK is drawn at " << Show(r.OfText("BACK"));
+    t.s.Step(2);
     // QUIT, the lowest, where it is drawn.
     const Point quit = Middle(buttons[2]);
     t.Click(quit.x - 60, quit.y - 10);
     EXPECT_TRUE(t.s.rt.quit) << "QUIT is drawn at " << Show(buttons[2]);
+}
+
+Box BoxOf(const FocusRect& f) { return {f.x, f.y, f.x + f.w, f.y + f.h}; }
+// A line drawn in screen space that begins as `start` does (a line fitted
+// to its room may end in an ellipsis).
+Box OfScreenLine(const ShapeRecorder& r, const std::string& start) {
+    const std::string head = start.substr(0, std::min<size_t>(start.size(), 12));
+    for (const auto& d : r.drawn)
+        if (d.sprite == -1 && d.screen && d.text.compare(0, head.size(), head) == 0) return d.box;
+    return {};
+}
+
+TEST_P(EveryShape, TheOnlineMenuWithItsGamesFoundOrItsPickerStandsInsideAndApart) {
+    for (bool picker : {false, true}) {
+        SCOPED_TRACE(picker ? "the picker" : "the games found");
+        ShapeGame t(GetParam(), false);
+        t.s.window.SetFullscreen(!GetParam().window);
+        oIntro* in = t.s.TitleMenu();
+        ASSERT_NE(in, nullptr);
+        t.Size();
+        in->online.Open(t.s.rt);
+        OnlineState& o = t.s.rt.online;
+        o.phase = OnlinePhase::Connecting;
+        o.status = "Connecting to a-rather-long-machine-name.example:27960 ... the host has not answered yet";
+        o.found = {{"192.168.1.20:27960", "A MACHINE WITH A VERY LONG NAME INDEED", 3, true},
+                   {"192.168.1.30:27960", "DEN PC", 0, false}, {"10.0.0.2:27960", "LAPTOP", 1, false},
+                   {"10.0.0.3:27960", "ATTIC", 2, false}, {"10.0.0.4:27960", "FIFTH", 2, false}};
+        for (char c : std::string("a-very-long-address-typed-in-full.example.org:27960")) t.s.rt.input.Typed(c);
+        t.s.Step(3);
+        if (picker) {
+            const FocusRect f = OnlineMenuRect(t.s.rt, OnlineMenu::kAddress);
+            t.Click(f.x + f.w / 2, f.y + f.h / 2);
+            ASSERT_NE(in->online.Picking(), nullptr);
+        }
+        t.s.Step(2);
+        ShapeRecorder& r = t.rec;
+        std::map<std::string, Box> parts = {{"title", OfScreenLine(r, "PLAY ONLINE")}, {"port", r.OfText("PORT 27960")},
+                                            {"status", OfScreenLine(r, o.status)}};
+        for (const char* id : {OnlineMenu::kHost, OnlineMenu::kAddress, OnlineMenu::kJoin, OnlineMenu::kPassword,
+                               OnlineMenu::kBack})
+            parts[id] = BoxOf(OnlineMenuRect(t.s.rt, id));
+        for (const char* label : {"JOIN: THE HOST'S ADDRESS", "PASSWORD (IF THE MATCH HAS ONE)"})
+            parts[label] = r.OfText(label);
+        if (picker) {
+            for (std::string_view row : CharPicker::kRows)
+                for (char k : row) parts[CharPicker::IdOf(k)] = BoxOf(OnlineMenuRect(t.s.rt, CharPicker::IdOf(k)));
+            parts["DEL"] = BoxOf(OnlineMenuRect(t.s.rt, CharPicker::kDelete));
+            parts["DONE"] = BoxOf(OnlineMenuRect(t.s.rt, CharPicker::kDone));
+            parts["picker's line"] = r.OfText("TYPE THE ADDRESS");
+        } else {
+            parts["list's line"] = r.OfText("GAMES ON THIS NETWORK");
+            for (int i = 0; i < OnlineMenu::kFoundShown; ++i)
+                parts[OnlineMenu::FoundId(i)] = BoxOf(OnlineMenuRect(t.s.rt, OnlineMenu::FoundId(i)));
+        }
+        // Every line drawn lies within the panel.
+        const Box panel = BoxOf(OnlineMenuPanel(t.s.rt));
+        for (const auto& d : r.drawn)
+            if (d.sprite == -1 && d.screen) {
+                EXPECT_TRUE(d.box.l >= panel.l && d.box.r <= panel.r && d.box.t >= panel.t && d.box.b <= panel.b)
+                    << d.text << " " << Show(d.box) << " off the panel " << Show(panel);
+            }
+        t.AllInside(parts);
+        t.Apart(parts);
+        // HOST where it is drawn, once the connection was refused (it waits while one is made).
+        o.phase = OnlinePhase::Ended;
+        const Point host = Middle(parts[OnlineMenu::kHost]);
+        t.Click(host.x, host.y);
+        EXPECT_TRUE(o.ask.host) << "HOST is drawn at " << Show(parts[OnlineMenu::kHost]);
+    }
+}
+
+TEST_P(EveryShape, TheOnlineSelectScreensSeatsAndButtonsStandInsideAndApart) {
+    ShapeGame t(GetParam(), false);
+    t.s.window.SetFullscreen(!GetParam().window);
+    online_fixture::Lobby(t.s.rt, OnlineRole::Host);
+    t.s.rt.online.peers[1].name = "A MACHINE WITH A VERY LONG NAME INDEED";
+    t.s.rt.online.status = "LAPTOP is choosing a character; the match starts when every knight is ready to joust";
+    t.Size();
+    t.s.Enter(kOnlineSelectRoom);
+    t.Size();
+    t.s.Step(3);
+    ShapeRecorder& r = t.rec;
+    std::map<std::string, Box> parts = {{"title", r.OfText("ONLINE MATCH")}, {"status", OfScreenLine(r, t.s.rt.online.status)},
+                                        {"where", r.OfText("HOSTING ON PORT 27960")}};
+    for (int i = 0; i < kMaxPlayers; ++i) parts["card " + std::to_string(i)] = BoxOf(OnlineSeatRect(t.s.rt, i));
+    for (const char* id : {oOnlineSelect::kStart, oOnlineSelect::kLeave}) parts[id] = BoxOf(OnlineSelectButton(t.s.rt, id));
+    t.AllInside(parts);
+    t.Apart(parts);
+    // What a card shows stays on it: its words, the face, the arrows of this machine's seat.
+    for (const auto& d : r.drawn) {
+        if (!d.screen || d.box.t < parts["card 0"].t || d.box.b > parts["card 0"].b) continue;
+        bool onACard = false;
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            const Box c = parts["card " + std::to_string(i)];
+            onACard = onACard || (d.box.l >= c.l - 1 && d.box.r <= c.r + 1);
+        }
+        EXPECT_TRUE(onACard) << (d.sprite < 0 ? d.text : Sprites().Get(d.sprite).name) << " " << Show(d.box);
+    }
+    const Box left = BoxOf(OnlineSeatArrow(t.s.rt, 0, -1)), right = BoxOf(OnlineSeatArrow(t.s.rt, 0, 1));
+    EXPECT_FALSE(Overlap(left, right));
+    // The right arrow where it is drawn steps to the next free character (none here: it stays); LEAVE leaves.
+    const Point rp = Middle(right);
+    t.Click(rp.x, rp.y);
+    EXPECT_EQ(t.s.rt.online.ask.pick[0], 0);
+    const Point lp = Middle(parts[oOnlineSelect::kLeave]);
+    t.Click(lp.x, lp.y);
+    EXPECT_TRUE(t.s.rt.online.ask.leave) << "LEAVE is drawn at " << Show(parts[oOnlineSelect::kLeave]);
+}
+
+TEST_P(EveryShape, TheOnlineOverlaysPauseAndNoticesStandInsideAndClearOfTheRows) {
+    ShapeGame t(GetParam(), false);
+    online_fixture::Playing(t.s.rt);
+    t.s.rt.online.peers[1].connected = false;
+    t.Joust();
+    OnlineOverlay ov;
+    Input keys;
+    keys.KeyDown(vk::Escape);
+    keys.BeginFrame(t.W(), t.H());
+    ov.Update(t.s.rt, keys);
+    ASSERT_TRUE(ov.PauseOpen());
+    t.s.Step();
+    ShapeRecorder& r = t.rec;
+    Box rows{}, list{};
+    for (const auto& d : r.drawn)
+        if (d.sprite == SPR(sGUIBlackbar)) (d.mirrored ? list : rows) = Union(d.mirrored ? list : rows, d.box);
+    Box dots{};
+    for (const Box& b : r.All(SPR(sGUIShield)))
+        if (b.t < t.H() / 2) dots = Union(dots, b);
+    ov.Draw(t.s.rt, r);
+    const std::vector<std::string> notices = OnlineOverlay::Notices(t.s.rt);
+    ASSERT_EQ(notices.size(), 2u);
+    std::map<std::string, Box> parts = {{"pause", BoxOf(OnlineOverlay::PausePanel(t.s.rt))},
+                                        {"player rows", rows}, {"enemy list", list}};
+    if (!dots.Empty()) parts["team dots"] = dots;
+    for (size_t i = 0; i < notices.size(); ++i) {
+        parts["notice " + std::to_string(i)] = BoxOf(OnlineOverlay::NoticeRect(t.s.rt, int(i)));
+        const Box line = OfScreenLine(r, notices[i]);
+        t.Inside(notices[i].c_str(), line);
+        EXPECT_TRUE(line.l >= parts["notice " + std::to_string(i)].l && line.r <= parts["notice " + std::to_string(i)].r);
+    }
+    t.AllInside(parts);
+    t.Apart(parts);
+    for (const char* id : {OnlineOverlay::kResume, OnlineOverlay::kLeave}) {
+        const Box b = BoxOf(OnlineOverlay::ButtonRect(t.s.rt, id));
+        const Box p = parts["pause"];
+        EXPECT_TRUE(b.l > p.l && b.r < p.r && b.t > p.t && b.b < p.b) << id << " on the pause's panel";
+    }
+    const Box leave = BoxOf(OnlineOverlay::ButtonRect(t.s.rt, OnlineOverlay::kResume));
+    EXPECT_FALSE(Overlap(leave, BoxOf(OnlineOverlay::ButtonRect(t.s.rt, OnlineOverlay::kLeave))));
+    // The stopped match's panel fits too.
+    t.s.rt.online.phase = OnlinePhase::Ended;
+    t.s.rt.online.status = "Desync at frame 4812: the first section that differs is player";
+    t.s.Step();
+    ov.Draw(t.s.rt, r);
+    t.Inside("stopped", BoxOf(OnlineOverlay::EndedPanel(t.s.rt)));
+    t.Inside("the desync's line", OfScreenLine(r, t.s.rt.online.status));
 }
 
 TEST_P(EveryShape, TheSelectScreenShowsEveryPartApartAndJoustTakesThePointer) {

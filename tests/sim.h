@@ -42,6 +42,15 @@ struct Sim : HeadlessGame {
         Up(key);
         Step();
     }
+    // The pointer to (x, y) in screen space, then a left click there, a frame each.
+    void ClickAt(double x, double y) {
+        rt.input.MoveTo(x / rt.world.screenW, y / rt.world.screenH);
+        Step();
+        rt.input.MouseDown(0);
+        Step();
+        rt.input.MouseUp(0);
+        Step();
+    }
     void TapPad(PadButton b, int pad) {
         rt.input.PadButtonDown(b, pad);
         Step();

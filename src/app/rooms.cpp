@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "player/knights.h"
 #include "scene/dressing.h"
+#include "ui/online_select.h"
 #include "ui/title.h"
 
 namespace {
@@ -65,4 +66,5 @@ void RegisterRooms(World& w) {
     SetBannerDraw(&DrawBanner);
     w.AddRoom(RoomDef{"start", kDesignWidth, kDesignHeight, BuildTitle});
     w.AddRoom(RoomDef{"Room1", kArenaWidth, kArenaHeight, BuildArena});
+    w.AddRoom(RoomDef{kOnlineSelectRoom, kDesignWidth, kDesignHeight, BuildOnlineSelect});
 }

@@ -8,5 +8,6 @@ constexpr double kArenaHeight = 1200;
 // The top of the lower floor and of the floor that victory rebuilds.
 constexpr double kFloorTop = 1073;
 
-// Registers the game's two rooms: the title room `start` and the arena `Room1`.
+// Registers the game's rooms: the title room `start`, the arena `Room1` and
+// the online match's select screen (kOnlineSelectRoom).
 void RegisterRooms(World& w);

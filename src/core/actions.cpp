@@ -101,3 +101,15 @@ bool PadHeld(const Input& in, Action a) { return HeldOn(in, a); }
 bool PadPressed(const Input& in, Action a) { return PressedOn(in, a); }
 bool PadHeld(const Input& in, Action a, int pad) { return HeldOn(OnePad{in.Pad(pad)}, a); }
 bool PadPressed(const Input& in, Action a, int pad) { return PressedOn(OnePad{in.Pad(pad)}, a); }
+
+bool EventPresses(const InputEvent& e, Action a) {
+    const Binding* b = Of(a);
+    if (!b) return false;
+    if (e.kind == InputEvent::Kind::KeyDown)
+        for (int k : b->keys)
+            if (k == e.code) return true;
+    if (e.kind == InputEvent::Kind::PadDown)
+        for (PadButton p : b->buttons)
+            if (int(p) == e.code) return true;
+    return false;
+}

@@ -15,3 +15,6 @@ bool PadPressed(const Input& in, Action a);
 bool PadHeld(const Input& in, Action a, int pad);
 bool PadPressed(const Input& in, Action a, int pad);
 inline bool ActionPressed(const Input& in, Action a) { return KeysPressed(in, a) || PadPressed(in, a); }
+// The event is a press of one of the action's keys or pad buttons (Shift
+// aside): for a layer that takes some presses before the game has them.
+bool EventPresses(const InputEvent& e, Action a);

@@ -62,6 +62,7 @@ bool Input::Apply(const InputEvent& e) {
             return true;
         case K::KeptList:
         case K::Kept: return ApplyKept(e);
+        case K::Text: return e.code >= kTextFirst && e.code <= kTextLast;
         default: return ApplyPad(e);
     }
 }

@@ -16,7 +16,8 @@
 // a run's events can be recorded and fed again.
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Pointer, Focus, Blur, PadAdd, PadRemove, PadDown, PadUp, PadAxis, Touch,
-                      BotDown, BotUp, Window, KeptList, Kept };
+                      BotDown, BotUp, Window, KeptList, Kept,
+                      Text };  // a character typed (code: the character, kTextFirst .. kTextLast)
     Kind kind = Kind::KeyDown;
     int code = 0;         // the key, the mouse button (0 left, 1 right, 2 middle), the pad's button or axis, the bot's action;
                           // the kept matches' count (KeptList) or a kept match's place in the list (Kept)
@@ -66,6 +67,11 @@ public:
     // tells it every frame it differs): the layout follows it, so a recording
     // keeps it and a replay lays out as the recorded window did.
     void WindowSized(int w, int h) { Feed({InputEvent::Kind::Window, 0, double(w), double(h)}); }
+    // A character typed into a text field, as the keyboard's layout makes it
+    // (the keys themselves come as KeyDown too). Only printable ASCII is kept:
+    // the fields that read it hold addresses and passwords.
+    static constexpr int kTextFirst = 33, kTextLast = 126;
+    void Typed(int character) { Feed({InputEvent::Kind::Text, character}); }
     // False until a window size came in (a headless run: the window's own then).
     bool WindowSize(int& w, int& h) const {
         if (windowW_ <= 0 || windowH_ <= 0) return false;

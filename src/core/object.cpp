@@ -46,6 +46,7 @@ constexpr ClassEntry kClasses[] = {
     {"oMenuButton", Cls::Count},
     {"oLink", Cls::Count},
     {"oMenuBG", Cls::Count},
+    {"oOnlineSelect", Cls::Count},
 };
 static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == size_t(Cls::Count));
 

@@ -44,6 +44,7 @@ enum class Cls : int {
     oMenuButton,
     oLink,
     oMenuBG,
+    oOnlineSelect,
     Count
 };
 

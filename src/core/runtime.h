@@ -77,6 +77,9 @@ struct Runtime {
         bool lit = false;  // drawn as focused (not while the pointer has left it)
         int player = 1;    // whose press or pointer moved or used it last on this screen
     } menuFocus;
+    // A text field has the keys (the online menu's address): the window
+    // passes what is typed as text events, the keys coming as well.
+    bool textWanted = false;
     bool echoLog = false;          // also print the debug output on stderr (--verbose)
     bool echoInDebug = false;      // ... and while the debug mode is on (windowed play)
     MessageSink* messages = nullptr;  // where the game's messages go besides stderr

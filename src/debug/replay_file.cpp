@@ -55,6 +55,7 @@ std::string ReplayEventLine(long frame, const InputEvent& e) {
         case K::Window: return s + "window " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)) + "\n";
         case K::KeptList: return s + "kept_list " + std::to_string(e.code) + "\n";
         case K::Kept: return s + "kept " + std::to_string(e.code) + " " + KeptMatchName(Input::KeptOf(e)) + "\n";
+        case K::Text: return s + "text " + std::to_string(e.code) + "\n";
         case K::MouseDown:
         case K::MouseUp:
             for (const ButtonEvent& b : kButtonEvents)

@@ -311,6 +311,15 @@ private:
             if (!ParseKeptMatchName(w[3], m))
                 return Fail("kept: '" + std::string(w[3]) + "' is not the name of a kept match (e.g. 000012-won-10m57.45s.replay)");
             e = Input::KeptEvent(int(*place), m);
+        } else if (kind == "text") {
+            args = 1;
+            if (w.size() < 3) return Fail("text needs a character code");
+            auto c = strict::Whole(w[2], Input::kTextFirst, Input::kTextLast);
+            if (!c)
+                return Fail("text: '" + std::string(w[2]) + "' is not a character code from " +
+                            std::to_string(Input::kTextFirst) + " to " + std::to_string(Input::kTextLast));
+            e.kind = InputEvent::Kind::Text;
+            e.code = int(*c);
         } else if (pad_script::IsPadEvent(kind) && kind != "pad_press") {
             // The pad's id comes after the event's name, when given.
             std::string why;

@@ -107,6 +107,12 @@ bool Script::Parse(const std::string& text, std::string& error) {
                                 "' is not a coordinate (a number of pixels, at most 1000000 either way)");
                 (k == 0 ? e.x : e.y) = *v;
             }
+        } else if (e.kind == "type") {
+            args = 1;
+            if (w.size() < 3) return fail("type needs the characters to type");
+            for (char c : w[2])
+                if (c < Input::kTextFirst || c > Input::kTextLast)
+                    return fail("type: '" + std::string(w[2]) + "' holds a character that cannot be typed");
         } else if (pad_script::IsPadEvent(e.kind)) {
             std::string why;
             if (!pad_script::Parse({w.begin() + 2, w.end()}, e, why)) return fail(why);
@@ -118,6 +124,11 @@ bool Script::Parse(const std::string& text, std::string& error) {
         if (w.size() > 2 + args) return fail("unexpected '" + std::string(w[2 + args]) + "' after " + e.kind);
         long f = long(*frame);
         e.line = lineNo;
+        if (e.kind == "type") {
+            // One character after another, all in the one frame, as typing fast comes.
+            for (char c : w[2]) events[f].push_back(ScriptEvent{"text", c, 0, 0, 0, 1, lineNo});
+            continue;
+        }
         events[f].push_back(e);
         if (e.kind == "press") events[f + 1].push_back(ScriptEvent{"up", e.key, 0, 0});
         if (e.kind == "tap") {
@@ -143,6 +154,7 @@ void Script::Apply(long frame, Input& in, HeadlessWindow& win, double sw, double
     for (const ScriptEvent& e : it->second) {
         if (e.kind == "down" || e.kind == "press") in.KeyDown(e.key);
         else if (e.kind == "up") in.KeyUp(e.key);
+        else if (e.kind == "text") in.Typed(e.key);
         else if (e.kind == "move") in.MoveTo(e.x / sw, e.y / sh);
         else if (e.kind == "lmb_down") in.MouseDown(0);
         else if (e.kind == "lmb_up" || e.kind == "touch_up") in.MouseUp(0);

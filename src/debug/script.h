@@ -9,7 +9,8 @@ class HeadlessWindow;
 // A headless input script: lines "FRAME EVENT ARGS", applied before that
 // frame's updates. Events: down KEY, up KEY, press KEY (up the next frame),
 // tap KEY (down and up in the one frame, as in replays), move X Y, lmb_down,
-// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus; the gamepad's
+// lmb_up, click X Y, touch_down X Y, touch_up, blur, focus, type CHARACTERS
+// (each a character typed into a text field, in the one frame); the gamepad's
 // pad_add, pad_remove, pad_down BUTTON, pad_up BUTTON, pad_press BUTTON,
 // pad_axis AXIS VALUE with SDL's names, each with the pad's id 1..4 after
 // the event's name (none: pad 1). '#' starts a comment.

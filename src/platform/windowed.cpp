@@ -29,6 +29,7 @@
 #include "platform/player_log.h"
 #include "platform/quit_signals.h"
 #include "platform/kept_matches.h"
+#include "platform/online_window.h"
 #include "platform/replay_run.h"
 #include "platform/write_behind.h"
 #include "platform/sdl_owners.h"
@@ -108,26 +109,34 @@ void RememberPlace(const SdlWindow& window, Runtime& rt) {
     rt.settingsFile.unsaved = true;
 }
 
+// The player's own events go to `in` (rt.input in a replay's run; otherwise
+// the online loop's, which hands them on before the frame).
 void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlWindow& window, const SdlRenderer& gfx,
-                 SDL_Renderer* sdl, Gamepads& pads, Runtime& rt, bool replaying) {
+                 SDL_Renderer* sdl, Gamepads& pads, Runtime& rt, Input& in, bool replaying) {
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
         rt.quit = true;
         return;
     }
     if (replaying) return;
-    if (pads.Handle(ev, rt.input)) return;
+    if (pads.Handle(ev, in)) return;
     switch (ev.type) {
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.input.SetFocus(true);
-            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.input.SetFocus(false);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.SetFocus(true);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.SetFocus(false);
             else if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 RememberPlace(window, rt);
             break;
         // By the key's place, not its letter: the bindings stand where WASD is on any layout.
         case SDL_KEYDOWN:
-            if (!ev.key.repeat) rt.input.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
+            if (!ev.key.repeat) in.KeyDown(VirtualKeyOfScancode(ev.key.keysym.scancode));
             break;
-        case SDL_KEYUP: rt.input.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
+        case SDL_KEYUP: in.KeyUp(VirtualKeyOfScancode(ev.key.keysym.scancode)); break;
+        // What a key types, by the layout: only while a text field wants it
+        // (otherwise every key pressed in play would be recorded twice).
+        case SDL_TEXTINPUT:
+            if (rt.textWanted)
+                for (const char* c = ev.text.text; *c; ++c) in.Typed(static_cast<unsigned char>(*c));
+            break;
         case SDL_MOUSEMOTION: {
             // Window units to a place in the picture, which may be smaller
             // than the window and drawn at more pixels than it has units.
@@ -137,18 +146,18 @@ void HandleEvent(const SDL_Event& ev, SDL_Window* win, const SdlWindow& window, 
             PictureRect pic = gfx.Picture().w > 0 ? gfx.Picture() : PictureRect{0, 0, ow, oh};
             double fx = 0, fy = 0;
             PointerInPicture(ev.motion.x, ev.motion.y, w, h, ow, oh, pic, fx, fy);
-            rt.input.MoveTo(fx, fy);
+            in.MoveTo(fx, fy);
             break;
         }
         // A touch comes as pointer events too (SDL makes them); it only tells
         // the game that there is a touch screen to show the touch keys for.
-        case SDL_FINGERDOWN: rt.input.NoteTouch(); break;
+        case SDL_FINGERDOWN: in.NoteTouch(); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (ev.button.which == SDL_TOUCH_MOUSEID) rt.input.NoteTouch();
+            if (ev.button.which == SDL_TOUCH_MOUSEID) in.NoteTouch();
             int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            if (ev.type == SDL_MOUSEBUTTONDOWN) rt.input.MouseDown(b);
-            else rt.input.MouseUp(b);
+            if (ev.type == SDL_MOUSEBUTTONDOWN) in.MouseDown(b);
+            else in.MouseUp(b);
             break;
         }
         default: break;
@@ -320,15 +329,19 @@ int RunWindowed(const Options& o) {
     KeptMatches kept;
     kept.Start(o, rt, replaying ? std::string() : data.dir);
     rt.world.EnterRoom(o.room);
+    // Online play, from the title or the command line (a replay plays offline).
+    std::unique_ptr<OnlineWindow> online = replaying ? nullptr : std::make_unique<OnlineWindow>(o, rt);
+    auto events = [&]() -> Input& { return online ? online->Events() : rt.input; };
     // The window may open without the focus; a replay has its own.
-    if (!replaying) rt.input.SetFocus(sdlWindow.HasFocus());
+    if (!replaying) events().SetFocus(sdlWindow.HasFocus());
     FrameClock clock;
     FrameReport report;
     PartnerBots partners;  // a replay has their presses among its events
     long frame = 0;
     while (!rt.quit) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev, win.get(), sdlWindow, gfx, sdl.get(), pads, rt, replaying);
+        while (SDL_PollEvent(&ev))
+            HandleEvent(ev, win.get(), sdlWindow, gfx, sdl.get(), pads, rt, events(), replaying);
         sdlWindow.PlaceOnceFramed();
         if (QuitSignalRaised()) rt.quit = true;
         if (rt.quit || !clock.Due()) continue;
@@ -342,9 +355,14 @@ int RunWindowed(const Options& o) {
         }
         // The events that came in since the last frame are this frame's, and
         // are recorded as this frame's.
+        // Online: the network, and the frame's events to the match. A match
+        // that waits for the others runs nothing: the picture stays as it is.
+        if (online && !online->BeforeFrame(rt)) continue;
         tapes.BeforeFrame(frame, rt);
-        if (!replaying) partners.Step(rt);
+        if (!replaying && !(online && online->Playing())) partners.Step(rt);
         RunFrame(rt, report);
+        // The online overlay over the frame's picture.
+        if (online) online->AfterFrame(rt, report);
         if (frame == 0) StartupMark("first frame drawn");
         SDL_RenderPresent(sdl.get());
         ReportFirstFrame();
@@ -362,8 +380,8 @@ int RunWindowed(const Options& o) {
             // The replay's settings may have set the window's vsync.
             sdlWindow.SetVsync(rt.settings.vsync);
             // Keys held when the watching began were let go meanwhile.
-            rt.input.SetFocus(false);
-            rt.input.SetFocus(sdlWindow.HasFocus());
+            events().SetFocus(false);
+            events().SetFocus(sdlWindow.HasFocus());
         }
         // Textures are made after the frame is shown, not before it.
         if (!loader.BetweenFrames(rt, error)) {

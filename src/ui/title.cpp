@@ -23,6 +23,8 @@ constexpr double kMiddleFollow = 1.0 / 120, kMiddleCircle = 3;
 constexpr double kBackFollow = 1.0 / 180, kBackCircle = 1;
 
 oIntro* Intro(Runtime& rt) { return rt.world.First<oIntro>(); }
+}  // namespace
+
 void DrawBeyondTheRoom(Runtime& r) {
     // The title is one picture of the design's size: a picture of another
     // shape shows it whole in its middle, with dark bars where it ends.
@@ -37,15 +39,20 @@ void DrawBeyondTheRoom(Runtime& r) {
     if (v.t + v.h > H) g.Rect(0, H, W, b, kBeyond, 1);
 }
 
+namespace {
+
 bool MenuUp(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && i->animdone && !i->settings.IsOpen() && !i->records.IsOpen();
+    return i && i->animdone && !i->settings.IsOpen() && !i->records.IsOpen() && !i->online.IsOpen();
 }
+// PLAY ONLINE stands in the sky under the game's name, clear of the menu's
+// panel (whose three entries keep their places).
+constexpr double kOnlineX = 100, kOnlineY = 284;
 }  // namespace
 
 bool TitleSettingsOpen(Runtime& rt) {
     oIntro* i = Intro(rt);
-    return i && (i->settings.IsOpen() || i->records.IsOpen());
+    return i && (i->settings.IsOpen() || i->records.IsOpen() || i->online.IsOpen());
 }
 
 void oIntro::Create() {
@@ -68,7 +75,8 @@ void oIntro::Create() {
 void oIntro::Update() {
     Runtime& r = *rt;
     // F switches full screen, unless the settings screen waits for a key.
-    if (settings.Waiting() == SettingRow::Count) FullscreenCheckChange(r);
+    // Nor while a field of the online menu takes what is typed.
+    if (settings.Waiting() == SettingRow::Count && !r.textWanted) FullscreenCheckChange(r);
     // The picture keeps the window's shape as it is resized.
     FitView(r);
     const int last = FrameCount() - 1;
@@ -127,6 +135,9 @@ void oIntro::Update() {
                 focus.Open("title", "PLAY", r.world.FrameNumber());
             } else if (records.IsOpen()) {
                 records.Update(r);
+                focus.Open("title", "PLAY", r.world.FrameNumber());
+            } else if (online.IsOpen()) {
+                online.Update(r);
                 focus.Open("title", "PLAY", r.world.FrameNumber());
             } else {
                 TitleFocus(*this);
@@ -213,6 +224,10 @@ void oIntro::DrawGui() {
         records.Draw(*rt);
         return;
     }
+    if (online.IsOpen()) {
+        online.Draw(*rt);
+        return;
+    }
     // Above the link strip, when the build has links to show.
     if (animdone) DrawTitleNotices(*rt, rt->world.First<oLink>() ? Sprites().Get(SPR(sLinks)).h : 0);
     DrawTitleFocus(*this);
@@ -259,6 +274,9 @@ void oMenuButton::Use() {
         }
     } else if (option == "QUIT") {
         r.quit = true;
+    } else if (option == kPlayOnline) {
+        r.audio->Play("snMenuClick", 10, false, 0.5);
+        if (oIntro* i = Intro(r)) i->online.Open(r);
     }
 }
 
@@ -319,4 +337,6 @@ void BuildTitle(Runtime& rt) {
     }
     PlaceSettingsCog(rt);
     PlaceRecordsButton(rt);
+    // Last, so that the menu's own order (PLAY first) is kept for the keys.
+    w.Create<oMenuButton>(kOnlineX, kOnlineY, -10)->option = kPlayOnline;
 }

@@ -5,6 +5,7 @@
 #include "match/menu_focus.h"
 #include "match/screens/records_screen.h"
 #include "match/screens/settings_screen.h"
+#include "ui/online_menu.h"
 
 struct Runtime;
 
@@ -24,6 +25,7 @@ struct oIntro : Object {
     double rumble = 0, rumblevalue = 0;
     SettingsScreen settings;  // opened by the cog over the menu
     RecordsScreen records;    // opened by the trophy beside it
+    OnlineMenu online;        // opened by PLAY ONLINE
     // The menu's keyboard and pad focus: the three entries, then the links.
     MenuFocus focus;
     void Create() override;
@@ -36,7 +38,9 @@ struct oIntro : Object {
     Point Layer(double follow, double radius) const;
 };
 
-// A menu entry: PLAY, MUSIC or QUIT (and SETTINGS, the cog of ui/title_settings.h).
+// A menu entry: PLAY, MUSIC or QUIT (and SETTINGS, the cog of ui/title_settings.h,
+// and PLAY ONLINE, which stands apart from the menu's panel).
+constexpr const char* kPlayOnline = "PLAY ONLINE";
 struct oMenuButton : Object {
     static constexpr Cls kClass = Cls::oMenuButton;
     std::string option = "PLAY";
@@ -66,7 +70,9 @@ struct oLink : Object {
     void Use();
 };
 
-// The settings or the records screen is open over the menu: the menu's entries and links wait.
+// The settings, the records or the online menu is open over the menu: the menu's entries and links wait.
 bool TitleSettingsOpen(Runtime& rt);
 
 void BuildTitle(Runtime& rt);
+// The dark bars where the title's picture (the design's size) ends in a screen of another shape.
+void DrawBeyondTheRoom(Runtime& rt);

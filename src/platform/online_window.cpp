@@ -1,0 +1,99 @@
+#include "platform/online_window.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/online_session.h"
+#include "core/runtime.h"
+#include "core/vk.h"
+#include "debug/online_trace.h"
+#include "platform/enet_factory.h"
+
+namespace {
+// This machine's name as the others see it in the lobby and in searches:
+// the player's, or the machine's.
+std::string MachineName() {
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) == 0 && name[0]) return name;
+    return "player";
+}
+
+OnlineSession::Config ConfigOf(const Options& o) {
+    OnlineSession::Config c;
+    c.name = MachineName();
+    c.password = o.password;
+    c.inputDelay = o.inputDelay;
+    c.seed = o.seed;
+    c.sets = o.sets;
+    // The checkpoints every machine compares (without them no desync is seen).
+    c.sharedHashes = onlinetrace::SharedHashes;
+    return c;
+}
+
+// The arena of an online match: the overlay is over it.
+bool InOnlineMatch(const Runtime& rt) { return rt.online.role != OnlineRole::Offline && rt.world.Room() == "Room1"; }
+}  // namespace
+
+OnlineWindow::OnlineWindow(const Options& o, Runtime& rt)
+    : net_(std::make_unique<EnetFactory>()), session_(std::make_unique<OnlineSession>(*net_, ConfigOf(o))) {
+    // --host and --join in a window: the session starts at once, as from the title.
+    if (o.host) {
+        rt.online.ask.host = true;
+        rt.online.ask.port = o.hostPort;
+    } else if (!o.join.empty()) {
+        rt.online.ask.join = o.join;
+    }
+    rt.online.ask.password = o.password;
+}
+
+OnlineWindow::~OnlineWindow() = default;
+
+bool OnlineWindow::Playing() const { return session_->Match() != nullptr; }
+
+Input& OnlineWindow::Events() { return events_; }
+
+void OnlineWindow::HandOver(Input& from, Input& to) {
+    // What is held now is held by the new one, and let go by the old, so no
+    // key stays down in either.
+    for (int k = 0; k < vk::Count; ++k) {
+        from.KeyUp(k);
+        if (events_.Held(k)) to.KeyDown(k);
+    }
+    for (int b = 0; b < Input::kButtons; ++b) {
+        from.MouseUp(b);
+        if (events_.MouseHeld(b)) to.MouseDown(b);
+    }
+}
+
+bool OnlineWindow::BeforeFrame(Runtime& rt) {
+    session_->Poll(rt);
+    // The lobby is open (asked from the command line): its screen, once.
+    if (rt.online.phase == OnlinePhase::Lobby && rt.world.Room() == "start" && rt.world.HasRoom(kOnlineSelectRoom))
+        rt.world.GotoRoom(kOnlineSelectRoom);
+    events_.BeginFrame(rt.world.screenW, rt.world.screenH);
+    Input& in = session_->InputFor(rt);
+    OnlineMatch* match = session_->Match();
+    for (const InputEvent& e : events_.FrameEvents())
+        if (!match || overlay_.PassOn(rt, e)) in.Feed(e);
+    // The match began or ended: its local input takes over from rt.input, or gives back.
+    if (to_ && to_ != &in) HandOver(*to_, in);
+    to_ = &in;
+    // The knights of machines that left, on the host.
+    if (match) bots_.Step(rt, in, match->BotFlown());
+    return session_->BeforeFrame(rt);
+}
+
+void OnlineWindow::AfterFrame(Runtime& rt, const FrameReport& report) {
+    session_->AfterFrame(rt, report);
+    if (!InOnlineMatch(rt)) return;
+    overlay_.Update(rt, events_);
+    overlay_.Draw(rt, *rt.gfx);
+    // LEAVE MATCH, or a key after the match stopped: out of the session, to the title.
+    if (overlay_.TakeLeave()) {
+        rt.online.ask.leave = true;
+        rt.world.GotoRoom("start");
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+#include "core/frame.h"
+#include "core/input.h"
+#include "debug/partner_bots.h"
+#include "platform/options.h"
+#include "ui/online_overlay.h"
+
+struct Runtime;
+class EnetFactory;
+class OnlineSession;
+
+// The windowed game's online play: the session over ENet (asked by the
+// title's PLAY ONLINE, or by --host / --join), the frame's events handed to
+// whoever takes them, the knights this machine's bot flies, and the overlay
+// over an online match. Offline, each frame runs as it always did (its
+// events reach rt.input before the frame), and the session only listens
+// for the screens' asks.
+class OnlineWindow {
+public:
+    OnlineWindow(const Options& o, Runtime& rt);
+    ~OnlineWindow();
+    OnlineWindow(const OnlineWindow&) = delete;
+    OnlineWindow& operator=(const OnlineWindow&) = delete;
+
+    // Where the window's events go as they come; each frame hands them on
+    // (to rt.input, or to the online match's local input, past the overlay).
+    Input& Events();
+    // Before the frame: the network and the screens' asks, then this frame's
+    // events to the match (or the menus). False: the match waits for the
+    // others; the frame is not run and the picture stays as it was.
+    bool BeforeFrame(Runtime& rt);
+    // After the frame: the session's part, then the overlay over the picture.
+    void AfterFrame(Runtime& rt, const FrameReport& report);
+    // An online match runs: the offline bot partners rest (its bots fly here).
+    bool Playing() const;
+
+private:
+    void HandOver(Input& from, Input& to);
+    std::unique_ptr<EnetFactory> net_;
+    std::unique_ptr<OnlineSession> session_;
+    OnlineOverlay overlay_;
+    PartnerBots bots_;
+    Input events_;
+    Input* to_ = nullptr;  // where the last frame's events went
+};
