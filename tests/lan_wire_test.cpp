@@ -10,12 +10,18 @@
 TEST(LanWire, TheQueryIsKnownExactly) {
     const auto q = LanQuery();
     EXPECT_TRUE(IsLanQuery(q.data(), q.size()));
+    // Never shorter than the longest answer: a host answers no more than it was sent.
+    EXPECT_GE(q.size(), kMaxLanAnswerBytes);
     std::vector<uint8_t> b(q.begin(), q.end());
     b.push_back(0);
     EXPECT_FALSE(IsLanQuery(b.data(), b.size()));
-    EXPECT_FALSE(IsLanQuery(b.data(), 3));
-    b[3] = kLanWireVersion + 1;
     EXPECT_FALSE(IsLanQuery(b.data(), 4));
+    b.pop_back();
+    b.back() = 1;  // the padding is zeros
+    EXPECT_FALSE(IsLanQuery(b.data(), b.size()));
+    b.back() = 0;
+    b[3] = kLanWireVersion + 1;
+    EXPECT_FALSE(IsLanQuery(b.data(), b.size()));
 }
 
 TEST(LanWire, AnAnswerComesBackOrIsRefused) {

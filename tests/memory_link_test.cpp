@@ -89,12 +89,15 @@ TEST(MemoryLink, ConnectingAndEachDatagramTakeTheDelay) {
     EXPECT_EQ(h.events[1].channel, NetChannel::Control);
     EXPECT_EQ(h.events[1].peer, peer);
 
-    // Too long, or to no peer: refused, never sent.
+    // Empty, too long, or to no peer: refused, never sent.
     const std::vector<uint8_t> big(kMaxNetPacketBytes + 1, 0);
     join->Send(0, NetChannel::Control, big.data(), big.size());
+    join->Send(0, NetChannel::Input, big.data(), 0);
     Send(*join, 5, NetChannel::Control, 1);
     join->Flush();
-    EXPECT_EQ(net.counts.refused, 2);
+    EXPECT_EQ(net.counts.refused, 3);
+    EXPECT_EQ(join->Refused(), 3);
+    EXPECT_EQ(host->Refused(), 0);
     for (int t = 0; t < 5; ++t) net.Tick();
     EXPECT_FALSE(host->Poll(e));
 }
@@ -248,4 +251,17 @@ TEST(MemoryLink, ASearchFindsTheHostsOnItsPort) {
         {"other:27960", "Ada's joust", 2, true},
     };
     EXPECT_EQ(search->Poll(), expected);
+}
+
+TEST(MemoryLink, AMachineKilledLongAgoHoldsBackNoOtherConnection) {
+    Rig rig(1);
+    rig.net.Kill("m1", 100000);  // seen leaving much later
+    Send(*rig.joins[0], 0, NetChannel::Control, 5);
+    rig.net.Tick();
+    rig.net.Tick();
+    NetEvent e;
+    ASSERT_TRUE(rig.host->Poll(e));
+    EXPECT_EQ(e.kind, NetEvent::Kind::Received);
+    EXPECT_EQ(e.peer, 0);
+    EXPECT_EQ(e.data, std::vector<uint8_t>{5});
 }

@@ -12,16 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "process.h"
+#include "support/relay_process.h"
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -55,26 +51,15 @@ struct Stamp {
 };
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 TEST(NetRelay, DelaysLosesAndKillsAsAsked) {
-    const fs::path dir = fs::temp_directory_path() / ("tf_relay_" + std::to_string(getpid()));
-    fs::create_directories(dir);
     Udp host, a, b;
-    Child relay({TF_NET_RELAY_BINARY, "--upstream", "127.0.0.1:" + std::to_string(host.Port()), "--listen", "0",
-                 "--delay", "40", "--jitter", "10", "--loss", "20", "--seed", "5", "--kill-client", "2",
-                 "--kill-after-packets", "5"},
-                {}, (dir / "out").string(), (dir / "err").string());
-    ASSERT_TRUE(relay.Started());
-    int port = 0;
-    ASSERT_TRUE(relay.WaitFor([&] { return std::sscanf(ReadAll(dir / "out").c_str(), "listening on %d", &port) == 1; }, 5))
-        << ReadAll(dir / "err");
+    RelayProcess relay(TF_NET_RELAY_BINARY, host.Port(),
+                       {"--delay", "40", "--jitter", "10", "--loss", "20", "--seed", "5", "--kill-client", "2",
+                        "--kill-after-packets", "5"});
+    const int port = relay.Port();
+    ASSERT_NE(port, 0) << relay.Errors();
 
     constexpr int kBurst = 200;
     for (int i = 0; i < kBurst; ++i) {
@@ -108,8 +93,7 @@ TEST(NetRelay, DelaysLosesAndKillsAsAsked) {
         while (recv(a.fd, &s, sizeof s, 0) == sizeof s) roundMs.push_back(double(NowNs() - s.sentNs) / 1e6);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    relay.Signal(SIGTERM);
-    EXPECT_EQ(relay.Wait(5), 0);
+    EXPECT_EQ(relay.Stop(), 0);
 
     // Never sooner than the delay less the jitter; about a fifth lost each way.
     ASSERT_FALSE(upMs.empty());
@@ -123,8 +107,7 @@ TEST(NetRelay, DelaysLosesAndKillsAsAsked) {
     // Each client from its own socket; the killed one's datagrams stop after its fifth.
     EXPECT_NE(fromAPort, fromBPort);
     for (int n : fromB) EXPECT_LT(n, 5);
-    const std::string out = ReadAll(dir / "out");
+    const std::string out = relay.Output();
     EXPECT_NE(out.find("relay: 2 clients; up "), std::string::npos) << out;
     EXPECT_NE(out.find(" lost, 5 killed; down "), std::string::npos) << out;
-    fs::remove_all(dir);
 }

@@ -5,6 +5,8 @@
 // leave the others playing on alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/heard_plays.h"
 #include "app/headless_game.h"
 #include "app/online_match.h"
+#include "app/rooms.h"
 #include "audio/ledger_audio.h"
 #include "core/input_packet.h"
 #include "debug/online_trace.h"
@@ -27,39 +30,77 @@ namespace {
 constexpr uint16_t kPort = kDefaultNetPort;
 
 // A link whose peers go by the session's numbers: the host 0, the machines
-// that joined 1 .. 3 in the order they joined (the memory link's host
-// numbers them from 0).
+// that joined 1 .. 3 (the memory link's host numbers its connections from 0:
+// each is given the peer number the test expects next).
 class PeerLink final : public NetLink {
 public:
     PeerLink(std::unique_ptr<NetLink> l, bool host) : l_(std::move(l)), host_(host) {}
+    // The host: the next connection is this machine's.
+    void Expect(int peer) { expect_.push_back(peer); }
     bool Poll(NetEvent& e) override {
         if (!l_->Poll(e)) return false;
-        e.peer = host_ ? e.peer + 1 : 0;
+        if (!host_) {
+            e.peer = 0;
+            return true;
+        }
+        if (e.kind == NetEvent::Kind::Connected && !expect_.empty()) {
+            slots_[e.peer] = expect_.front();
+            expect_.erase(expect_.begin());
+        }
+        auto it = slots_.find(e.peer);
+        e.peer = it == slots_.end() ? -1 : it->second;
         return true;
     }
     void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
-        l_->Send(host_ ? peer - 1 : 0, ch, data, size);
+        l_->Send(Slot(peer), ch, data, size);
     }
     void Flush() override { l_->Flush(); }
-    void Drop(int peer) override { l_->Drop(host_ ? peer - 1 : 0); }
-    double RoundTripMs(int peer) const override { return l_->RoundTripMs(host_ ? peer - 1 : 0); }
-    std::string Address(int peer) const override { return l_->Address(host_ ? peer - 1 : 0); }
+    void Drop(int peer) override { l_->Drop(Slot(peer)); }
+    double RoundTripMs(int peer) const override { return l_->RoundTripMs(Slot(peer)); }
+    std::string Address(int peer) const override { return l_->Address(Slot(peer)); }
 
 private:
+    int Slot(int peer) const {
+        if (!host_) return 0;
+        int slot = -1;
+        for (const auto& [s, p] : slots_)
+            if (p == peer) slot = s;  // the newest connection of that machine
+        return slot;
+    }
     std::unique_ptr<NetLink> l_;
     bool host_;
+    std::vector<int> expect_;
+    std::map<int, int> slots_;
 };
 
-// An audio that keeps what a rollback told it to silence.
+// An audio that keeps what a rollback told it to silence, and what was heard (not played again).
 class HearingAudio final : public LedgerAudio {
 public:
     void Corrected(const std::vector<SoundHandle>& gone,
                    const std::vector<std::pair<SoundHandle, SoundHandle>>& renamed) override {
-        silenced.insert(silenced.end(), gone.begin(), gone.end());
+        for (SoundHandle h : gone) silenced.push_back(heard.count(h) ? heard[h] : "?");
+        for (const auto& [from, to] : renamed) {
+            const std::string name = heard.count(from) ? heard[from] : "?";
+            heard.erase(from);
+            heard[to] = name;
+        }
         this->renamed += long(renamed.size());
     }
-    std::vector<SoundHandle> silenced;
+    std::vector<std::string> silenced;  // the names of the plays silenced
+    std::map<SoundHandle, std::string> heard;
+    std::vector<std::string> started;   // heard, since the test last looked
     long renamed = 0;
+
+protected:
+    SoundHandle DoPlay(const std::string& name, int priority, bool loop, double gain, double pitch,
+                       double pan) override {
+        const SoundHandle h = LedgerAudio::DoPlay(name, priority, loop, gain, pitch, pan);
+        if (!Resimulating() && h != kNoSound) {
+            heard[h] = name;
+            started.push_back(name);
+        }
+        return h;
+    }
 };
 
 struct Machine {
@@ -79,20 +120,15 @@ struct Online {
     std::vector<std::unique_ptr<Machine>> m;
     Start start;
 
-    explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2) {
+    explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2,
+                    std::array<bool, kMaxPlayers> keys = {}) {
+        onKeys = keys;
         net.delayTicks = delayTicks;
         net.lossPercent = lossPercent;
-        std::string error;
+        this->inputDelay = inputDelay;
         for (int i = 0; i < machines; ++i) {
-            auto x = std::make_unique<Machine>();
-            EXPECT_TRUE(x->game.Prepare(uint64_t(100 + i), error)) << error;
-            x->game.rt.audio = &x->audio;
-            SaveGame(x->game.rt);
-            NetFactory& f = net.Machine(Name(i));
-            auto raw = i == 0 ? f.Host(kPort, 3, error) : f.Join(Name(0), kPort, error);
-            EXPECT_TRUE(raw) << error;
-            x->link = std::make_unique<PeerLink>(std::move(raw), i == 0);
-            m.push_back(std::move(x));
+            m.push_back(nullptr);
+            Connect(i);
             // One at a time, so that the host numbers them in order.
             for (int t = 0; t < 2 * delayTicks + 2; ++t) {
                 net.Tick();
@@ -103,25 +139,47 @@ struct Online {
         start.seed = 4242;
         start.inputDelay = inputDelay;
         for (int i = 0; i < machines; ++i) start.seats.push_back(WireSeat{i + 1, i, 1, i, true, false});
-        for (int i = 0; i < machines; ++i) {
-            OnlineMatch::Config c;
-            c.self = i;
-            c.start = start;
-            c.inputDelay = inputDelay;
-            c.traceLines = true;
-            c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
-            c.sharedHashes = onlinetrace::SharedHashes;
-            c.localDevices[0] = Device::Bot;
-            m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
-        }
+        for (int i = 0; i < machines; ++i) Begin(i, false);
     }
     static std::string Name(int i) { return "m" + std::to_string(i); }
+    PeerLink& HostLink() { return static_cast<PeerLink&>(*m[0]->link); }
+
+    // Machine i, a new game, linked to the host.
+    void Connect(int i) {
+        std::string error;
+        auto x = std::make_unique<Machine>();
+        EXPECT_TRUE(x->game.Prepare(uint64_t(100 + i), error)) << error;
+        x->game.rt.audio = &x->audio;
+        SaveGame(x->game.rt);
+        NetFactory& f = net.Machine(Name(i));
+        auto raw = i == 0 ? f.Host(kPort, 3, error) : f.Join(Name(0), kPort, error);
+        EXPECT_TRUE(raw) << error;
+        if (i > 0) HostLink().Expect(i);
+        x->link = std::make_unique<PeerLink>(std::move(raw), i == 0);
+        m[size_t(i)] = std::move(x);
+    }
+    // Its match begins (or, come back, takes up the one under way).
+    void Begin(int i, bool rejoining) {
+        OnlineMatch::Config c;
+        c.self = i;
+        c.start = start;
+        c.inputDelay = inputDelay;
+        c.traceLines = true;
+        c.traceLine = [](Runtime& rt, const FrameReport& r) { return TraceLine(rt, r); };
+        c.sharedHashes = onlinetrace::SharedHashes;
+        c.localDevices[0] = onKeys[size_t(i)] ? Device::Keyboard1 : Device::Bot;
+        c.rejoining = rejoining;
+        m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
+    }
+    int inputDelay = 2;
+    std::array<bool, kMaxPlayers> onKeys{};  // by machine: its player plays on the keyboard, not by bot
 
     // What came in, to the match.
     void Deliver(int i) {
         Machine& x = *m[size_t(i)];
         NetEvent e;
         while (x.link->Poll(e)) {
+            if (!x.match) continue;
             if (e.kind == NetEvent::Kind::Disconnected) {
                 x.match->OnPeerGone(e.peer);
             } else if (e.kind == NetEvent::Kind::Received) {
@@ -139,6 +197,7 @@ struct Online {
     bool Frame(int i) {
         Machine& x = *m[size_t(i)];
         Deliver(i);
+        if (!x.match) return false;
         Runtime& rt = x.game.rt;
         x.bots.Step(rt, x.match->LocalInput(), x.match->BotFlown());
         const bool ran = x.match->BeforeFrame(rt);
@@ -170,10 +229,17 @@ void ExpectSameLines(Online& o, int a, int b, size_t atLeast) {
         const nlohmann::json sa = onlinetrace::Shared(nlohmann::json::parse(la[i]));
         const nlohmann::json sb = onlinetrace::Shared(nlohmann::json::parse(lb[i]));
         if (sa != sb) {
-            ADD_FAILURE() << "machines " << a << " and " << b << " differ at confirmed line " << i << "\n" << sa.dump() << "\n" << sb.dump();
+            ADD_FAILURE() << "machines " << a << " and " << b << " differ at confirmed line " << i << "\n"
+                          << sa.dump() << "\n" << sb.dump();
             return;
         }
     }
+}
+
+size_t CharactersPlayed(const Runtime& rt) {
+    size_t n = 0;
+    for (const auto& [name, rec] : rt.records.characters) n += rec.played > 0;
+    return n;
 }
 
 void ExpectPlayedAlike(int machines) {
@@ -215,6 +281,32 @@ TEST(OnlineMatch, EveryKnightFliesTheCharacterOfItsSeatOnEveryMachine) {
             EXPECT_EQ(o.Rt(i).players.Of(p)->device, Device::Bot);
             EXPECT_EQ(o.Rt(i).players.Ours(p), p - 1 == i);
         }
+}
+
+TEST(OnlineMatch, ALocalPlayersKeysReachEveryMachineAsItsKnightsButtons) {
+    Online o(2, 2, 0, 2, {true, false});
+    o.Run(30);
+    Runtime& host = o.Rt(0);
+    const KeySlot keys = host.g.slots[0];
+    Input& local = o.Match(0).LocalInput();
+    local.KeyDown(keys.right);
+    for (int t = 0; t < 40; ++t) {
+        if (t % 10 == 0) local.KeyDown(keys.up);
+        if (t % 10 == 1) local.KeyUp(keys.up);
+        o.Run(1);
+        EXPECT_FALSE(host.input.Held(keys.right)) << "the keys never reach the world";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const oPlayer* k = PlayerKnight(o.Rt(i).world, 1);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k->dir, 1) << "machine " << i;
+        EXPECT_GT(k->xx, 0) << "machine " << i;
+        EXPECT_LT(k->y, kFloorTop - 60) << "flapped up, machine " << i;
+    }
+    local.KeyUp(keys.right);
+    o.Run(30);
+    EXPECT_EQ(o.Match(0).Stopped(), "");
+    ExpectSameLines(o, 0, 1, 90);
 }
 
 TEST(OnlineMatch, AWorldThatGoesAnotherWayStopsEveryMachineNamingTheSection) {
@@ -262,6 +354,37 @@ TEST(OnlineMatch, AMachineGoneHasItsKnightFlownByTheHostsBot) {
     EXPECT_TRUE(k->x != x || k->y != y);
 }
 
+TEST(OnlineMatch, AMachineComeBackCatchesUpAndFliesItsKnightAgain) {
+    Online o(3, 2, 5);
+    o.Run(300);
+    o.net.Kill(Online::Name(2), 30);
+    o.m[2]->dead = true;
+    o.Run(300);
+    ASSERT_TRUE(o.Match(0).BotFlown().Of(3));
+    // It comes back, a new game on the same machine, and takes up the match under way.
+    o.net.Revive(Online::Name(2));
+    o.m[2]->dead = false;
+    o.m[2]->match.reset();
+    o.Connect(2);
+    o.Run(6);
+    o.Begin(2, true);
+    o.Match(0).OnPeerBack(2);
+    o.Run(600);
+    EXPECT_FALSE(o.Match(0).BotFlown().Of(3)) << "the host's bot has let it go";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("machine " + std::to_string(i));
+        EXPECT_EQ(o.Match(i).Stopped(), "");
+    }
+    const OnlineMatch::Counts back = o.Match(2).GetCounts(), host = o.Match(0).GetCounts();
+    EXPECT_GT(back.caughtUp, 500) << "the frames it missed, played through unseen";
+    EXPECT_LT(double(host.frame) - double(back.frame), 12) << "it runs level with the others again";
+    EXPECT_GE(back.checkpoints, 5);
+    ExpectSameLines(o, 0, 2, 1000);
+    ExpectSameLines(o, 1, 2, 1000);
+    // Its knight is its own again: its bot's buttons reach every machine.
+    EXPECT_TRUE(o.Match(2).BotFlown().Of(3));
+}
+
 TEST(OnlineMatch, AMachineTooFarAheadWaitsForTheOthers) {
     Online o(2, 0, 0, 2);
     // The joining machine runs no frame: the host has nothing of its knight.
@@ -306,10 +429,46 @@ TEST(OnlineMatch, OnlyThisMachinesKnightsCountForItsProgress) {
         Win(*Game(rt));
         EXPECT_EQ(rt.g.charbeat[0], i == 0 ? 1 : 0) << "machine " << i;
         EXPECT_EQ(rt.g.charbeat[1], i == 1 ? 1 : 0) << "machine " << i;
-        size_t played = 0;
-        for (const auto& [name, rec] : rt.records.characters) played += rec.played > 0;
-        EXPECT_EQ(played, 1u) << "records of one character on machine " << i;
+        EXPECT_EQ(CharactersPlayed(rt), 1u) << "records of one character on machine " << i;
     }
+}
+
+TEST(OnlineMatch, TheSharedStateLeavesOutWhatEachMachineHasOfItsOwn) {
+    // Each knight's device, and the victory's closing words (they count the
+    // characters this machine's save has beaten), differ by machine.
+    Online o(2);
+    o.Run(3);
+    for (int i = 0; i < 2; ++i) {
+        Runtime& rt = o.Rt(i);
+        rt.g.charactersbeaten = 3 + 5 * i;
+        Game(rt)->textwin = "You completed the game with " + std::to_string(rt.g.charactersbeaten) + " characters";
+    }
+    FrameReport none;
+    EXPECT_EQ(onlinetrace::SharedHashes(o.Rt(0), none), onlinetrace::SharedHashes(o.Rt(1), none));
+    const nlohmann::json shared = onlinetrace::Shared(TraceState(o.Rt(0), none));
+    EXPECT_FALSE(shared["player"][0].contains("device"));
+    EXPECT_FALSE(shared["game"].contains("textwin"));
+    EXPECT_FALSE(shared.contains("globals"));
+}
+
+TEST(OnlineMatch, AMatchsEndThatACorrectionUndoesIsNotInTheRecords) {
+    Online o(2, 4, 0, 0);
+    o.Run(120);
+    // The host's knight flaps; two frames on, before that is in on the
+    // joining machine, the match ends there (forced here: the frames run
+    // again do not end it). The flap comes in and the frames since run again.
+    Input& hostKeys = o.Match(0).LocalInput();
+    hostKeys.BotDown(1, Action::Flap);
+    hostKeys.BotUp(1, Action::Flap);
+    o.Run(2);
+    Runtime& rt = o.Rt(1);
+    const long rollbacks = o.Match(1).GetCounts().rollbacks;
+    Win(*Game(rt));
+    ASSERT_EQ(CharactersPlayed(rt), 1u);
+    o.Run(8);
+    ASSERT_GT(o.Match(1).GetCounts().rollbacks, rollbacks);
+    EXPECT_FALSE(Game(rt)->win) << "the correction went back before the end";
+    EXPECT_EQ(CharactersPlayed(rt), 0u) << "the records follow the world the correction left";
 }
 
 TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
@@ -324,7 +483,7 @@ TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
     again.plays = {7};
     heard.RunAgain(30, again);
     heard.Correct(audio);
-    EXPECT_EQ(audio.silenced, std::vector<SoundHandle>{7});
+    EXPECT_EQ(audio.silenced, std::vector<std::string>{"?"}) << "one play silenced (this audio never played it)";
     EXPECT_EQ(audio.renamed, 1);
     EXPECT_EQ(heard.Heard(30), std::vector<std::string>{"snBump"});
     // A frame run again as it was changes nothing heard.
@@ -332,6 +491,46 @@ TEST(OnlineMatch, ASoundACorrectionNoLongerStartsIsStopped) {
     heard.Correct(audio);
     EXPECT_EQ(audio.silenced.size(), 1u);
     EXPECT_EQ(audio.renamed, 1);
+}
+
+// The frame (of the match) of the host's knight's first landing after it
+// flaps at frame 30, and, when `flapAgain`, flaps again the frame before it
+// lands: the sounds silenced on the joining machine.
+struct Hop {
+    uint32_t landing = 0;
+    std::vector<std::string> silenced;
+};
+Hop HopOnTheHost(uint32_t flapAgain) {
+    Online o(2, 4, 0, 0, {true, false});
+    Input& keys = o.Match(0).LocalInput();
+    const int up = o.Rt(0).g.slots[0].up;
+    Hop hop;
+    HearingAudio& heard = o.m[0]->audio;
+    while (o.Match(0).GetCounts().frame < 200) {
+        const uint32_t next = o.Match(0).GetCounts().frame;
+        const bool flap = next == 30 || (flapAgain && next == flapAgain);
+        if (flap) keys.KeyDown(up);
+        heard.started.clear();
+        o.Run(1);
+        if (flap) keys.KeyUp(up);
+        if (next > 30 && !hop.landing && o.Match(0).GetCounts().frame == next + 1)
+            for (const std::string& name : heard.started)
+                if (name == "snLand") hop.landing = next;
+    }
+    hop.silenced = o.m[1]->audio.silenced;
+    return hop;
+}
+
+TEST(OnlineMatch, ALandingAFlapInComingLateUndoesIsSilenced) {
+    // The host's knight hops and lands.
+    const Hop once = HopOnTheHost(0);
+    ASSERT_GT(once.landing, 31u);
+    EXPECT_TRUE(std::find(once.silenced.begin(), once.silenced.end(), "snLand") == once.silenced.end());
+    // It flaps again the frame before it would land: the joining machine,
+    // a few frames behind the host's buttons, heard the landing it guessed;
+    // the flap coming in takes it back.
+    const Hop twice = HopOnTheHost(once.landing - 1);
+    EXPECT_TRUE(std::find(twice.silenced.begin(), twice.silenced.end(), "snLand") != twice.silenced.end());
 }
 
 TEST(OnlineMatch, PacketsFromAMachineThatMayNotSendAreDropped) {
@@ -350,10 +549,12 @@ TEST(OnlineMatch, PacketsFromAMachineThatMayNotSendAreDropped) {
     o.Match(1).OnInputPacket(2, bytes.data(), n);
     o.Match(0).OnInputPacket(2, bytes.data(), n);
     EXPECT_EQ(o.Match(1).GetCounts().droppedPackets, 1);
-    EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 1);
+    EXPECT_EQ(o.Match(1).GetCounts().droppedBy[size_t(PacketFault::None)], 1) << "not from the host";
+    EXPECT_EQ(o.Match(0).GetCounts().droppedBy[size_t(PacketFault::NotOwned)], 1) << "player 1 is the host's";
     const uint8_t junk[] = {'T', 'F', 9};
     o.Match(0).OnInputPacket(1, junk, sizeof junk);
     EXPECT_EQ(o.Match(0).GetCounts().droppedPackets, 2);
+    EXPECT_EQ(o.Match(0).GetCounts().droppedBy[size_t(PacketFault::TooShort)], 1);
     o.Run(200);
     EXPECT_EQ(o.Match(0).Stopped(), "");
     ExpectSameLines(o, 0, 2, 150);

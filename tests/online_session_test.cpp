@@ -227,6 +227,28 @@ TEST(OnlineSession, JoinsAndSharesTheSelectScreen) {
     EXPECT_FALSE(guest.on().seats[1].ready);
 }
 
+TEST(OnlineSession, AJoinTriesAgainUntilTheHostAnswersOrTenSecondsPass) {
+    MemoryNet net;
+    net.delayTicks = 2;
+    Machine host(net, Named("host")), guest(net, Named("bo"));
+    guest.Join();
+    PollAll(net, {&guest}, 60);  // the host does not listen yet: attempts fail and are made again
+    EXPECT_EQ(guest.on().phase, OnlinePhase::Connecting) << guest.on().status;
+    host.Host();
+    PollAll(net, {&host, &guest}, 30);
+    EXPECT_EQ(guest.on().phase, OnlinePhase::Lobby) << guest.on().status;
+
+    MemoryNet empty;
+    empty.Machine("host");  // a machine that never hosts
+    Machine alone(empty, Named("cy"));
+    alone.Join();
+    PollAll(empty, {&alone}, 599);
+    EXPECT_EQ(alone.on().phase, OnlinePhase::Connecting);
+    PollAll(empty, {&alone}, 10);
+    EXPECT_EQ(alone.on().phase, OnlinePhase::Ended);
+    EXPECT_NE(alone.on().status.find("host:5000"), std::string::npos) << alone.on().status;
+}
+
 TEST(OnlineSession, RefusalsReachTheJoinerAsOneLine) {
     struct Case {
         const char* what;

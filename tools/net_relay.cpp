@@ -194,8 +194,9 @@ public:
             for (const Client& c : clients_) fds.push_back({c.socket, POLLIN, 0});
             if (stdinOpen) fds.push_back({0, POLLIN, 0});
             if (poll(fds.data(), fds.size(), timeout) > 0) {
+                const size_t polled = clients_.size();  // a client heard from now was not polled
                 if (fds[0].revents & POLLIN) FromClients();
-                for (size_t i = 0; i < clients_.size(); ++i)
+                for (size_t i = 0; i < polled; ++i)
                     if (fds[1 + i].revents & POLLIN) FromHost(i);
                 if (stdinOpen && fds.back().revents & (POLLIN | POLLHUP)) stdinOpen = Command(line);
             }

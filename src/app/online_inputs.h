@@ -17,7 +17,9 @@ class KnightInputs {
 public:
     // The seated knights by player number, none of their frames known.
     void Reset(const std::array<bool, kMaxPlayers + 1>& seated);
-    bool Seated(int player) const { return player >= 1 && player <= kMaxPlayers && knights_[size_t(player - 1)].seated; }
+    bool Seated(int player) const {
+        return player >= 1 && player <= kMaxPlayers && knights_[size_t(player - 1)].seated;
+    }
     // The first frame of the knight's buttons not known yet.
     uint32_t KnownUntil(int player) const;
     // The same for every seated knight: the first frame some knight's buttons are missing for.

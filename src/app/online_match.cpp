@@ -17,11 +17,13 @@ namespace {
 constexpr Action kButtons[] = {Action::Left, Action::Right, Action::Flap, Action::Ability};
 constexpr int kMaxInputDelay = 8;         // frames
 constexpr int kUsedFrames = 64;           // frames of the buttons fed kept: more than a correction reaches back
-constexpr uint32_t kPacketReach = 64;     // frames a packet's may lie behind or ahead of this machine's
+constexpr uint32_t kPacketReach = 64;     // frames a packet's frames may lie behind or ahead of this machine's
 constexpr double kSyncSlack = 1.0;        // frames ahead of a machine behind before this one waits for it
 constexpr int kSyncEvery = 10;            // frames run between two waits for time, at least
 constexpr double kSyncSmoothing = 0.125;  // the weight of each new measure of the advantage
 constexpr double kFramesPerMs = 60.0 / 1000.0;
+constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has, beyond catching up, to fly again
+constexpr int kCatchUpPerCall = 240;      // frames played through unseen per frame of the run's loop
 constexpr int kNobody = -1;
 
 bool Has(KnightButtons b, Action a) { return (b & ButtonBit(a)) != 0; }
@@ -43,14 +45,20 @@ struct OnlineMatch::Impl {
         std::array<bool, kMaxPlayers + 1> seated{};
         for (const WireSeat& s : cfg.start.seats) {
             seated[size_t(s.player)] = true;
-            origin[size_t(s.player)] = s.peer;
+            origin[size_t(s.player)] = seatPeer[size_t(s.player)] = s.peer;
             if (s.peer != cfg.self) playing[size_t(s.peer)] = true;
         }
         inputs.Reset(seated);
-        // This machine's knights: nothing can be pressed for the frames before its input delay.
-        for (int p = 1; p <= kMaxPlayers; ++p)
-            if (origin[size_t(p)] == cfg.self)
+        // This machine's knights: nothing can be pressed for the frames
+        // before its input delay. Come back, it has the host's buttons of
+        // them until the host hands them back.
+        catchingUp = cfg.rejoining && !host;
+        for (int p = 1; p <= kMaxPlayers; ++p) {
+            if (origin[size_t(p)] != cfg.self) continue;
+            if (catchingUp) origin[size_t(p)] = 0;
+            else
                 for (int f = 0; f < cfg.inputDelay; ++f) inputs.Set(p, uint32_t(f), 0);
+        }
         // Its local players, by their own numbers here (player 1's keys and
         // pads are those of this machine's player 1), and those the bot flies.
         localPlayers.count = 0;
@@ -71,6 +79,18 @@ struct OnlineMatch::Impl {
     void FlyByBot(int player) {
         if (botFlown.Of(player) || botFlown.count >= kMaxPlayers) return;
         botFlown.seats[size_t(botFlown.count++)] = Players::Seat{player, Device::Bot, -1};
+    }
+    void StopFlyingByBot(int player) {
+        int j = 0;
+        for (int i = 0; i < botFlown.count; ++i)
+            if (botFlown.seats[size_t(i)].player != player) botFlown.seats[size_t(j++)] = botFlown.seats[size_t(i)];
+        botFlown.count = j;
+    }
+    // Whether this machine flies the knight now: one of its own, whose
+    // frames (on a machine come back: the host's until it handed the knight
+    // back) are in up to the frame it flies it from.
+    bool Flies(int player) const {
+        return origin[size_t(player)] == cfg.self && inputs.KnownUntil(player) >= flyFrom[size_t(player)];
     }
 
     // The machines this one exchanges input with: the host with each that
@@ -136,13 +156,23 @@ struct OnlineMatch::Impl {
         const uint32_t at = cur + uint32_t(cfg.inputDelay);
         for (int p = 1; p <= kMaxPlayers; ++p) {
             if (origin[size_t(p)] != cfg.self) continue;
+            // A knight handed back to the machine come back: its buttons are that machine's from then on.
+            if (handAt[size_t(p)] && at >= handAt[size_t(p)]) {
+                GuessOn(p, handAt[size_t(p)]);
+                origin[size_t(p)] = seatPeer[size_t(p)];
+                handAt[size_t(p)] = 0;
+                StopFlyingByBot(p);
+                continue;
+            }
+            if (at < flyFrom[size_t(p)] || !Flies(p)) continue;
             GuessOn(p, at);
             inputs.Set(p, at, Sample(rt, p));
         }
     }
 
-    // A knight taken over from a machine gone: the frames up to `until`
-    // keep the buttons they are guessed with (those the frames run had).
+    // The knight's frames up to `until` not in yet keep the buttons they are
+    // guessed with (those the frames run had): a knight taken over from a
+    // machine gone, handed back, or flown again by the machine come back.
     void GuessOn(int player, uint32_t until) {
         while (inputs.KnownUntil(player) < until)
             inputs.Set(player, inputs.KnownUntil(player), inputs.At(player, inputs.KnownUntil(player)));
@@ -200,14 +230,18 @@ struct OnlineMatch::Impl {
         if (size) link.Send(to, NetChannel::Input, packet.data(), size);
     }
 
-    // The first frame this machine lacks of the knights of machine `of` (any but its own: -1).
+    // The first frame this machine lacks of the knights of machine `of`
+    // (whoever flies them now), or (kNobody) of every knight it does not fly itself.
     uint32_t Lacks(int of) const {
         uint32_t n = UINT32_MAX;
         for (int p = 1; p <= kMaxPlayers; ++p)
-            if (inputs.Seated(p) && (of == kNobody ? origin[size_t(p)] != cfg.self : origin[size_t(p)] == of))
+            if (inputs.Seated(p) && (of == kNobody ? !Flies(p) : seatPeer[size_t(p)] == of))
                 n = std::min(n, inputs.KnownUntil(p));
         return n == UINT32_MAX ? 0 : n;
     }
+    // The host, of a machine come back: its own knights' buttons of the
+    // frames before it flies them again are the host's, still to be sent.
+    bool HandingBack(int to) const { return handBackAt[size_t(to)] && theyLack[size_t(to)] < handBackAt[size_t(to)]; }
 
     void Send() {
         for (int to = 0; to < kMaxPlayers; ++to) {
@@ -217,11 +251,16 @@ struct OnlineMatch::Impl {
             // buttons come from.
             const uint32_t ack = host ? Lacks(to) : Lacks(kNobody);
             for (int from = 0; from < kMaxPlayers; ++from) {
-                if (from == to || (!host && from != cfg.self)) continue;
+                if ((from == to && !HandingBack(to)) || (!host && from != cfg.self)) continue;
                 std::array<int, kMaxPlayers> players{};
                 int n = 0;
                 for (int p = 1; p <= kMaxPlayers; ++p)
-                    if (inputs.Seated(p) && origin[size_t(p)] == from) players[size_t(n++)] = p;
+                    if (inputs.Seated(p) && origin[size_t(p)] == from && (host || Flies(p))) players[size_t(n++)] = p;
+                // A machine come back that flies none of its knights yet
+                // still tells the host how far it got.
+                if (!host && n == 0)
+                    for (int p = 1; p <= kMaxPlayers; ++p)
+                        if (inputs.Seated(p) && seatPeer[size_t(p)] == cfg.self) players[size_t(n++)] = p;
                 SendKnights(to, players, n, ack);
             }
         }
@@ -303,6 +342,46 @@ struct OnlineMatch::Impl {
         }
     }
 
+    // The host, to a machine come back: every final frame's buttons, from the start.
+    void SendCatchUp(int to) {
+        const int knights = int(cfg.start.seats.size());
+        CatchUp c;
+        c.knights = knights;
+        for (uint32_t first = 0; first < finalUntil; first += uint32_t(kMaxCatchUpFrames)) {
+            const uint32_t frames = std::min<uint32_t>(uint32_t(kMaxCatchUpFrames), finalUntil - first);
+            c.firstFrame = first;
+            c.buttons.assign(size_t(frames) * size_t(knights), 0);
+            for (uint32_t f = 0; f < frames; ++f)
+                for (int k = 0; k < knights; ++k)
+                    c.buttons[f * size_t(knights) + size_t(k)] = inputs.At(k + 1, first + f);
+            SendMessage(to, c);
+        }
+    }
+
+    // Come back: the frames every knight's buttons are in for, played
+    // through unseen and unheard, a good many a frame of the loop, until
+    // this machine is as far as the others.
+    void CatchUpFrames(Runtime& rt) {
+        rt.resimulating = true;
+        for (int n = 0; n < kCatchUpPerCall && stopped.empty() &&
+                        uint64_t(cur) + uint64_t(cfg.rollbackWindow) < inputs.AllKnownUntil();
+             ++n) {
+            ring.Save(rt);
+            Feed(rt, cur);
+            RunFrame(rt, again);
+            Ran(rt, cur, again, false);
+            cur += 1;
+            counts.caughtUp += 1;
+            Finalize();
+        }
+        rt.resimulating = false;
+        // Caught up once the host has handed the knights back.
+        bool handed = true;
+        for (int p = 1; p <= kMaxPlayers; ++p)
+            handed = handed && !(seatPeer[size_t(p)] == cfg.self && origin[size_t(p)] != cfg.self);
+        if (handed && uint64_t(cur) + uint64_t(cfg.rollbackWindow) >= inputs.AllKnownUntil()) catchingUp = false;
+    }
+
     void Stop(const std::string& why) {
         if (stopped.empty()) stopped = why;
     }
@@ -333,12 +412,17 @@ struct OnlineMatch::Impl {
     NetLink& link;
     Config cfg;
     bool host = true;
+    bool catchingUp = false;  // come back: the match is played through unseen up to the others
     uint64_t base = 0;        // the world's frame number of the match's first frame
     uint32_t cur = 0;         // the match's next frame to run
     uint32_t finalUntil = 0;  // the first frame not final yet
     uint32_t rollbackFrom = UINT32_MAX;
     int sinceSync = 0;
     std::array<int, kMaxPlayers + 1> origin{};  // by player: the machine its buttons come from
+    std::array<int, kMaxPlayers + 1> seatPeer{};  // by player: the machine whose knight it is
+    std::array<uint32_t, kMaxPlayers + 1> flyFrom{};  // by player: the first frame this machine flies it
+    std::array<uint32_t, kMaxPlayers + 1> handAt{};   // the host, by player: the frame it is handed back at
+    std::array<uint32_t, kMaxPlayers> handBackAt{};   // the host, by peer: the frame its knights are handed back at
     std::array<bool, kMaxPlayers> playing{};    // by peer: another machine still in the match
     std::array<uint32_t, kMaxPlayers> theyLack{};   // by peer: the first frame of the others' buttons it lacks
     std::array<double, kMaxPlayers> advantage{};    // by peer: frames this machine runs ahead of it
@@ -373,19 +457,22 @@ void OnlineMatch::OnInputPacket(int fromPeer, const uint8_t* data, size_t size) 
     if (!m.stopped.empty()) return;
     if (!m.Talks(fromPeer)) {
         m.counts.droppedPackets += 1;
+        m.counts.droppedBy[size_t(PacketFault::None)] += 1;
         return;
     }
     PacketRules rules;
     rules.sender = fromPeer;
     // The host takes from each machine its own knights' buttons; a joining
     // machine takes every knight's from the host.
+    // (A machine come back sends its own knights' before it flies them
+    // again, as the host gave them: known already, they change nothing.)
     for (int p = 1; p <= kMaxPlayers; ++p)
-        rules.owned[size_t(p)] = m.inputs.Seated(p) && m.origin[size_t(p)] != m.cfg.self &&
-                                 (!m.host || m.origin[size_t(p)] == fromPeer);
+        rules.owned[size_t(p)] = m.inputs.Seated(p) && (m.host ? m.seatPeer[size_t(p)] == fromPeer : !m.Flies(p));
     rules.Around(m.cur, kPacketReach, kPacketReach);
     InputPacket pk;
-    if (DecodeInputPacket(data, size, rules, pk) != PacketFault::None) {
+    if (const PacketFault f = DecodeInputPacket(data, size, rules, pk); f != PacketFault::None) {
         m.counts.droppedPackets += 1;
+        m.counts.droppedBy[size_t(f)] += 1;
         return;
     }
     m.Take(fromPeer, pk);
@@ -403,6 +490,23 @@ void OnlineMatch::OnMessage(int fromPeer, const SessionMessage& msg) {
         if (m.host)
             for (int to = 1; to < kMaxPlayers; ++to)
                 if (to != fromPeer && m.Talks(to)) m.SendMessage(to, *d);
+    } else if (const auto* c = std::get_if<CatchUp>(&msg)) {
+        // Every knight's buttons of final frames, in player order.
+        if (m.host || c->knights != int(m.cfg.start.seats.size()) ||
+            c->buttons.size() % size_t(std::max(1, c->knights)) != 0)
+            return;
+        const size_t frames = c->buttons.size() / size_t(c->knights);
+        for (size_t f = 0; f < frames; ++f)
+            for (int k = 0; k < c->knights; ++k)
+                m.inputs.Set(k + 1, c->firstFrame + uint32_t(f), c->buttons[f * size_t(c->knights) + size_t(k)]);
+    } else if (const auto* back = std::get_if<PeerBack>(&msg)) {
+        // This machine flies its knights again from the frame named.
+        if (m.host || back->peer != m.cfg.self) return;
+        for (int p = 1; p <= kMaxPlayers; ++p)
+            if (m.seatPeer[size_t(p)] == m.cfg.self) {
+                m.origin[size_t(p)] = m.cfg.self;
+                m.flyFrom[size_t(p)] = back->frame;
+            }
     } else if (const auto* left = std::get_if<PeerLeft>(&msg)) {
         // The host flies that machine's knights from now on.
         if (m.host || left->peer <= 0 || left->peer >= kMaxPlayers || left->peer == m.cfg.self) return;
@@ -429,9 +533,34 @@ void OnlineMatch::OnPeerGone(int peer) {
     m.link.Flush();
 }
 
+void OnlineMatch::OnPeerBack(int peer) {
+    Impl& m = *impl_;
+    if (!m.host || peer <= 0 || peer >= kMaxPlayers || m.playing[size_t(peer)] || !m.stopped.empty()) return;
+    bool seated = false;
+    for (int p = 1; p <= kMaxPlayers; ++p) seated = seated || (m.inputs.Seated(p) && m.seatPeer[size_t(p)] == peer);
+    if (!seated) return;
+    m.playing[size_t(peer)] = true;
+    // What it lacks comes in the CatchUp; the input packets go on from there.
+    m.theyLack[size_t(peer)] = m.finalUntil;
+    m.measured[size_t(peer)] = false;
+    // The bot goes on flying its knights a while: the frames the machine
+    // needs to catch up (it plays the match through many frames to one of
+    // the others'), and a second more.
+    const uint32_t catchingUp = m.cur / uint32_t(kCatchUpPerCall - 1) + 1;
+    const uint32_t at = m.cur + uint32_t(m.cfg.inputDelay) + catchingUp + kHandBackFrames;
+    m.handBackAt[size_t(peer)] = at;
+    for (int p = 1; p <= kMaxPlayers; ++p)
+        if (m.inputs.Seated(p) && m.seatPeer[size_t(p)] == peer) m.handAt[size_t(p)] = at;
+    m.SendCatchUp(peer);
+    for (int to = 1; to < kMaxPlayers; ++to)
+        if (m.Talks(to)) m.SendMessage(to, PeerBack{peer, at});
+    m.link.Flush();
+}
+
 bool OnlineMatch::BeforeFrame(Runtime& rt) {
     Impl& m = *impl_;
     if (!m.stopped.empty()) return false;
+    if (m.catchingUp) m.CatchUpFrames(rt);
     if (m.rollbackFrom < m.cur) m.RunAgain(rt);
     m.Finalize();
     if (!m.stopped.empty()) return false;

@@ -9,6 +9,7 @@
 
 #include "core/frame.h"
 #include "core/input.h"
+#include "core/input_packet.h"
 #include "core/net_link.h"
 #include "core/players.h"
 #include "core/session_wire.h"
@@ -18,13 +19,14 @@ struct Runtime;
 // The joust of an online match, run ahead of the other machines' input and
 // rolled back when it arrives: each frame this machine's knights' buttons are
 // sent (for `inputDelay` frames on), the others' are guessed (their last known
-// buttons), and when a real one differs from the guess the world is put back
+// buttons held), and when a real one differs from the guess the world is put back
 // to that frame (core/snapshot.h) and run again up to now. Every knight's
 // buttons reach the simulation the same way on every machine: as the bot
 // buttons of its player (`Device::Bot` seats), so the world reads nothing of
 // this machine's keyboard or pads.
 //
-// The session (app/online_session.h) makes one once the host's Start is in,
+// The session (app/online_session.h) makes one once the host's Start is in
+// (its constructor builds the match's world from it, app/online_start.h),
 // and drives it from the run's loop:
 //
 //     Input& in = match.LocalInput();     // this frame's keys and pads go here
@@ -65,6 +67,11 @@ public:
         // after a frame just run, by section name in the order a difference is
         // named. Without it no checkpoints are sent or compared.
         std::function<std::vector<std::pair<std::string, uint32_t>>(Runtime&, const FrameReport&)> sharedHashes;
+        // This machine comes back to a match under way (it left, and its
+        // token let it in again): it plays the match through unseen from
+        // the host's CatchUp, and flies its knights again from the frame
+        // the host's PeerBack names.
+        bool rejoining = false;
     };
     OnlineMatch(Runtime& rt, NetLink& link, const Config& c);
     ~OnlineMatch();
@@ -85,6 +92,11 @@ public:
     // A machine's link went quiet or closed (the host: its knights go to the
     // bot from the next frame it can still change).
     void OnPeerGone(int peer);
+    // The host: a machine gone came back with its token (its link is up
+    // again under its old peer number). It is sent every final frame's
+    // buttons (CatchUp), then the frame from which it flies its knights
+    // again (PeerBack); the host's bot flies them until then.
+    void OnPeerBack(int peer);
 
     // Takes the frame's local input, sends it, runs a correction if one came
     // in, and feeds this frame's buttons of every knight to `rt.input`.
@@ -106,7 +118,10 @@ public:
         long rolledBack = 0, rollbacks = 0, waits = 0;
         long paced = 0;                   // of the waits, those that kept time with a machine behind
         long droppedPackets = 0;          // refused by the decoder (or from a machine that may send none)
+        // The same by fault (PacketFault::None: from a machine that may send none).
+        std::array<long, size_t(PacketFault::UnknownButtons) + 1> droppedBy{};
         long checkpoints = 0;             // compared and equal
+        long caughtUp = 0;                // frames played through unseen after coming back
     };
     Counts GetCounts() const;
 

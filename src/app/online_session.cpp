@@ -14,6 +14,7 @@ namespace {
 constexpr long kQuietPolls = 120;      // a machine silent this long (2 s) is leaving
 constexpr long kKeepAlivePolls = 30;   // the last Lobby or Pick again after half a second of nothing
 constexpr long kWelcomePolls = 600;    // a host that has not answered in 10 s is not there
+constexpr long kConnectAgainPolls = 15;  // a quarter of a second between attempts to reach a host
 constexpr long kRefusedDropPolls = 30;  // a refused machine's link closes once its refusal had time to go
 
 std::string Printable(const std::string& s, size_t limit) {
@@ -72,6 +73,9 @@ struct OnlineSession::Impl {
     bool welcomed = false;
     long heardHost = 0, joinAsked = 0;
     long helloAgainAt = -1;  // the host said too soon: the Hello goes again then
+    std::string joinHost;
+    uint16_t joinPort = 0;
+    long connectAt = -1;  // an attempt to connect failed: the next one then
     uint64_t token = 0;
     std::array<Pick, kMaxPlayers> sentPick{};
     long pickSentAt = 0;
@@ -193,6 +197,7 @@ struct OnlineSession::Impl {
         rate = JoinRate();
         welcomed = false;
         helloAgainAt = -1;
+        connectAt = -1;
         hostLink = PeerLink::kNone;
         sentPick = {};
         rt.online.found.clear();
@@ -247,14 +252,25 @@ struct OnlineSession::Impl {
         if (pass.size() > kMaxPasswordBytes || Printable(pass, kMaxPasswordBytes) != pass)
             return End(rt, "cannot join: the password must be at most " + std::to_string(kMaxPasswordBytes) +
                                " plain characters");
-        std::string error;
-        link = net.Join(host, port, error);
-        if (!link) return End(rt, error.empty() ? "cannot join " + address : error);
-        peers = std::make_unique<PeerLink>(*link);
         password = pass;
+        joinHost = host;
+        joinPort = port;
         joinAsked = tick;
+        Connect(rt);
+    }
+
+    // A link to the host: again after an attempt that failed (a lost datagram
+    // of the handshake can end one), until the host answers or the time is up.
+    void Connect(Runtime& rt) {
+        peers.reset();
+        link.reset();
+        hostLink = PeerLink::kNone;
+        std::string error;
+        link = net.Join(joinHost, joinPort, error);
+        if (!link) return End(rt, error.empty() ? "cannot join " + rt.online.address : error);
+        peers = std::make_unique<PeerLink>(*link);
         rt.online.phase = OnlinePhase::Connecting;
-        rt.online.status = "connecting to " + address;
+        rt.online.status = "connecting to " + rt.online.address;
     }
 
     void Leave(Runtime& rt, const std::string& line) {
@@ -514,8 +530,18 @@ struct OnlineSession::Impl {
             SendHello(rt);
             return;
         }
-        if (ev.peer != hostLink) return;
+        const bool attemptFailed = ev.kind == NetEvent::Kind::Disconnected && hostLink == PeerLink::kNone;
+        if (ev.peer != hostLink && !attemptFailed) return;
         if (ev.kind == NetEvent::Kind::Disconnected) {
+            if (!welcomed && tick - joinAsked < kWelcomePolls) {
+                // Not at once: a host that is not there yet answers every attempt at once.
+                connectAt = tick + kConnectAgainPolls;
+                peers.reset();
+                link.reset();
+                hostLink = PeerLink::kNone;
+                rt.online.status = "connecting to " + rt.online.address + ": no answer yet, trying again";
+                return;
+            }
             if (!welcomed) return End(rt, "cannot reach " + rt.online.address);
             return End(rt, rt.online.phase == OnlinePhase::Playing ? "the host left: the match is over"
                                                                     : "the host closed the session");
@@ -637,6 +663,11 @@ struct OnlineSession::Impl {
         ++tick;
         TakeAsks(rt);
         if (search) rt.online.found = search->Poll();
+        if (!link && connectAt >= 0 && tick >= connectAt) {
+            connectAt = -1;
+            if (tick - joinAsked >= kWelcomePolls) End(rt, "no answer from " + rt.online.address);
+            else Connect(rt);
+        }
         if (!link) return;
         const bool hosting = rt.online.role == OnlineRole::Host;
         while (link && link->Poll(ev)) {

@@ -12,8 +12,12 @@ bool Printable(uint8_t c) { return c >= 0x20 && c <= 0x7e; }
 std::array<uint8_t, kLanQueryBytes> LanQuery() { return {kMark0, kMark1, kQuery, kLanWireVersion}; }
 
 bool IsLanQuery(const uint8_t* data, size_t size) {
-    return size == kLanQueryBytes && data[0] == kMark0 && data[1] == kMark1 && data[2] == kQuery &&
-           data[3] == kLanWireVersion;
+    if (size != kLanQueryBytes || data[0] != kMark0 || data[1] != kMark1 || data[2] != kQuery ||
+        data[3] != kLanWireVersion)
+        return false;
+    for (size_t i = 4; i < size; ++i)
+        if (data[i] != 0) return false;
+    return true;
 }
 
 bool EncodeLanAnswer(const LanAnswer& a, std::vector<uint8_t>& out) {

@@ -8,7 +8,9 @@
 // What a search for hosts on the local network sends (a broadcast to the
 // port after the game's), and what a host answers. Bytes, little-endian:
 //
-//   query   'T' 'F' 'Q' version                       exactly 4 bytes
+//   query   'T' 'F' 'Q' version, then zeros up to kLanQueryBytes (as long as
+//           the longest answer, so that a host's answer never sends more than
+//           it was sent: a forged query cannot make a host flood another machine)
 //   answer  'T' 'F' 'A' version
 //           4  port        uint16: the port the host's game listens on (1 ..)
 //           6  free seats  0 .. kMaxPlayers
@@ -20,9 +22,9 @@
 //
 // Anything else is not ours and is ignored by both sides.
 constexpr uint8_t kLanWireVersion = 1;
-constexpr size_t kLanQueryBytes = 4;
 constexpr size_t kMaxLanNameBytes = 32;
 constexpr size_t kMaxLanAnswerBytes = 13 + kMaxLanNameBytes;
+constexpr size_t kLanQueryBytes = kMaxLanAnswerBytes;
 
 struct LanAnswer {
     uint16_t port = 0;

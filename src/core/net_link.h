@@ -35,8 +35,8 @@ public:
     virtual ~NetLink() = default;
     // The next thing that happened, if any; false when nothing is waiting.
     virtual bool Poll(NetEvent& e) = 0;
-    // Queues a datagram (sent at the next Flush or Poll); a packet longer than
-    // kMaxNetPacketBytes or to a peer that is gone is dropped.
+    // Queues a datagram (sent at the next Flush or Poll); an empty one, one
+    // longer than kMaxNetPacketBytes or one to a peer that is gone is dropped.
     virtual void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) = 0;
     virtual void Flush() = 0;
     // Ends the connection with a peer (it sees Disconnected).
@@ -51,6 +51,12 @@ public:
     virtual void Announce(const std::string& name, int freeSeats, bool password) {
         (void)name, (void)freeSeats, (void)password;
     }
+    // Joining: why the connection ended before it opened, when the link knows
+    // (a host name that could not be found); empty otherwise.
+    virtual std::string Problem() const { return ""; }
+    // Datagrams this link refused to send or dropped unread (empty, too long,
+    // on no channel, to or from no peer), for the counts of dropped packets.
+    virtual long Refused() const { return 0; }
 };
 
 // A host found on the local network by a search.
@@ -79,7 +85,9 @@ public:
     // the port after it; null with a one-line `error` (the port in use...).
     virtual std::unique_ptr<NetLink> Host(uint16_t port, int peers, std::string& error) = 0;
     // Connects to a host ("name-or-IP", port); the link reports Connected or
-    // Disconnected later. Null with `error` when the name cannot be resolved.
+    // Disconnected (peer 0) later. Null with `error` when the host cannot be
+    // looked for at all; a name looked up without waiting that is not found
+    // ends in Disconnected, with the link's Problem() saying so.
     virtual std::unique_ptr<NetLink> Join(const std::string& host, uint16_t port, std::string& error) = 0;
     virtual std::unique_ptr<LanSearch> Search(uint16_t port, std::string& error) = 0;
 };

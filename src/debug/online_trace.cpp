@@ -20,6 +20,8 @@ nlohmann::json Shared(const nlohmann::json& state) {
     if (auto it = out.find("player"); it != out.end() && it->is_array())
         for (auto& knight : *it)
             if (knight.is_object()) knight.erase("device");
+    // The victory's closing words count the characters this machine's save has beaten.
+    if (auto it = out.find("game"); it != out.end() && it->is_object()) it->erase("textwin");
     return out;
 }
 

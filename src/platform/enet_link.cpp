@@ -5,7 +5,7 @@
 namespace {
 // What ENet waits before it gives up on a peer by itself: our silence watch
 // reports a peer gone first; these end a connection that never opens.
-constexpr enet_uint32 kConnectMinimumMs = 3000, kConnectMaximumMs = 5000;
+constexpr enet_uint32 kConnectMinimumMs = 2000, kConnectMaximumMs = 3000;
 constexpr enet_uint32 kOpenMinimumMs = 2000, kOpenMaximumMs = 3000;
 constexpr enet_uint32 kPingIntervalMs = 250;
 // ENet starts every peer's round trip at this until the first is timed.
@@ -26,10 +26,49 @@ EnetLink::~EnetLink() {
     enet_host_destroy(host_);
 }
 
-void EnetLink::Connecting(ENetPeer* peer) {
+void EnetLink::Connecting(ENetPeer* peer, const std::string& target) {
     const size_t i = size_t(peer - host_->peers);
     peers_[i] = {State::Connecting, false, Clock::now(), Clock::now()};
+    target_ = target;
     enet_peer_timeout(peer, 0, kConnectMinimumMs, kConnectMaximumMs);
+}
+
+void EnetLink::Resolving(std::shared_ptr<NameLookup> lookup, uint16_t port) {
+    peers_[0].state = State::Connecting;
+    lookup_ = std::move(lookup);
+    lookupPort_ = port;
+}
+
+// The name looked up: connecting begins, or the link ends with the reason.
+bool EnetLink::Looked(NetEvent& e) {
+    if (!lookup_) return false;
+    std::string name;
+    bool found = false;
+    ENetAddress to{};
+    {
+        std::lock_guard<std::mutex> held(lookup_->lock);
+        if (!lookup_->done) return false;
+        name = lookup_->name;
+        found = lookup_->found;
+        to.host = lookup_->host;
+    }
+    lookup_.reset();
+    to.port = lookupPort_;
+    const std::string target = name + ":" + std::to_string(lookupPort_);
+    if (found) {
+        if (ENetPeer* peer = enet_host_connect(host_, &to, kNetChannels, 0)) {
+            Connecting(peer, target);
+            return false;
+        }
+        problem_ = "cannot start connecting to " + target;
+    } else {
+        problem_ = "cannot find the host " + name;
+    }
+    peers_[0].state = State::Free;
+    e.kind = NetEvent::Kind::Disconnected;
+    e.peer = 0;
+    e.data.clear();
+    return true;
 }
 
 ENetPeer* EnetLink::PeerAt(int peer) const {
@@ -45,7 +84,7 @@ int EnetLink::FreeConnections() const {
 
 bool EnetLink::Poll(NetEvent& e) {
     if (answerer_) answerer_->Poll(FreeConnections());
-    if (Watch(e)) return true;
+    if (Looked(e) || Watch(e)) return true;
     ENetEvent ev;
     while (enet_host_service(host_, &ev, 0) > 0) {
         const int i = int(ev.peer - host_->peers);
@@ -61,6 +100,7 @@ bool EnetLink::Poll(NetEvent& e) {
                 return true;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (p.state == State::Free) continue;  // one we dropped ourselves
+                if (p.state == State::Connecting) problem_ = "no answer from " + target_;
                 p.state = State::Free;
                 e.kind = NetEvent::Kind::Disconnected;
                 e.peer = i;

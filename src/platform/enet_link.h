@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+
+// A host's name being looked up on a thread of its own (a lookup may ask the
+// network and take seconds; no frame waits for it). The thread fills it.
+struct NameLookup {
+    std::mutex lock;
+    std::string name;
+    bool done = false, found = false;
+    uint32_t host = 0;  // IPv4, network byte order, as ENet keeps it
+};
 
 // A NetLink over ENet: channel Input unreliable and unsequenced, Control
 // reliable and in order. Peers are numbered by their place in the ENet host
@@ -31,8 +41,10 @@ public:
     ~EnetLink() override;
     EnetLink(const EnetLink&) = delete;
     EnetLink& operator=(const EnetLink&) = delete;
-    // A joining link: peer 0 is the connection under way.
-    void Connecting(_ENetPeer* peer);
+    // A joining link: peer 0 is the connection under way to `target` ("HOST:PORT").
+    void Connecting(_ENetPeer* peer, const std::string& target);
+    // A joining link whose host's name is still being looked up; it connects once found.
+    void Resolving(std::shared_ptr<NameLookup> lookup, uint16_t port);
 
     bool Poll(NetEvent& e) override;
     void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override;
@@ -41,8 +53,9 @@ public:
     double RoundTripMs(int peer) const override;
     std::string Address(int peer) const override;
     void Announce(const std::string& name, int freeSeats, bool password) override;
+    std::string Problem() const override { return problem_; }
 
-    long Refused() const { return refused_; }  // datagrams too long, on an unknown channel or to no peer
+    long Refused() const override { return refused_; }
     uint16_t Port() const;                     // the local port (hosting: the one listened on)
 
 private:
@@ -55,6 +68,7 @@ private:
     };
     _ENetPeer* PeerAt(int peer) const;
     bool Watch(NetEvent& e);
+    bool Looked(NetEvent& e);
     void Heartbeat();
     int FreeConnections() const;
 
@@ -62,5 +76,8 @@ private:
     _ENetHost* host_ = nullptr;
     std::unique_ptr<LanAnswerer> answerer_;
     std::vector<Peer> peers_;
+    std::shared_ptr<NameLookup> lookup_;
+    uint16_t lookupPort_ = 0;
+    std::string target_, problem_;
     long refused_ = 0;
 };

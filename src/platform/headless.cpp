@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/online_start.h"
 #include "audio/null_audio.h"
 #include "core/file_read.h"
 #include "core/frame.h"
@@ -47,9 +48,10 @@ int RunHeadless(const Options& o) {
     rt.echoLog = o.verbose;
 
     std::string error;
-    // A joining run plays the host's match: its own seed and --set values stay out of it.
+    // A joining run plays the host's match: its own seed and the --set values
+    // that move the world stay out of it (its progress is its own).
     RunSettings start = o;
-    if (!o.join.empty()) start.sets.clear();
+    if (!o.join.empty()) std::erase_if(start.sets, [](const auto& s) { return SharedOption(s.first); });
     if (!PrepareRun(rt, start, error)) {
         std::fprintf(stderr, "tiltfeather: %s\n", error.c_str());
         return 1;

@@ -1,6 +1,9 @@
 #include "platform/lan_search.h"
 
 #include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@ using namespace std::chrono_literals;
 constexpr auto kAskEvery = 1000ms;    // a query this often while searching
 constexpr auto kForgetAfter = 3500ms;  // a host that missed three queries' answers drops out
 constexpr int kMaxDatagramsPerPoll = 64;  // a flood of datagrams waits for the next poll
+constexpr int kMaxAnswersPerSecond = 20;  // more queries than a network's searches send go unanswered
 
 ENetSocket SocketOf(int s) { return ENetSocket(s); }
 
@@ -42,6 +46,25 @@ std::string MachineName() {
     if (gethostname(name, sizeof name - 1) != 0) return "";
     return LanName(name);
 }
+
+}  // namespace
+
+std::vector<uint32_t> InterfaceBroadcasts() {
+    std::vector<uint32_t> out;
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return out;
+    for (const ifaddrs* i = all; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
+            !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr)
+            continue;
+        const uint32_t b = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
+        if (b != 0 && std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    }
+    freeifaddrs(all);
+    return out;
+}
+
+namespace {
 
 std::string Ip(const ENetAddress& a) {
     char ip[64] = {};
@@ -80,6 +103,13 @@ void LanAnswerer::Poll(int freeConnections) {
         const int n = Receive(socket_, from, buf, sizeof buf);
         if (n == 0) return;
         if (n < 0 || !IsLanQuery(buf, size_t(n))) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - second_ >= 1s) {
+            second_ = now;
+            answered_ = 0;
+        }
+        if (answered_ >= kMaxAnswersPerSecond) continue;
+        ++answered_;
         if (!EncodeLanAnswer(answer_, bytes_)) return;
         ENetBuffer b;
         b.data = bytes_.data();
@@ -102,6 +132,7 @@ std::unique_ptr<EnetLanSearch> EnetLanSearch::Open(std::shared_ptr<EnetRuntime> 
             return nullptr;
         }
         s->targets_.push_back(a.host);
+        s->everyNetwork_ |= a.host == ENET_HOST_BROADCAST;
     }
     s->socket_ = OpenSocket(0, true);
     if (s->socket_ < 0) {
@@ -117,15 +148,21 @@ EnetLanSearch::~EnetLanSearch() {
     if (socket_ >= 0) enet_socket_destroy(SocketOf(socket_));
 }
 
-void EnetLanSearch::Ask() {
+void EnetLanSearch::AskAt(uint32_t host) {
     const auto q = LanQuery();
-    for (uint32_t host : targets_) {
-        ENetAddress to{host, searchPort_};
-        ENetBuffer b;
-        b.data = const_cast<uint8_t*>(q.data());
-        b.dataLength = q.size();
-        enet_socket_send(SocketOf(socket_), &to, &b, 1);  // a network that refuses a broadcast: the others still go
-    }
+    ENetAddress to{host, searchPort_};
+    ENetBuffer b;
+    b.data = const_cast<uint8_t*>(q.data());
+    b.dataLength = q.size();
+    enet_socket_send(SocketOf(socket_), &to, &b, 1);  // a network that refuses a broadcast: the others still go
+}
+
+void EnetLanSearch::Ask() {
+    for (uint32_t host : targets_) AskAt(host);
+    // Looked at again each time: a network may come or go while searching.
+    if (everyNetwork_)
+        for (uint32_t host : InterfaceBroadcasts())
+            if (std::find(targets_.begin(), targets_.end(), host) == targets_.end()) AskAt(host);
 }
 
 const std::vector<FoundHost>& EnetLanSearch::Poll() {

@@ -38,11 +38,20 @@ private:
     LanAnswer answer_;
     bool announced_ = false;
     std::vector<uint8_t> bytes_;
+    std::chrono::steady_clock::time_point second_{};  // the answers of this second
+    int answered_ = 0;
 };
+
+// The broadcast address of each network interface that is up and has one
+// (IPv4, network byte order; the loopback has none).
+std::vector<uint32_t> InterfaceBroadcasts();
 
 class EnetLanSearch final : public LanSearch {
 public:
-    // Where the queries go, each as "IPv4" (the search port is added).
+    // Where the queries go, each as "IPv4" (the search port is added). The
+    // broadcast goes to every network the machine is on: to each interface's
+    // own broadcast address too (a network without a route out of the machine,
+    // or a second one, hears no 255.255.255.255).
     static constexpr const char* kBroadcast = "255.255.255.255";
     static constexpr const char* kThisMachine = "127.0.0.1";
     static std::unique_ptr<EnetLanSearch> Open(std::shared_ptr<EnetRuntime> rt, uint16_t gamePort,
@@ -62,11 +71,13 @@ private:
     };
     EnetLanSearch() = default;
     void Ask();
+    void AskAt(uint32_t host);
 
     std::shared_ptr<EnetRuntime> rt_;
     int socket_ = -1;
     uint16_t searchPort_ = 0;
     std::vector<uint32_t> targets_;  // network byte order, as ENet keeps them
+    bool everyNetwork_ = false;      // kBroadcast was among them
     Clock::time_point lastAsked_{};
     bool asked_ = false;
     std::vector<Heard> heard_;

@@ -20,6 +20,12 @@ protected:
         if (!audio.Ok()) GTEST_SKIP() << audio.Error();
         ASSERT_TRUE(audio.LoadSounds(err)) << err;
     }
+    // The loudest sample of the next `frames` the mixer makes.
+    int Peak(int frames) {
+        int m = 0;
+        for (int16_t v : audio.RenderLoopback(frames)) m = std::max(m, std::abs(int(v)));
+        return m;
+    }
     OpenAlAudio audio{true};
 };
 
@@ -140,4 +146,24 @@ TEST_F(LoopbackAudio, AFramePlayedAgainAfterARollbackStartsNoSoundButTheLedgerKn
     EXPECT_FALSE(audio.IsPlaying(h));
     EXPECT_EQ(audio.Play("snJoust", 10, false, 0.8, 1.0), h);
     EXPECT_GT(peak(4096), 500) << "a first run's play is heard";
+}
+
+TEST_F(LoopbackAudio, ACorrectionSilencesAPlayItNoLongerStartsAndRenamesOneItKeeps) {
+    constexpr int kDeclick = 256;
+    const SoundHandle gone = audio.Play("snJoust", 10, false, 0.8, 1.0);
+    ASSERT_NE(gone, kNoSound);
+    EXPECT_GT(Peak(2048), 500);
+    audio.Corrected({gone}, {});
+    Peak(kDeclick);
+    EXPECT_LE(Peak(4096), 2) << "the play the corrected frame no longer starts is silent";
+    // One both runs started plays on, and answers to the corrected run's handle.
+    const SoundHandle kept = audio.Play("snJoust", 10, false, 0.8, 1.0);
+    constexpr SoundHandle kCorrected = 1000;
+    audio.Corrected({}, {{kept, kCorrected}});
+    EXPECT_GT(Peak(2048), 500) << "a kept play goes on";
+    audio.Stop(kept);
+    EXPECT_GT(Peak(2048), 500) << "its first run's handle no longer reaches it";
+    audio.Stop(kCorrected);
+    Peak(kDeclick);
+    EXPECT_LE(Peak(4096), 2);
 }

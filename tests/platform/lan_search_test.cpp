@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 
-#include "platform/enet_factory.h"
+#include "enet_rig.h"
 #include "platform/lan_search.h"
 
 namespace {
@@ -40,17 +39,6 @@ bool LoopbackBroadcastWorks(std::string& why) {
     return ok;
 }
 
-std::unique_ptr<NetLink> HostSomewhere(EnetFactory& f, uint16_t& port) {
-    std::mt19937 pick{std::random_device{}()};
-    std::string error;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        port = uint16_t(40000 + 2 * (pick() % 10000));
-        if (auto link = f.Host(port, 3, error)) return link;
-    }
-    ADD_FAILURE() << error;
-    return nullptr;
-}
-
 // Polls the host (which answers) and the search until the search lists a host.
 std::vector<FoundHost> Search(NetLink& host, LanSearch& search, std::chrono::milliseconds limit = 3000ms) {
     const auto end = Clock::now() + limit;
@@ -71,7 +59,7 @@ TEST(LanSearch, ABroadcastFindsTheHostAsItAnnouncedItself) {
     EnetFactory f;
     f.searchTargets = {kLoopbackBroadcast};
     uint16_t port = 0;
-    auto host = HostSomewhere(f, port);
+    auto host = HostSomewhere(f, 3, port);
     ASSERT_TRUE(host);
     host->Announce("Ada's joust", 3, true);
     std::string error;
@@ -90,7 +78,7 @@ TEST(LanSearch, UntoldAHostAnswersWithItsMachineAndFreeConnections) {
     EnetFactory f;
     f.searchTargets = {EnetLanSearch::kThisMachine};
     uint16_t port = 0;
-    auto host = HostSomewhere(f, port);
+    auto host = HostSomewhere(f, 3, port);
     ASSERT_TRUE(host);
     std::string error;
     auto search = f.Search(port, error);
@@ -105,4 +93,46 @@ TEST(LanSearch, UntoldAHostAnswersWithItsMachineAndFreeConnections) {
     EXPECT_EQ(found[0].name, LanName(name));
     EXPECT_FALSE(f.Search(65535, error));  // no port after the last
     EXPECT_FALSE(error.empty());
+}
+
+TEST(LanSearch, TheBroadcastReachesEachNetworksOwnAddress) {
+    // What this machine's networks are is its own affair; each one listed is a
+    // broadcast address (all ones in the host part), never the loopback's.
+    for (uint32_t b : InterfaceBroadcasts()) {
+        const uint32_t host = ntohl(b);
+        EXPECT_NE(host >> 24, 127u);
+        EXPECT_EQ(host & 1u, 1u);
+    }
+}
+
+TEST(LanSearch, AHostAnswersQueriesOnlyAsOftenAsSearchesAsk) {
+    EnetFactory f;
+    uint16_t port = 0;
+    auto host = HostSomewhere(f, 3, port);
+    ASSERT_TRUE(host);
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port + kDiscoveryPortOffset));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto q = LanQuery();
+    // A flood of queries (as a forged source would send), and one cut short.
+    for (int i = 0; i < 100; ++i) sendto(s, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sendto(s, q.data(), 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    NetEvent e;
+    const auto end = Clock::now() + 300ms;
+    while (Clock::now() < end) {
+        while (host->Poll(e)) {
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    int answers = 0;
+    uint8_t buf[kMaxLanAnswerBytes + 1];
+    LanAnswer a;
+    for (ssize_t n; (n = recv(s, buf, sizeof buf, MSG_DONTWAIT)) > 0;) {
+        EXPECT_LE(size_t(n), q.size());  // never more than it was sent
+        answers += DecodeLanAnswer(buf, size_t(n), a);
+    }
+    close(s);
+    EXPECT_EQ(answers, 20);
 }

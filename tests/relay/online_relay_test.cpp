@@ -110,8 +110,9 @@ std::vector<std::string> Game(const Case& c, int i, const GameRun& r) {
                            "--seed", "11"});
         if (c.machines == 2) a.insert(a.end(), {"--bot-partners", "1"});
     } else {
-        // A joining machine's own seed does not count.
-        a.insert(a.end(), {"--join", "127.0.0.1:" + std::to_string(c.relayPort), "--seed", std::to_string(90 + i)});
+        // A joining machine's own seed and options do not count.
+        a.insert(a.end(), {"--join", "127.0.0.1:" + std::to_string(c.relayPort), "--seed", std::to_string(90 + i),
+                           "--set", "easymode=1"});
     }
     return a;
 }
@@ -162,7 +163,7 @@ struct TraceRead {
     nlohmann::json lastNet;
     double roundTripSum = 0;
     long roundTrips = 0;
-    int fewestPeers = 99;
+    std::vector<int> peers;  // by confirmed frame: the other machines still answering
 };
 
 TraceRead ReadTrace(const std::string& path) {
@@ -181,7 +182,7 @@ TraceRead ReadTrace(const std::string& path) {
             t.lastNet = j["net"];
             t.roundTripSum += j["net"].value("roundtrip_ms", 0.0);
             ++t.roundTrips;
-            t.fewestPeers = std::min(t.fewestPeers, j["net"].value("peers", 99));
+            t.peers.push_back(j["net"].value("peers", -1));
         }
     }
     return t;
@@ -289,8 +290,14 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
                               << ", first in " << section;
         }
         if (c.kill) {
-            // The host saw the killed machine leave and flew its knight to the end.
-            EXPECT_EQ(traces[0].fewestPeers, c.machines - 2);
+            // The host saw the killed machine leave soon after (its frames wait for
+            // the silent machine until then) and flew its knight on to the end.
+            const std::vector<int>& peers = traces[0].peers;
+            ASSERT_GT(long(peers.size()), kKillAt + 600);
+            const long left = std::find(peers.begin(), peers.end(), c.machines - 2) - peers.begin();
+            EXPECT_GE(left, kKillAt - 60);
+            EXPECT_LE(left, kKillAt + 180);
+            EXPECT_EQ(peers[size_t(kKillAt + 600)], c.machines - 2);
             EXPECT_GE(long(traces[0].shared.size()), kFrames - kFramesShort);
         }
     }

@@ -13,6 +13,9 @@ struct MemoryNet::Link final : NetLink {
         int remote = 0;  // the other end's link id
         int remoteSlot = 0;
         uint32_t remoteGeneration = 0;
+        // The due tick of the last Control datagram or event to this slot: the
+        // connection's next one comes no sooner (other connections are not held).
+        uint64_t lastOrdered = 0;
     };
 
     Link(MemoryNet& n, std::string m, uint16_t p, bool listen, int peers)
@@ -44,8 +47,9 @@ struct MemoryNet::Link final : NetLink {
         return false;
     }
     void Send(int peer, NetChannel ch, const uint8_t* data, size_t size) override {
-        if (size > kMaxNetPacketBytes || !Open(peer)) {
+        if (size == 0 || size > kMaxNetPacketBytes || !Open(peer)) {
             ++net.counts.refused;
+            ++refused;
             return;
         }
         Item item;
@@ -83,6 +87,7 @@ struct MemoryNet::Link final : NetLink {
         const Link* other = Open(peer) ? net.Find(slots[size_t(peer)].remote) : nullptr;
         return other ? other->machine + ":" + std::to_string(other->port) : "";
     }
+    long Refused() const override { return refused; }
     void Announce(const std::string& name, int freeSeats, bool password) override {
         announced = true;
         announceName = name;
@@ -118,9 +123,9 @@ struct MemoryNet::Link final : NetLink {
     bool listening;
     int id = 0;
     bool killed = false;
+    long refused = 0;
     std::vector<Slot> slots;
     std::map<std::pair<uint64_t, uint64_t>, Item> inbox;  // by due tick, then order sent
-    uint64_t lastOrdered = 0;  // the due tick of the last Control datagram or event: none comes before it
     std::vector<Item> outbox;
     bool announced = false;
     std::string announceName;
@@ -183,6 +188,7 @@ struct MemoryNet::Factory final : NetFactory {
             return link;
         }
         Link::Slot& theirs = to->slots[size_t(slot)];
+        theirs.lastOrdered = 0;  // a connection of its own: nothing of the slot's last one holds it
         theirs.used = true;
         theirs.remote = link->id;
         theirs.remoteSlot = 0;
@@ -240,8 +246,9 @@ void MemoryNet::Deliver(Link* to, uint64_t due, Item item) {
     if (to->killed && item.kind != NetEvent::Kind::Disconnected) return;
     // Control datagrams and the connection's events keep their order.
     if (item.kind != NetEvent::Kind::Received || item.channel == NetChannel::Control) {
-        due = std::max(due, to->lastOrdered);
-        to->lastOrdered = due;
+        uint64_t& last = to->slots[size_t(item.slot)].lastOrdered;
+        due = std::max(due, last);
+        last = due;
     }
     to->inbox.emplace(std::make_pair(due, seq_++), std::move(item));
 }

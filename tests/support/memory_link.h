@@ -28,7 +28,7 @@
 // join to a machine that does not listen there, or a full host, sees
 // Disconnected after twice the delay. Searches find every listening link on
 // the port, with what it announced (or the machine's name and its free
-// connections).
+// connections). Links must be closed before the MemoryNet that made them.
 class MemoryNet {
 public:
     explicit MemoryNet(uint64_t seed = 1);
