@@ -353,11 +353,12 @@ int RunWindowed(const Options& o) {
             SDL_GetWindowSize(win.get(), &w, &h);
             rt.input.WindowSized(w, h);
         }
+        // Online: the network, and the frame's events to the game or the
+        // match. A match that waits for the others runs nothing: the picture
+        // stays as it is.
+        if (online && !online->BeforeFrame(rt)) continue;
         // The events that came in since the last frame are this frame's, and
         // are recorded as this frame's.
-        // Online: the network, and the frame's events to the match. A match
-        // that waits for the others runs nothing: the picture stays as it is.
-        if (online && !online->BeforeFrame(rt)) continue;
         tapes.BeforeFrame(frame, rt);
         if (!replaying && !(online && online->Playing())) partners.Step(rt);
         RunFrame(rt, report);
