@@ -521,6 +521,12 @@ TEST(OnlineSession, TheHostLeavingEndsTheSessionForTheOthers) {
         if (bye) host.on().ask.leave = true;
         else host.Silence();
         PollAll(net, {&host, &guest}, bye ? 2 : 121);
+        if (!bye) {
+            // A host gone quiet may come back: the guest asks for as long as a join waits.
+            EXPECT_EQ(guest.on().phase, OnlinePhase::Connecting);
+            EXPECT_NE(guest.on().status.find("trying to come back"), std::string::npos) << guest.on().status;
+            PollAll(net, {&host, &guest}, 620);
+        }
         EXPECT_EQ(guest.on().phase, OnlinePhase::Ended);
         EXPECT_NE(guest.on().status.find("the host"), std::string::npos) << guest.on().status;
         EXPECT_NE(guest.on().status.find("match is over"), std::string::npos) << guest.on().status;
@@ -636,4 +642,42 @@ TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     EXPECT_EQ(host.on().phase, OnlinePhase::Playing);
     Loop(net, ms, 120);
     EXPECT_GT(host.on().confirmed, before + 100);
+}
+
+TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
+    MemoryNet net(4);
+    net.delayTicks = 2;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    guest.game.rt.online.ask.localPlayers = 1;
+    std::vector<std::unique_ptr<Looped>> ms;
+    ms.push_back(std::make_unique<Looped>(host));
+    ms.push_back(std::make_unique<Looped>(guest));
+    host.Host();
+    Loop(net, ms, 2);
+    guest.Join();
+    Loop(net, ms, 12);
+    host.Pick(1, 0);
+    guest.Pick(1, 1);
+    Loop(net, ms, 12);
+    host.on().ask.start = true;
+    Loop(net, ms, 300);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    // Its network goes for a while: each side sees the other gone.
+    net.Kill("bo", 0);
+    Loop(net, ms, 40);
+    EXPECT_TRUE(host.on().seats[1].bot);
+    EXPECT_EQ(guest.on().phase, OnlinePhase::Connecting) << guest.on().status;
+    EXPECT_EQ(guest.session->Match(), nullptr);
+    net.Revive("bo");
+    Loop(net, ms, 400);
+    ASSERT_EQ(guest.on().phase, OnlinePhase::Playing) << guest.on().status;
+    ASSERT_NE(guest.session->Match(), nullptr);
+    EXPECT_EQ(guest.on().self, 1);
+    EXPECT_FALSE(host.on().seats[1].bot);
+    EXPECT_FALSE(host.on().peers[1].leaving);
+    EXPECT_NE(host.on().status.find("is back"), std::string::npos) << host.on().status;
+    EXPECT_TRUE(host.session->Match()->Stopped().empty());
+    EXPECT_TRUE(guest.session->Match()->Stopped().empty()) << guest.session->Match()->Stopped();
+    // Caught up: it confirms frames as the host does.
+    EXPECT_GT(guest.on().confirmed + 30, host.on().confirmed);
 }

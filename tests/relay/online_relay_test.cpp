@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -226,6 +227,7 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
     cases[3].machines = 4;
     cases[3].kill = true;
     std::set<uint16_t> ports;
+    const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < cases.size(); ++i) {
         cases[i].dir = root / std::to_string(i);
         StartCase(cases[i], ports);
@@ -257,8 +259,15 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
         c.relay->Signal(SIGTERM);
         c.relay->Wait(5);
     }
+    const auto ran = std::chrono::steady_clock::now();
+    // The traces are tens of megabytes each: read side by side.
+    std::vector<std::vector<std::future<TraceRead>>> reads(cases.size());
+    for (size_t k = 0; k < cases.size(); ++k)
+        for (const GameRun& r : cases[k].runs)
+            reads[k].push_back(std::async(std::launch::async, ReadTrace, r.trace));
 
-    for (Case& c : cases) {
+    for (size_t k = 0; k < cases.size(); ++k) {
+        Case& c = cases[k];
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(!c.kill || c.killed) << "the victim never reached frame " << kKillAt;
         std::vector<TraceRead> traces;
@@ -268,7 +277,7 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
             const std::string err = ReadAll(r.err);
             EXPECT_EQ(r.code, victim ? 128 + SIGKILL : 0) << r.name << ": " << err.substr(0, 2000);
             EXPECT_EQ(err.find("differs"), std::string::npos) << r.name << ": " << err.substr(0, 2000);
-            traces.push_back(ReadTrace(r.trace));
+            traces.push_back(reads[k][i].get());
             const TraceRead& t = traces.back();
             EXPECT_GE(long(t.shared.size()), victim ? kKillAt : kFrames - kFramesShort) << r.name;
             const double rtt = t.roundTrips ? t.roundTripSum / double(t.roundTrips) : 0;
@@ -301,6 +310,9 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
             EXPECT_GE(long(traces[0].shared.size()), kFrames - kFramesShort);
         }
     }
+    std::printf("the games ran %.0f s; their traces were read and compared in %.1f s\n",
+                std::chrono::duration<double>(ran - start).count(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count());
     if (!HasFailure()) fs::remove_all(root);
 }
 
