@@ -17,6 +17,8 @@
 #include "debug/online_trace.h"
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
+#include "player/knights.h"
+#include "player/player.h"
 #include "support/memory_link.h"
 
 namespace {
@@ -680,4 +682,38 @@ TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
     EXPECT_TRUE(guest.session->Match()->Stopped().empty()) << guest.session->Match()->Stopped();
     // Caught up: it confirms frames as the host does.
     EXPECT_GT(guest.on().confirmed + 30, host.on().confirmed);
+}
+
+TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
+    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms;
+    ms.push_back(std::make_unique<Looped>(host));
+    ms.push_back(std::make_unique<Looped>(guest));
+    host.Host();
+    Loop(net, ms, 2);
+    guest.Join();
+    Loop(net, ms, 12);
+    host.Pick(1, 0);
+    guest.Pick(1, 1);
+    Loop(net, ms, 12);
+    host.on().ask.start = true;
+    Loop(net, ms, 200);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    // Something moves one machine's world that the others never see.
+    for (int i = 0; i < 200; ++i) {
+        oPlayer* knight = PlayerKnight(guest.rt().world, 1);
+        ASSERT_NE(knight, nullptr);
+        knight->x += 1;
+        Loop(net, ms, 1);
+    }
+    Loop(net, ms, 200);
+    for (Machine* m : {&host, &guest}) {
+        EXPECT_EQ(m->on().phase, OnlinePhase::Ended) << m->name;
+        EXPECT_EQ(m->session->Match(), nullptr) << m->name;
+        EXPECT_FALSE(m->session->StoppedBy().empty()) << m->name;
+        EXPECT_EQ(m->on().status, m->session->StoppedBy()) << m->name;
+        EXPECT_NE(m->on().status.find("differs"), std::string::npos) << m->on().status;
+        EXPECT_NE(m->on().status.find("player"), std::string::npos) << m->on().status;
+    }
 }

@@ -470,6 +470,7 @@ struct OnlineSession::Impl {
             MachineGone(rt, *m, "left");
         } else if (IsMatchMessage(msg)) {
             if (match) match->OnMessage(m->peer, msg);
+            CheckStopped(rt);
         }
     }
 
@@ -647,6 +648,7 @@ struct OnlineSession::Impl {
                 rt.online.status = NameOf(rt, left->peer) + " left: the bot flies their knights";
             }
             if (match) match->OnMessage(0, msg);
+            CheckStopped(rt);
         }
     }
 
@@ -742,11 +744,20 @@ struct OnlineSession::Impl {
             else JoinEvent(rt);
         }
         if (!link) return;
+        CheckStopped(rt);
+        if (!link) return;
         if (hosting) HostPoll(rt);
         else JoinPoll(rt);
         if (!link) return;
         ShowRoundTrips(rt);
         link->Flush();
+    }
+
+    // A match that stopped (a desync, found here or told by the host) ends the session.
+    void CheckStopped(Runtime& rt) {
+        if (!match || match->Stopped().empty()) return;
+        stoppedBy = match->Stopped();
+        End(rt, stoppedBy);
     }
 
     void ShowRoundTrips(Runtime& rt) {
@@ -782,7 +793,9 @@ Input& OnlineSession::InputFor(Runtime& rt) { return impl_->match ? impl_->match
 bool OnlineSession::BeforeFrame(Runtime& rt) {
     Impl& s = *impl_;
     if (!s.match) return true;
-    return s.match->BeforeFrame(rt);
+    if (s.match->BeforeFrame(rt)) return true;
+    s.CheckStopped(rt);
+    return false;
 }
 
 void OnlineSession::AfterFrame(Runtime& rt, const FrameReport& report) {
@@ -793,10 +806,7 @@ void OnlineSession::AfterFrame(Runtime& rt, const FrameReport& report) {
     rt.online.frame = c.frame;
     rt.online.confirmed = c.confirmed;
     rt.online.rolledBack = c.rolledBack;
-    if (!s.match->Stopped().empty()) {
-        s.stoppedBy = s.match->Stopped();
-        s.End(rt, s.stoppedBy);
-    }
+    s.CheckStopped(rt);
 }
 
 std::vector<std::string> OnlineSession::TakeConfirmedLines() {
