@@ -2,8 +2,6 @@
 // games joined by ENet, their traces the confirmed frames with the `net`
 // section; a refused join as one line on stderr and exit code 1.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,32 +13,12 @@
 #include <vector>
 
 #include "debug/online_trace.h"
+#include "free_port.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// A UDP port free now whose next one is free too (a host answers searches there).
-uint16_t FreePort() {
-    for (int tries = 0; tries < 100; ++tries) {
-        int s = ::socket(AF_INET, SOCK_DGRAM, 0), t = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        uint16_t port = 0;
-        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0 && ntohs(a.sin_port) < 65535) {
-            a.sin_port = htons(uint16_t(ntohs(a.sin_port) + 1));
-            if (::bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) port = uint16_t(ntohs(a.sin_port) - 1);
-        }
-        ::close(s);
-        ::close(t);
-        if (port) return port;
-    }
-    return 0;
-}
-
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -62,7 +40,7 @@ struct Pair {
         : dir(fs::temp_directory_path() / ("tf-online-" + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        port = FreePort();
+        port = FreeUdpPortPair();
     }
     ~Pair() { fs::remove_all(dir); }
     std::unique_ptr<Child> Run(const std::string& who, std::vector<std::string> args) {

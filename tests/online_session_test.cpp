@@ -603,12 +603,9 @@ OnlineSession::Config Flown(const std::string& name) {
     return c;
 }
 
-TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
-    MemoryNet net(3);
-    net.delayTicks = 3;
-    net.jitterTicks = 2;
-    net.lossPercent = 5;
-    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+// A host and a guest, each flying its one knight by the bot, through the
+// select screen into the joust, run for `passes` of the loop from its start.
+std::vector<std::unique_ptr<Looped>> PlayTogether(MemoryNet& net, Machine& host, Machine& guest, int passes) {
     std::vector<std::unique_ptr<Looped>> ms;
     ms.push_back(std::make_unique<Looped>(host));
     ms.push_back(std::make_unique<Looped>(guest));
@@ -620,7 +617,17 @@ TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     guest.Pick(1, 1);
     Loop(net, ms, 12);
     host.on().ask.start = true;
-    Loop(net, ms, 900);
+    Loop(net, ms, passes);
+    return ms;
+}
+
+TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
+    MemoryNet net(3);
+    net.delayTicks = 3;
+    net.jitterTicks = 2;
+    net.lossPercent = 5;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 900);
     ASSERT_NE(guest.session->Match(), nullptr) << guest.on().status;
     ASSERT_NE(host.session->Match(), nullptr) << host.on().status;
     EXPECT_GT(host.on().confirmed, 700u);
@@ -650,19 +657,7 @@ TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
     MemoryNet net(4);
     net.delayTicks = 2;
     Machine host(net, Flown("host")), guest(net, Flown("bo"));
-    guest.game.rt.online.ask.localPlayers = 1;
-    std::vector<std::unique_ptr<Looped>> ms;
-    ms.push_back(std::make_unique<Looped>(host));
-    ms.push_back(std::make_unique<Looped>(guest));
-    host.Host();
-    Loop(net, ms, 2);
-    guest.Join();
-    Loop(net, ms, 12);
-    host.Pick(1, 0);
-    guest.Pick(1, 1);
-    Loop(net, ms, 12);
-    host.on().ask.start = true;
-    Loop(net, ms, 300);
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 300);
     ASSERT_NE(guest.session->Match(), nullptr);
     // Its network goes for a while: each side sees the other gone.
     net.Kill("bo", 0);
@@ -687,18 +682,7 @@ TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
 TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
     MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
     Machine host(net, Flown("host")), guest(net, Flown("bo"));
-    std::vector<std::unique_ptr<Looped>> ms;
-    ms.push_back(std::make_unique<Looped>(host));
-    ms.push_back(std::make_unique<Looped>(guest));
-    host.Host();
-    Loop(net, ms, 2);
-    guest.Join();
-    Loop(net, ms, 12);
-    host.Pick(1, 0);
-    guest.Pick(1, 1);
-    Loop(net, ms, 12);
-    host.on().ask.start = true;
-    Loop(net, ms, 200);
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
     ASSERT_NE(guest.session->Match(), nullptr);
     // Something moves one machine's world that the others never see.
     for (int i = 0; i < 200; ++i) {

@@ -6,8 +6,6 @@
 // its knight, the others go on). The four cases run side by side, a few
 // minutes of wall time in all, so this is one test.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "debug/online_trace.h"
+#include "free_port.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -34,32 +33,6 @@ constexpr double kRunSeconds = 400;  // each run's limit: 10,000 frames are 167 
 // Frames a machine's trace may lack at the end: the others' last inputs in
 // flight when the host stops, and the frames the select screen took.
 constexpr long kFramesShort = 900;
-
-// A UDP port free now, with the one after it (a host answers searches there).
-uint16_t FreePortPair(std::set<uint16_t>& taken) {
-    for (int tries = 0; tries < 200; ++tries) {
-        int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        uint16_t port = 0;
-        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port = ntohs(a.sin_port);
-        ::close(s);
-        if (port == 0 || port == 65535 || taken.count(port) || taken.count(uint16_t(port + 1))) continue;
-        int t = ::socket(AF_INET, SOCK_DGRAM, 0);
-        a.sin_port = htons(uint16_t(port + 1));
-        const bool nextFree = ::bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(t);
-        if (!nextFree) continue;
-        taken.insert(port);
-        taken.insert(uint16_t(port + 1));
-        return port;
-    }
-    return 0;
-}
 
 // Counts a growing file's lines as it is written.
 struct LineCounter {
@@ -121,7 +94,7 @@ std::vector<std::string> Game(const Case& c, int i, const GameRun& r) {
 void StartCase(Case& c, std::set<uint16_t>& ports) {
     fs::remove_all(c.dir);
     fs::create_directories(c.dir);
-    c.hostPort = FreePortPair(ports);
+    c.hostPort = FreeUdpPortPair(&ports);
     ASSERT_NE(c.hostPort, 0);
     // The relay takes a free port of its own and says which.
     const std::string relayOut = (c.dir / "relay.out").string();
