@@ -128,6 +128,7 @@ TEST(CommandLine, MistakesAreOneLineNamingTheOption) {
         {"--headless --frames 5 --input-delay 3", 2, "--input-delay needs --host or --join"},
         {"--headless --frames 5 --host --machines 5", 2, "--machines: '5' is not a whole number of machines from 2 to 4"},
         {"--headless --frames 5 --host --machines 3", 2, "--machines is for a headless host's bot"},
+        {"--headless --frames 5 --join host --screenshot 1:a.png", 2, "--screenshot is not taken by an online run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -17,6 +17,8 @@
 #include "debug/online_trace.h"
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
+#include "player/knights.h"
+#include "player/player.h"
 #include "support/memory_link.h"
 
 namespace {
@@ -521,6 +523,12 @@ TEST(OnlineSession, TheHostLeavingEndsTheSessionForTheOthers) {
         if (bye) host.on().ask.leave = true;
         else host.Silence();
         PollAll(net, {&host, &guest}, bye ? 2 : 121);
+        if (!bye) {
+            // A host gone quiet may come back: the guest asks for as long as a join waits.
+            EXPECT_EQ(guest.on().phase, OnlinePhase::Connecting);
+            EXPECT_NE(guest.on().status.find("trying to come back"), std::string::npos) << guest.on().status;
+            PollAll(net, {&host, &guest}, 620);
+        }
         EXPECT_EQ(guest.on().phase, OnlinePhase::Ended);
         EXPECT_NE(guest.on().status.find("the host"), std::string::npos) << guest.on().status;
         EXPECT_NE(guest.on().status.find("match is over"), std::string::npos) << guest.on().status;
@@ -595,12 +603,9 @@ OnlineSession::Config Flown(const std::string& name) {
     return c;
 }
 
-TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
-    MemoryNet net(3);
-    net.delayTicks = 3;
-    net.jitterTicks = 2;
-    net.lossPercent = 5;
-    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+// A host and a guest, each flying its one knight by the bot, through the
+// select screen into the joust, run for `passes` of the loop from its start.
+std::vector<std::unique_ptr<Looped>> PlayTogether(MemoryNet& net, Machine& host, Machine& guest, int passes) {
     std::vector<std::unique_ptr<Looped>> ms;
     ms.push_back(std::make_unique<Looped>(host));
     ms.push_back(std::make_unique<Looped>(guest));
@@ -612,7 +617,17 @@ TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     guest.Pick(1, 1);
     Loop(net, ms, 12);
     host.on().ask.start = true;
-    Loop(net, ms, 900);
+    Loop(net, ms, passes);
+    return ms;
+}
+
+TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
+    MemoryNet net(3);
+    net.delayTicks = 3;
+    net.jitterTicks = 2;
+    net.lossPercent = 5;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 900);
     ASSERT_NE(guest.session->Match(), nullptr) << guest.on().status;
     ASSERT_NE(host.session->Match(), nullptr) << host.on().status;
     EXPECT_GT(host.on().confirmed, 700u);
@@ -636,4 +651,53 @@ TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     EXPECT_EQ(host.on().phase, OnlinePhase::Playing);
     Loop(net, ms, 120);
     EXPECT_GT(host.on().confirmed, before + 100);
+}
+
+TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
+    MemoryNet net(4);
+    net.delayTicks = 2;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 300);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    // Its network goes for a while: each side sees the other gone.
+    net.Kill("bo", 0);
+    Loop(net, ms, 40);
+    EXPECT_TRUE(host.on().seats[1].bot);
+    EXPECT_EQ(guest.on().phase, OnlinePhase::Connecting) << guest.on().status;
+    EXPECT_EQ(guest.session->Match(), nullptr);
+    net.Revive("bo");
+    Loop(net, ms, 400);
+    ASSERT_EQ(guest.on().phase, OnlinePhase::Playing) << guest.on().status;
+    ASSERT_NE(guest.session->Match(), nullptr);
+    EXPECT_EQ(guest.on().self, 1);
+    EXPECT_FALSE(host.on().seats[1].bot);
+    EXPECT_FALSE(host.on().peers[1].leaving);
+    EXPECT_NE(host.on().status.find("is back"), std::string::npos) << host.on().status;
+    EXPECT_TRUE(host.session->Match()->Stopped().empty());
+    EXPECT_TRUE(guest.session->Match()->Stopped().empty()) << guest.session->Match()->Stopped();
+    // Caught up: it confirms frames as the host does.
+    EXPECT_GT(guest.on().confirmed + 30, host.on().confirmed);
+}
+
+TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
+    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    // Something moves one machine's world that the others never see.
+    for (int i = 0; i < 200; ++i) {
+        oPlayer* knight = PlayerKnight(guest.rt().world, 1);
+        ASSERT_NE(knight, nullptr);
+        knight->x += 1;
+        Loop(net, ms, 1);
+    }
+    Loop(net, ms, 200);
+    for (Machine* m : {&host, &guest}) {
+        EXPECT_EQ(m->on().phase, OnlinePhase::Ended) << m->name;
+        EXPECT_EQ(m->session->Match(), nullptr) << m->name;
+        EXPECT_FALSE(m->session->StoppedBy().empty()) << m->name;
+        EXPECT_EQ(m->on().status, m->session->StoppedBy()) << m->name;
+        EXPECT_NE(m->on().status.find("differs"), std::string::npos) << m->on().status;
+        EXPECT_NE(m->on().status.find("player"), std::string::npos) << m->on().status;
+    }
 }

@@ -59,3 +59,8 @@ void LobbySeats::ToBot(int peer) {
     for (WireSeat& s : seats_)
         if (s.peer == peer) s.bot = true;
 }
+
+void LobbySeats::Back(int peer) {
+    for (WireSeat& s : seats_)
+        if (s.peer == peer) s.bot = false;
+}

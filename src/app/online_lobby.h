@@ -24,8 +24,10 @@ public:
     PickOutcome Apply(int peer, const Pick& p, uint16_t unlocked);
     // Every seat has its character and is ready.
     bool AllReady() const;
-    // The seats of a machine fly by the bot from now on (it left mid-match).
+    // The seats of a machine fly by the bot from now on (it left mid-match),
+    // or by that machine again (it came back).
     void ToBot(int peer);
+    void Back(int peer);
 
 private:
     void Renumber();

@@ -63,6 +63,7 @@ struct OnlineSession::Impl {
     };
     std::vector<Machine> machines;
     LobbySeats lobby;
+    Start started;  // the match's start, for a machine that comes back
     bool lobbyChanged = false;
     long lobbySentAt = 0;
     JoinRate rate;
@@ -76,6 +77,7 @@ struct OnlineSession::Impl {
     std::string joinHost;
     uint16_t joinPort = 0;
     long connectAt = -1;  // an attempt to connect failed: the next one then
+    bool returning = false;  // asking to come back into the match with the token
     uint64_t token = 0;
     std::array<Pick, kMaxPlayers> sentPick{};
     long pickSentAt = 0;
@@ -196,6 +198,8 @@ struct OnlineSession::Impl {
         lobby = LobbySeats();
         rate = JoinRate();
         welcomed = false;
+        returning = false;
+        token = 0;
         helloAgainAt = -1;
         connectAt = -1;
         hostLink = PeerLink::kNone;
@@ -267,6 +271,10 @@ struct OnlineSession::Impl {
         hostLink = PeerLink::kNone;
         std::string error;
         link = net.Join(joinHost, joinPort, error);
+        if (!link && returning) {
+            connectAt = tick + kConnectAgainPolls;  // this machine's own network may be what went
+            return;
+        }
         if (!link) return End(rt, error.empty() ? "cannot join " + rt.online.address : error);
         peers = std::make_unique<PeerLink>(*link);
         rt.online.phase = OnlinePhase::Connecting;
@@ -330,7 +338,41 @@ struct OnlineSession::Impl {
         return l;
     }
 
+    // A machine of this match that comes back with its token (its link had
+    // gone quiet or closed): it takes its old number and seats, gets the
+    // Start again and, through the match, every frame it missed.
+    bool Returning(Runtime& rt, Machine& m, const Hello& h, WireFault fault) {
+        if (fault != WireFault::None || h.token == 0 || rt.online.phase != OnlinePhase::Playing || !match) return false;
+        auto old = std::find_if(machines.begin(), machines.end(), [&](const Machine& o) {
+            return &o != &m && o.token == h.token && o.peer != PeerLink::kNone;
+        });
+        if (old == machines.end() || h.password != password || !rate.Allow(tick)) return false;
+        if (!old->gone) MachineGone(rt, *old, "came back");  // its old link has not been noticed gone yet
+        const int peer = old->peer;
+        old->linkId = m.linkId;
+        old->gone = false;
+        old->heard = tick;
+        m.gone = true;  // the new connection's own entry: the old one carries it now
+        m.peer = PeerLink::kNone;
+        peers->Bind(peer, old->linkId);
+        Welcome w;
+        w.peer = peer;
+        w.token = old->token;
+        w.anyMayPause = cfg.anyMayPause;
+        w.inputDelay = rt.online.inputDelay;
+        SendTo(peer, w);
+        SendTo(peer, started);
+        match->OnPeerBack(peer);
+        lobby.Back(peer);
+        if (OnlinePeer* p = ShownPeer(rt, peer)) p->leaving = false, p->connected = true;
+        ShowSeats(rt, lobby.Seats());
+        rt.online.status = old->name + " is back";
+        rt.Log("online: " + rt.online.status);
+        return true;
+    }
+
     void OnHello(Runtime& rt, Machine& m, const Hello& h, WireFault fault) {
+        if (Returning(rt, m, h, fault)) return;
         DoorRules rules;
         rules.password = password;
         rules.freeSeats = lobby.FreeSeats();
@@ -428,6 +470,7 @@ struct OnlineSession::Impl {
             MachineGone(rt, *m, "left");
         } else if (IsMatchMessage(msg)) {
             if (match) match->OnMessage(m->peer, msg);
+            CheckStopped(rt);
         }
     }
 
@@ -491,6 +534,7 @@ struct OnlineSession::Impl {
         s.inputDelay = rt.online.inputDelay;
         s.seats = lobby.Seats();
         s.sets = cfg.sets;
+        started = s;
         SendAll(s);
         link->Announce(cfg.name, 0, !password.empty());
         link->Flush();
@@ -498,7 +542,7 @@ struct OnlineSession::Impl {
         Begin(rt, s);
     }
 
-    void Begin(Runtime& rt, const Start& s) {
+    void Begin(Runtime& rt, const Start& s, bool rejoining = false) {
         OnlineMatch::Config mc;
         mc.self = rt.online.self;
         mc.start = s;
@@ -507,6 +551,7 @@ struct OnlineSession::Impl {
         mc.localDevices = cfg.localDevices;
         mc.traceLine = cfg.traceLine;
         mc.sharedHashes = cfg.sharedHashes;
+        mc.rejoining = rejoining;
         rt.online.inputDelay = mc.inputDelay;
         rt.online.phase = OnlinePhase::Playing;
         ShowSeats(rt, s.seats);
@@ -533,6 +578,7 @@ struct OnlineSession::Impl {
         const bool attemptFailed = ev.kind == NetEvent::Kind::Disconnected && hostLink == PeerLink::kNone;
         if (ev.peer != hostLink && !attemptFailed) return;
         if (ev.kind == NetEvent::Kind::Disconnected) {
+            if (welcomed && rt.online.phase == OnlinePhase::Playing) return ComeBack(rt);
             if (!welcomed && tick - joinAsked < kWelcomePolls) {
                 // Not at once: a host that is not there yet answers every attempt at once.
                 connectAt = tick + kConnectAgainPolls;
@@ -542,7 +588,7 @@ struct OnlineSession::Impl {
                 rt.online.status = "connecting to " + rt.online.address + ": no answer yet, trying again";
                 return;
             }
-            if (!welcomed) return End(rt, "cannot reach " + rt.online.address);
+            if (!welcomed) return End(rt, returning ? "the host left: the match is over" : "cannot reach " + rt.online.address);
             return End(rt, rt.online.phase == OnlinePhase::Playing ? "the host left: the match is over"
                                                                     : "the host closed the session");
         }
@@ -572,6 +618,7 @@ struct OnlineSession::Impl {
         if (auto* w = std::get_if<Welcome>(&msg)) {
             if (welcomed) return;
             welcomed = true;
+            heardHost = tick;
             token = w->token;
             rt.online.self = w->peer;
             rt.online.anyMayPause = w->anyMayPause;
@@ -589,8 +636,9 @@ struct OnlineSession::Impl {
             NoteRefusedPicks(rt, l->seats);
         } else if (auto* s = std::get_if<Start>(&msg)) {
             if (rt.online.phase == OnlinePhase::Playing) return;
-            rt.online.status = "the joust begins";
-            Begin(rt, *s);
+            rt.online.status = returning ? "back in the match: catching up" : "the joust begins";
+            Begin(rt, *s, returning);
+            returning = false;
         } else if (std::holds_alternative<Bye>(msg)) {
             End(rt, rt.online.phase == OnlinePhase::Playing ? "the host left: the match is over"
                                                              : "the host closed the session");
@@ -600,6 +648,7 @@ struct OnlineSession::Impl {
                 rt.online.status = NameOf(rt, left->peer) + " left: the bot flies their knights";
             }
             if (match) match->OnMessage(0, msg);
+            CheckStopped(rt);
         }
     }
 
@@ -612,6 +661,23 @@ struct OnlineSession::Impl {
         h.token = token;
         SendTo(0, h);
         rt.online.status = "connected to " + rt.online.address + ": asking to join";
+    }
+
+    // The host went quiet or its link closed mid-match: this machine asks to
+    // come back with its token (for as long as a join waits), its knights the
+    // host's bot's meanwhile; no answer, and the match is over for it.
+    void ComeBack(Runtime& rt) {
+        match.reset();
+        peers.reset();
+        link.reset();
+        hostLink = PeerLink::kNone;
+        welcomed = false;
+        returning = true;
+        joinAsked = tick;
+        connectAt = tick + kConnectAgainPolls;
+        rt.online.phase = OnlinePhase::Connecting;
+        rt.online.status = "lost the host: trying to come back";
+        rt.Log("online: " + rt.online.status);
     }
 
     void NoteRefusedPicks(Runtime& rt, const std::vector<WireSeat>& seats) {
@@ -631,12 +697,14 @@ struct OnlineSession::Impl {
             SendHello(rt);
         }
         if (!welcomed) {
-            if (tick - joinAsked >= kWelcomePolls) End(rt, "no answer from " + rt.online.address);
+            if (tick - joinAsked >= kWelcomePolls)
+                End(rt, returning ? "the host left: the match is over" : "no answer from " + rt.online.address);
             return;
         }
-        if (tick - heardHost >= kQuietPolls)
-            return End(rt, rt.online.phase == OnlinePhase::Playing ? "the host stopped answering: the match is over"
-                                                                    : "the host stopped answering");
+        if (tick - heardHost >= kQuietPolls) {
+            if (rt.online.phase == OnlinePhase::Playing) return ComeBack(rt);
+            return End(rt, "the host stopped answering");
+        }
         if (rt.online.phase == OnlinePhase::Playing) {
             if (tick - pickSentAt >= kKeepAlivePolls) {
                 SendTo(0, sentPick[0]);
@@ -665,7 +733,8 @@ struct OnlineSession::Impl {
         if (search) rt.online.found = search->Poll();
         if (!link && connectAt >= 0 && tick >= connectAt) {
             connectAt = -1;
-            if (tick - joinAsked >= kWelcomePolls) End(rt, "no answer from " + rt.online.address);
+            if (tick - joinAsked >= kWelcomePolls)
+                End(rt, returning ? "the host left: the match is over" : "no answer from " + rt.online.address);
             else Connect(rt);
         }
         if (!link) return;
@@ -675,11 +744,20 @@ struct OnlineSession::Impl {
             else JoinEvent(rt);
         }
         if (!link) return;
+        CheckStopped(rt);
+        if (!link) return;
         if (hosting) HostPoll(rt);
         else JoinPoll(rt);
         if (!link) return;
         ShowRoundTrips(rt);
         link->Flush();
+    }
+
+    // A match that stopped (a desync, found here or told by the host) ends the session.
+    void CheckStopped(Runtime& rt) {
+        if (!match || match->Stopped().empty()) return;
+        stoppedBy = match->Stopped();
+        End(rt, stoppedBy);
     }
 
     void ShowRoundTrips(Runtime& rt) {
@@ -715,7 +793,9 @@ Input& OnlineSession::InputFor(Runtime& rt) { return impl_->match ? impl_->match
 bool OnlineSession::BeforeFrame(Runtime& rt) {
     Impl& s = *impl_;
     if (!s.match) return true;
-    return s.match->BeforeFrame(rt);
+    if (s.match->BeforeFrame(rt)) return true;
+    s.CheckStopped(rt);
+    return false;
 }
 
 void OnlineSession::AfterFrame(Runtime& rt, const FrameReport& report) {
@@ -726,10 +806,7 @@ void OnlineSession::AfterFrame(Runtime& rt, const FrameReport& report) {
     rt.online.frame = c.frame;
     rt.online.confirmed = c.confirmed;
     rt.online.rolledBack = c.rolledBack;
-    if (!s.match->Stopped().empty()) {
-        s.stoppedBy = s.match->Stopped();
-        s.End(rt, s.stoppedBy);
-    }
+    s.CheckStopped(rt);
 }
 
 std::vector<std::string> OnlineSession::TakeConfirmedLines() {

@@ -198,6 +198,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = std::string(k) + " is the host's: it needs --host";
             return false;
         }
+    if (o.Online() && !o.screenshots.empty()) {
+        error = "--screenshot is not taken by an online run";
+        return false;
+    }
     if (given.count("--machines") && !(o.headless && o.bot)) {
         error = "--machines is for a headless host's bot: it needs --headless and --bot";
         return false;

@@ -6,14 +6,13 @@
 // its knight, the others go on). The four cases run side by side, a few
 // minutes of wall time in all, so this is one test.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "debug/online_trace.h"
+#include "free_port.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -33,32 +33,6 @@ constexpr double kRunSeconds = 400;  // each run's limit: 10,000 frames are 167 
 // Frames a machine's trace may lack at the end: the others' last inputs in
 // flight when the host stops, and the frames the select screen took.
 constexpr long kFramesShort = 900;
-
-// A UDP port free now, with the one after it (a host answers searches there).
-uint16_t FreePortPair(std::set<uint16_t>& taken) {
-    for (int tries = 0; tries < 200; ++tries) {
-        int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        uint16_t port = 0;
-        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port = ntohs(a.sin_port);
-        ::close(s);
-        if (port == 0 || port == 65535 || taken.count(port) || taken.count(uint16_t(port + 1))) continue;
-        int t = ::socket(AF_INET, SOCK_DGRAM, 0);
-        a.sin_port = htons(uint16_t(port + 1));
-        const bool nextFree = ::bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(t);
-        if (!nextFree) continue;
-        taken.insert(port);
-        taken.insert(uint16_t(port + 1));
-        return port;
-    }
-    return 0;
-}
 
 // Counts a growing file's lines as it is written.
 struct LineCounter {
@@ -120,7 +94,7 @@ std::vector<std::string> Game(const Case& c, int i, const GameRun& r) {
 void StartCase(Case& c, std::set<uint16_t>& ports) {
     fs::remove_all(c.dir);
     fs::create_directories(c.dir);
-    c.hostPort = FreePortPair(ports);
+    c.hostPort = FreeUdpPortPair(&ports);
     ASSERT_NE(c.hostPort, 0);
     // The relay takes a free port of its own and says which.
     const std::string relayOut = (c.dir / "relay.out").string();
@@ -226,6 +200,7 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
     cases[3].machines = 4;
     cases[3].kill = true;
     std::set<uint16_t> ports;
+    const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < cases.size(); ++i) {
         cases[i].dir = root / std::to_string(i);
         StartCase(cases[i], ports);
@@ -257,8 +232,15 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
         c.relay->Signal(SIGTERM);
         c.relay->Wait(5);
     }
+    const auto ran = std::chrono::steady_clock::now();
+    // The traces are tens of megabytes each: read side by side.
+    std::vector<std::vector<std::future<TraceRead>>> reads(cases.size());
+    for (size_t k = 0; k < cases.size(); ++k)
+        for (const GameRun& r : cases[k].runs)
+            reads[k].push_back(std::async(std::launch::async, ReadTrace, r.trace));
 
-    for (Case& c : cases) {
+    for (size_t k = 0; k < cases.size(); ++k) {
+        Case& c = cases[k];
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(!c.kill || c.killed) << "the victim never reached frame " << kKillAt;
         std::vector<TraceRead> traces;
@@ -268,7 +250,7 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
             const std::string err = ReadAll(r.err);
             EXPECT_EQ(r.code, victim ? 128 + SIGKILL : 0) << r.name << ": " << err.substr(0, 2000);
             EXPECT_EQ(err.find("differs"), std::string::npos) << r.name << ": " << err.substr(0, 2000);
-            traces.push_back(ReadTrace(r.trace));
+            traces.push_back(reads[k][i].get());
             const TraceRead& t = traces.back();
             EXPECT_GE(long(t.shared.size()), victim ? kKillAt : kFrames - kFramesShort) << r.name;
             const double rtt = t.roundTrips ? t.roundTripSum / double(t.roundTrips) : 0;
@@ -301,6 +283,9 @@ TEST(OnlineRelay, TwoAndFourMachinesAgreeThroughDelayAndLoss) {
             EXPECT_GE(long(traces[0].shared.size()), kFrames - kFramesShort);
         }
     }
+    std::printf("the games ran %.0f s; their traces were read and compared in %.1f s\n",
+                std::chrono::duration<double>(ran - start).count(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count());
     if (!HasFailure()) fs::remove_all(root);
 }
 
