@@ -17,12 +17,12 @@ cmake --build build-sanitize -j"$(nproc)" 2>&1 | tail -n 3
 asan="abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-sanitize
-# The tests that open a real window (the game's, the GL drawing test's, the installed game's,
+# The tests that open a real window (the game's, two online games', the GL drawing test's, the installed game's,
 # the terminal's and the crash report's)
 # load the desktop's libraries (D-Bus, X11, GL drivers that are unloaded
 # again), which leave allocations behind that are not the game's: those run
 # with every check but the leak check.
-desktop='^(Windowed\.|WindowedReplay\.|GlPicture\.|install\.|QuietTerminal\.|CrashReport\.)'
+desktop='^(Windowed\.|WindowedOnline\.|WindowedReplay\.|GlPicture\.|install\.|QuietTerminal\.|CrashReport\.)'
 status=0
 ASAN_OPTIONS="detect_leaks=1:$asan" ctest --output-on-failure -j"$(nproc)" -E "$desktop" "$@" || status=1
 ASAN_OPTIONS="detect_leaks=0:$asan" ctest --output-on-failure -j"$(nproc)" -R "$desktop" "$@" || status=1
