@@ -67,5 +67,28 @@ for f in tests/replays/*.replay; do
     fi
   done
 done
-[ $status -eq 0 ] && echo "g++ and clang++ give identical traces and verify every fixture replay"
+# An online match with one machine of each build on the loopback: their
+# checkpoints (exchanged every second) must agree, or the match stops on
+# both with "differs"; both ways round.
+online_frames=3000
+for pair in build:build-clang build-clang:build; do
+  host=${pair%%:*} guest=${pair#*:}
+  port=$((20000 + RANDOM % 20000))
+  "./$host/tiltfeather" --headless --host "$port" --bot --machines 2 --frames "$online_frames" \
+    --trace "$out/online.host.jsonl" 2> "$out/online.host.err" &
+  hostpid=$!
+  sleep 0.5
+  "./$guest/tiltfeather" --headless --join "127.0.0.1:$port" --bot --frames "$online_frames" \
+    --trace "$out/online.guest.jsonl" 2> "$out/online.guest.err" || true
+  wait "$hostpid" || true
+  confirmed=$(tail -n 1 "$out/online.host.jsonl" 2> /dev/null | grep -o '"confirmed":[0-9]*' | cut -d: -f2)
+  if grep -q differs "$out/online.host.err" "$out/online.guest.err" || [ "${confirmed:-0}" -lt $((online_frames - 600)) ]; then
+    echo "DIFFER online: $host hosting $guest: $(cat "$out/online.host.err" "$out/online.guest.err" | head -n 3)"
+    trap - EXIT
+    status=1
+  else
+    echo "same   online: $host hosting $guest, ${confirmed} frames confirmed by both"
+  fi
+done
+[ $status -eq 0 ] && echo "g++ and clang++ give identical traces and verify every fixture replay, and play one online match"
 exit $status
