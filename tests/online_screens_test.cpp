@@ -35,6 +35,13 @@ oIntro* OpenOnlineMenu(Sim& s) {
 }
 
 void ClickAt(Sim& s, const FocusRect& r) { s.ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
+
+// One frame of the window's events as the overlay has them, after the match's frame.
+void OverlayFrame(Sim& s, OnlineOverlay& ov, Input& in, const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) in.Feed(e);
+    in.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
+    ov.Update(s.rt, in);
+}
 }  // namespace
 
 TEST(TextFieldEditing, TypingErasingAndLimits) {
@@ -386,11 +393,7 @@ TEST(OnlineOverlay, ThePauseIsThisMachinesAndKeepsItsPressesFromTheMatch) {
     online_fixture::Playing(s.rt);
     OnlineOverlay ov;
     Input in;
-    auto frame = [&](std::vector<InputEvent> events) {
-        for (const InputEvent& e : events) in.Feed(e);
-        in.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
-        ov.Update(s.rt, in);
-    };
+    auto frame = [&](std::vector<InputEvent> events) { OverlayFrame(s, ov, in, events); };
     const InputEvent esc{InputEvent::Kind::KeyDown, vk::Escape}, right{InputEvent::Kind::KeyDown, vk::Right};
     EXPECT_FALSE(ov.PassOn(s.rt, esc)) << "the pause's key is not the match's";
     EXPECT_TRUE(ov.PassOn(s.rt, right));
@@ -429,11 +432,7 @@ TEST(OnlineOverlay, AWorldPausedForEveryoneIsLeftByThePauseKeyOrThePanel) {
     s.rt.online.anyMayPause = true;
     OnlineOverlay ov;
     Input in;
-    auto frame = [&](std::vector<InputEvent> events) {
-        for (const InputEvent& e : events) in.Feed(e);
-        in.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
-        ov.Update(s.rt, in);
-    };
+    auto frame = [&](std::vector<InputEvent> events) { OverlayFrame(s, ov, in, events); };
     const InputEvent esc{InputEvent::Kind::KeyDown, vk::Escape}, enter{InputEvent::Kind::KeyDown, vk::Enter};
     frame({esc});
     EXPECT_FALSE(ov.PauseOpen()) << "the key went to the match: no pause of this machine's own";
