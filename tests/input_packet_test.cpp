@@ -3,6 +3,7 @@
 // is refused with its fault.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/input_packet.h"
@@ -28,7 +29,7 @@ InputPacket TwoKnights() {
     p.knights = 2;
     p.player = {3, 2, 0, 0};
     for (int f = 0; f < p.frames; ++f) {
-        p.buttons[0][size_t(f)] = KnightButtons(f % 16);
+        p.buttons[0][size_t(f)] = KnightButtons((f * 5) % 32);  // every bit, the pause's too
         p.buttons[1][size_t(f)] = (f % 2 ? ButtonBit(Action::Flap) : 0) | ButtonBit(Action::Right);
     }
     return p;
@@ -78,6 +79,29 @@ TEST(InputPacket, WhatIsSentIsWhatIsRead) {
     EXPECT_EQ(DecodeInputPacket(b.data(), b.size(), r, q), PacketFault::None);
 }
 
+TEST(InputPacket, EachButtonHasItsOwnBit) {
+    // The bits are the format: a machine of this version reads them as another sends them.
+    const std::pair<Action, KnightButtons> table[] = {
+        {Action::Left, 0x01}, {Action::Right, 0x02}, {Action::Flap, 0x04}, {Action::Ability, 0x08}, {Action::Pause, 0x10},
+        {Action::Info, 0}, {Action::MenuActivate, 0},  // not carried
+    };
+    for (auto [a, bit] : table) EXPECT_EQ(ButtonBit(a), bit) << int(a);
+    EXPECT_EQ(kKnightButtonsMask, 0x1f);
+    // A pause alone, and with every button, comes back; a bit beyond them is not sent.
+    for (KnightButtons b : {KnightButtons(0x10), KnightButtons(0x1f), KnightButtons(0x20), KnightButtons(0x80)}) {
+        InputPacket p = TwoKnights();
+        p.buttons[1][3] = b;
+        const std::vector<uint8_t> bytes = Bytes(p);
+        if (b & ~kKnightButtonsMask) {
+            EXPECT_TRUE(bytes.empty()) << int(b);
+            continue;
+        }
+        InputPacket q;
+        ASSERT_EQ(DecodeInputPacket(bytes.data(), bytes.size(), Rules(), q), PacketFault::None) << int(b);
+        EXPECT_EQ(q.buttons[1][3], b);
+    }
+}
+
 TEST(InputPacket, AMalformedPacketIsRefusedWithItsFault) {
     const std::vector<uint8_t> good = Bytes(TwoKnights());
     struct Case {
@@ -108,7 +132,8 @@ TEST(InputPacket, AMalformedPacketIsRefusedWithItsFault) {
         {"player 5", 16, 5, 0, PacketFault::BadPlayer},
         {"a knight twice", 16, 2, 0, PacketFault::PlayerTwice},
         {"another peer's knight", 16, 1, 0, PacketFault::NotOwned},
-        {"a fifth button", 17, 0x10, 0, PacketFault::UnknownButtons},
+        {"a sixth bit", 17, 0x20, 0, PacketFault::UnknownButtons},
+        {"the seventh bit beside known ones", 18, 0x40 | 0x1f, 0, PacketFault::UnknownButtons},
         {"the top bit", 17 + 8 + 1 + 7, 0x80, 0, PacketFault::UnknownButtons},
     };
     for (const Case& c : cases) {
@@ -160,7 +185,7 @@ TEST(InputPacket, APacketOutsideTheFormatIsNotWritten) {
     p.player[1] = 5;
     EXPECT_EQ(EncodeInputPacket(p, out), 0u);
     p = TwoKnights();
-    p.buttons[0][0] = 0x10;
+    p.buttons[0][0] = 0x20;
     EXPECT_EQ(EncodeInputPacket(p, out), 0u);
     p = TwoKnights();
     p.sender = kMaxPlayers;

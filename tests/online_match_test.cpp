@@ -16,7 +16,9 @@
 #include "app/online_match.h"
 #include "app/rooms.h"
 #include "audio/ledger_audio.h"
+#include "core/globals.h"
 #include "core/input_packet.h"
+#include "core/vk.h"
 #include "debug/online_trace.h"
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
@@ -121,8 +123,9 @@ struct Online {
     Start start;
 
     explicit Online(int machines, int delayTicks = 0, int lossPercent = 0, int inputDelay = 2,
-                    std::array<bool, kMaxPlayers> keys = {}) {
+                    std::array<bool, kMaxPlayers> keys = {}, bool pauseStopsEveryone = false) {
         onKeys = keys;
+        anyMayPause = pauseStopsEveryone;
         net.delayTicks = delayTicks;
         net.lossPercent = lossPercent;
         this->inputDelay = inputDelay;
@@ -169,9 +172,11 @@ struct Online {
         c.sharedHashes = onlinetrace::SharedHashes;
         c.localDevices[0] = onKeys[size_t(i)] ? Device::Keyboard1 : Device::Bot;
         c.rejoining = rejoining;
+        c.anyMayPause = anyMayPause;
         m[size_t(i)]->match = std::make_unique<OnlineMatch>(m[size_t(i)]->game.rt, *m[size_t(i)]->link, c);
     }
     int inputDelay = 2;
+    bool anyMayPause = false;  // the host's setting: a pause stops every machine
     std::array<bool, kMaxPlayers> onKeys{};  // by machine: its player plays on the keyboard, not by bot
 
     // What came in, to the match.
@@ -307,6 +312,75 @@ TEST(OnlineMatch, ALocalPlayersKeysReachEveryMachineAsItsKnightsButtons) {
     o.Run(30);
     EXPECT_EQ(o.Match(0).Stopped(), "");
     ExpectSameLines(o, 0, 1, 90);
+}
+
+// The confirmed frames (counted from the match's first) at which the world's
+// pause went on or off on machine i.
+std::vector<size_t> PauseChanges(Online& o, int i) {
+    std::vector<size_t> at;
+    int was = 0;
+    const auto& lines = o.m[size_t(i)]->lines;
+    for (size_t f = 0; f < lines.size(); ++f) {
+        const int now = nlohmann::json::parse(lines[f])["globals"]["pause"].get<int>();
+        if (now != was) at.push_back(f);
+        was = now;
+    }
+    return at;
+}
+
+// A pause pressed on machine `who` (its pause key, once), then `ticks` ticks run.
+void PressPause(Online& o, int who, int key, int ticks) {
+    o.Match(who).LocalInput().KeyDown(key);
+    o.Run(1);
+    o.Match(who).LocalInput().KeyUp(key);
+    o.Run(ticks - 1);
+}
+
+TEST(OnlineMatch, WithTheHostsSettingAPauseAnywhereStopsEveryWorldAtTheSameFrame) {
+    Online o(2, 3, 5, 2, {}, true);
+    o.Run(240);
+    // The joining machine's player pauses: both worlds stand still, from the same frame.
+    const long rollbacksBefore = o.Match(0).GetCounts().rollbacks;
+    PressPause(o, 1, vk::Escape, 60);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Globals::Set(o.Rt(i).g.pause)) << "machine " << i;
+    EXPECT_GT(o.Match(0).GetCounts().rollbacks, rollbacksBefore) << "the host ran on before the pause came in";
+    const oPlayer* k = PlayerKnight(o.Rt(0).world, 1);
+    ASSERT_TRUE(k);
+    const double x = k->x, y = k->y;
+    o.Run(120);
+    EXPECT_EQ(k->x, x);
+    EXPECT_EQ(k->y, y) << "the paused world stands still while the match's frames go on";
+    // The host's pad Start resumes it everywhere, again at one frame.
+    o.Match(0).LocalInput().PadAdd(1);
+    o.Run(1);
+    o.Match(0).LocalInput().PadButtonDown(PadButton::Start, 1);
+    o.Run(1);
+    o.Match(0).LocalInput().PadButtonUp(PadButton::Start, 1);
+    o.Run(120);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(Globals::Set(o.Rt(i).g.pause)) << "machine " << i;
+    const std::vector<size_t> atHost = PauseChanges(o, 0), atJoin = PauseChanges(o, 1);
+    ASSERT_EQ(atHost.size(), 2u) << "paused once, resumed once";
+    EXPECT_EQ(atHost, atJoin) << "paused and resumed at the same frames on both";
+    EXPECT_GT(atHost[0], 240u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(o.Match(i).Stopped(), "") << "machine " << i;
+        EXPECT_GE(o.Match(i).GetCounts().checkpoints, 6) << "every checkpoint compared is equal, machine " << i;
+    }
+    ExpectSameLines(o, 0, 1, 500);
+}
+
+TEST(OnlineMatch, WithoutTheHostsSettingAPauseStaysOnItsMachine) {
+    Online o(2, 3, 5);
+    o.Run(120);
+    PressPause(o, 1, vk::Escape, 30);
+    PressPause(o, 0, vk::Backspace, 30);
+    o.Run(120);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Globals::Set(o.Rt(i).g.pause)) << "machine " << i;
+        EXPECT_TRUE(PauseChanges(o, i).empty()) << "no world ever paused, machine " << i;
+        EXPECT_EQ(o.Match(i).Stopped(), "");
+    }
+    ExpectSameLines(o, 0, 1, 250);
 }
 
 TEST(OnlineMatch, AWorldThatGoesAnotherWayStopsEveryMachineNamingTheSection) {

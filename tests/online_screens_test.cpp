@@ -35,6 +35,13 @@ oIntro* OpenOnlineMenu(Sim& s) {
 }
 
 void ClickAt(Sim& s, const FocusRect& r) { s.ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
+
+// One frame of the window's events as the overlay has them, after the match's frame.
+void OverlayFrame(Sim& s, OnlineOverlay& ov, Input& in, const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) in.Feed(e);
+    in.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
+    ov.Update(s.rt, in);
+}
 }  // namespace
 
 TEST(TextFieldEditing, TypingErasingAndLimits) {
@@ -147,8 +154,15 @@ TEST(OnlineMenu, KeyboardHostsAndJoinsTheTypedAddressWithItsPassword) {
     s.Tap(vk::Enter);
     EXPECT_EQ(s.rt.online.ask.join, "192.168.1.8:27960");
     EXPECT_EQ(s.rt.online.ask.password, "Gr8!");
-    // Up to HOST (by the address), Enter hosts on the game's port.
+    // Up to the host's pause setting (by the address): Enter turns it on and off.
     s.Tap(vk::Up);
+    s.Tap(vk::Up);
+    EXPECT_EQ(s.rt.menuFocus.control, OnlineMenu::kPauseAll);
+    ASSERT_FALSE(s.rt.settings.onlinePauseStopsEveryone);
+    s.Tap(vk::Enter);
+    EXPECT_TRUE(s.rt.settings.onlinePauseStopsEveryone);
+    EXPECT_FALSE(s.rt.online.ask.host) << "the setting alone hosts nothing";
+    // Up to HOST, Enter hosts on the game's port.
     s.Tap(vk::Up);
     EXPECT_EQ(s.rt.menuFocus.control, OnlineMenu::kHost);
     s.Tap(vk::Enter);
@@ -166,7 +180,10 @@ TEST(OnlineMenu, KeyboardHostsAndJoinsTheTypedAddressWithItsPassword) {
 TEST(OnlineMenu, JoinWithoutAnAddressAsksForOne) {
     Sim s;
     oIntro* in = OpenOnlineMenu(s);
-    s.Tap(vk::Down);
+    for (const char* id : {OnlineMenu::kPauseAll, OnlineMenu::kAddress}) {
+        s.Tap(vk::Down);
+        EXPECT_EQ(s.rt.menuFocus.control, id) << "down the left column";
+    }
     s.Tap(vk::Right);
     EXPECT_EQ(s.rt.menuFocus.control, OnlineMenu::kJoin);
     s.Tap(vk::Enter);
@@ -180,6 +197,11 @@ TEST(OnlineMenu, ThePadTypesTheAddressOnThePicker) {
     oIntro* in = OpenOnlineMenu(s);
     s.rt.input.PadAdd(1);
     s.Step();
+    // The host's pause setting on the way, turned on by A.
+    s.TapPad(PadButton::DpDown, 1);
+    ASSERT_EQ(s.rt.menuFocus.control, OnlineMenu::kPauseAll);
+    s.TapPad(PadButton::A, 1);
+    EXPECT_TRUE(s.rt.settings.onlinePauseStopsEveryone);
     s.TapPad(PadButton::DpDown, 1);
     ASSERT_EQ(s.rt.menuFocus.control, OnlineMenu::kAddress);
     s.TapPad(PadButton::A, 1);
@@ -234,6 +256,11 @@ TEST(OnlineMenu, ThePointerHostsAndJoinsAFoundGame) {
     ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::FoundId(1)));
     EXPECT_EQ(s.rt.online.ask.join, "192.168.1.30:27960");
     EXPECT_EQ(s.rt.online.ask.password, "pw");
+    // The host's pause setting, by a click each way.
+    ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::kPauseAll));
+    EXPECT_TRUE(s.rt.settings.onlinePauseStopsEveryone);
+    ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::kPauseAll));
+    EXPECT_FALSE(s.rt.settings.onlinePauseStopsEveryone);
     ClickAt(s, OnlineMenuRect(s.rt, OnlineMenu::kHost));
     EXPECT_TRUE(s.rt.online.ask.host);
     // A click on the field opens the picker, whose keys the pointer types with.
@@ -366,11 +393,7 @@ TEST(OnlineOverlay, ThePauseIsThisMachinesAndKeepsItsPressesFromTheMatch) {
     online_fixture::Playing(s.rt);
     OnlineOverlay ov;
     Input in;
-    auto frame = [&](std::vector<InputEvent> events) {
-        for (const InputEvent& e : events) in.Feed(e);
-        in.BeginFrame(s.rt.world.screenW, s.rt.world.screenH);
-        ov.Update(s.rt, in);
-    };
+    auto frame = [&](std::vector<InputEvent> events) { OverlayFrame(s, ov, in, events); };
     const InputEvent esc{InputEvent::Kind::KeyDown, vk::Escape}, right{InputEvent::Kind::KeyDown, vk::Right};
     EXPECT_FALSE(ov.PassOn(s.rt, esc)) << "the pause's key is not the match's";
     EXPECT_TRUE(ov.PassOn(s.rt, right));
@@ -401,6 +424,44 @@ TEST(OnlineOverlay, ThePauseIsThisMachinesAndKeepsItsPressesFromTheMatch) {
     EXPECT_TRUE(ov.PassOn(s.rt, esc));
     frame({{InputEvent::Kind::MouseUp, 0}, esc});
     EXPECT_FALSE(ov.PauseOpen());
+}
+
+TEST(OnlineOverlay, AWorldPausedForEveryoneIsLeftByThePauseKeyOrThePanel) {
+    Sim s;
+    online_fixture::Playing(s.rt);
+    s.rt.online.anyMayPause = true;
+    OnlineOverlay ov;
+    Input in;
+    auto frame = [&](std::vector<InputEvent> events) { OverlayFrame(s, ov, in, events); };
+    const InputEvent esc{InputEvent::Kind::KeyDown, vk::Escape}, enter{InputEvent::Kind::KeyDown, vk::Enter};
+    frame({esc});
+    EXPECT_FALSE(ov.PauseOpen()) << "the key went to the match: no pause of this machine's own";
+    // The world paused (by any machine's player): the panel says so, for everyone.
+    s.rt.g.pause = 1;
+    frame({{InputEvent::Kind::KeyUp, vk::Escape}});
+    ASSERT_TRUE(ov.PausedForEveryone());
+    EXPECT_TRUE(ov.PauseOpen());
+    EXPECT_TRUE(ov.PassOn(s.rt, esc)) << "the pause key resumes it for everyone";
+    EXPECT_TRUE(ov.PassOn(s.rt, {InputEvent::Kind::PadDown, int(PadButton::Start), 0, 0, 0, 1}));
+    EXPECT_FALSE(ov.PassOn(s.rt, enter)) << "the panel's keys are this machine's";
+    EXPECT_FALSE(ov.PassOn(s.rt, {InputEvent::Kind::MouseDown, 0}));
+    // RESUME by the pointer asks the loop for this machine's pause key.
+    const FocusRect r = OnlineOverlay::ButtonRect(s.rt, OnlineOverlay::kResume);
+    frame({{InputEvent::Kind::Pointer, 0, (r.x + r.w / 2) / s.rt.world.screenW, (r.y + r.h / 2) / s.rt.world.screenH}});
+    frame({{InputEvent::Kind::MouseDown, 0}});
+    EXPECT_TRUE(ov.TakeResume());
+    EXPECT_FALSE(ov.TakeResume()) << "once";
+    EXPECT_TRUE(ov.PausedForEveryone()) << "until the world resumes";
+    EXPECT_FALSE(ov.TakeLeave());
+    // LEAVE MATCH by the keys.
+    frame({{InputEvent::Kind::MouseUp, 0}, {InputEvent::Kind::KeyDown, vk::Right}});
+    frame({{InputEvent::Kind::KeyUp, vk::Right}, enter});
+    EXPECT_TRUE(ov.TakeLeave());
+    // The world resumed: the panel goes.
+    s.rt.g.pause = 0;
+    frame({{InputEvent::Kind::KeyUp, vk::Enter}});
+    EXPECT_FALSE(ov.PauseOpen());
+    EXPECT_FALSE(ov.TakeResume());
 }
 
 TEST(OnlineOverlay, SaysWhoLeftAndWhyTheMatchStopped) {

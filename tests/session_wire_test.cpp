@@ -32,7 +32,7 @@ CatchUp ThreeKnights(int frames) {
     CatchUp c;
     c.firstFrame = 5000;
     c.knights = 3;
-    for (int i = 0; i < frames * 3; ++i) c.buttons.push_back(uint8_t((i * 7) % 16));
+    for (int i = 0; i < frames * 3; ++i) c.buttons.push_back(uint8_t((i * 7) % 32));
     return c;
 }
 }  // namespace
@@ -85,10 +85,10 @@ TEST(SessionWire, TheBytesAreTheDocumentedOnes) {
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Pick), 1, 0xff, 1}));
     EXPECT_EQ(Bytes(Bye{"ok"}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Bye), 2, 'o', 'k'}));
-    // Five buttons of one knight: two to a byte, the first low, the last high half empty.
-    EXPECT_EQ(Bytes(CatchUp{1, 1, {1, 2, 3, 4, 5}}),
+    // Five frames of one knight: a byte each, the pause's bit among them.
+    EXPECT_EQ(Bytes(CatchUp{1, 1, {1, 2, 0x13, 4, 5}}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::CatchUp), 1, 0, 0, 0, 1, 5,
-                                    0, 0x21, 0x43, 0x05}));
+                                    0, 1, 2, 0x13, 4, 5}));
 }
 
 TEST(SessionWire, AMessageBreakingTheFormatIsNotSent) {
@@ -99,7 +99,7 @@ TEST(SessionWire, AMessageBreakingTheFormatIsNotSent) {
     Checkpoint tooManySections;
     tooManySections.hashes.assign(kMaxSections + 1, {"game", 1});
     const std::pair<const char*, SessionMessage> cases[] = {
-        {"another version's hello", Hello{2, 0, "a", "", 1, 1}},
+        {"another version's hello", Hello{kSessionWireVersion + 1, 0, "a", "", 1, 1}},
         {"no local player", Hello{kSessionWireVersion, 0, "a", "", 0, 1}},
         {"five local players", Hello{kSessionWireVersion, 0, "a", "", kMaxPlayers + 1, 1}},
         {"a name too long", Hello{kSessionWireVersion, 0, std::string(kMaxNameBytes + 1, 'a'), "", 1, 1}},
@@ -126,7 +126,7 @@ TEST(SessionWire, AMessageBreakingTheFormatIsNotSent) {
         {"peer 4 back", PeerBack{4, 1}},
         {"a catch-up of no knight", CatchUp{0, 0, {}}},
         {"buttons not whole frames", CatchUp{0, 2, {1, 2, 3}}},
-        {"a fifth button", CatchUp{0, 1, {0x10}}},
+        {"a bit beyond the pause", CatchUp{0, 1, {0x20}}},
         {"too many frames", CatchUp{0, 1, std::vector<uint8_t>(size_t(kMaxCatchUpFrames + 1), 0)}},
         {"frames past the last frame number", CatchUp{UINT32_MAX, 1, {0, 0}}},
         {"a desync of no section", Desync{1, ""}},
@@ -187,7 +187,7 @@ TEST(SessionWire, EachFaultIsRefusedByName) {
         {"frames past the last", CatchUp{UINT32_MAX - 1, 1, {}},
          [](auto& b) { b[9] = 3; b.insert(b.end(), {0, 0}); }, WireFault::BadField},
         {"a catch-up of 5 knights", CatchUp{0, 1, {}}, [](auto& b) { b[8] = 5; }, WireFault::BadField},
-        {"the unused half set", CatchUp{0, 1, {1}}, [](auto& b) { b.back() = 0x11; }, WireFault::BadField},
+        {"a bit beyond the pause", CatchUp{0, 1, {1}}, [](auto& b) { b.back() = 0x21; }, WireFault::BadField},
         {"buttons cut short", CatchUp{0, 1, {1, 2, 3}}, [](auto& b) { b.pop_back(); }, WireFault::TooShort},
         {"a section with a zero byte", Desync{1, "game"}, [](auto& b) { b[10] = 0; }, WireFault::BadString},
         {"a reason too long", Bye{"x"}, [](auto& b) { b[4] = kMaxReasonBytes + 1; b.resize(4 + 1 + 121, 'a'); },

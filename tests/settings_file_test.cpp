@@ -60,6 +60,8 @@ TEST(SettingsFile, EverySettingRoundTrips) {
         cases.back().joustEachOther = n == 3;
         cases.back().partnerCharacters = {n, -1, 15};
     }
+    cases.emplace_back();
+    cases.back().onlinePauseStopsEveryone = true;
     for (const Settings& s : cases) {
         std::string text = FormatSettings(s);
         SettingsRead r = ParseSettings(text);
@@ -82,6 +84,8 @@ TEST(SettingsFile, WrittenWithTheTraceNames) {
     EXPECT_EQ(j["sound"], "mono");
     EXPECT_EQ(j["bindings"], (nlohmann::json{{"left", "J"}, {"right", "L"}, {"flap", "SPACE"}, {"ability", "7"}}));
     EXPECT_EQ(j["window"], (nlohmann::json{{"x", -1280}, {"y", 24}, {"width", 900}, {"height", 560}, {"display", 1}}));
+    EXPECT_FALSE(nlohmann::json::parse(FormatSettings(Settings{})).contains("online_pause_stops_everyone"))
+        << "the host's pause setting only once turned on";
     EXPECT_FALSE(nlohmann::json::parse(FormatSettings(Settings{})).contains("window"))
         << "no place is written before the window has had one";
 }
@@ -187,6 +191,7 @@ TEST(SettingsFile, DamagedFilesGiveDefaultsAndSayWhy) {
         {"{\"bot_partners\": 1.0}", "bot_partners: 1.0"},
         {"{\"bot_partners\": 18446744073709551615}", "bot_partners"},
         {"{\"joust_each_other\": 1}", "joust_each_other: 1 is not true or false"},
+        {"{\"online_pause_stops_everyone\": \"yes\"}", "online_pause_stops_everyone: \"yes\" is not true or false"},
         {"{\"timer\": \"on\"}", "timer: \"on\" is not true or false"},
         {"{\"sound\": \"Mono\"}", "sound: \"Mono\" is not \"stereo\" or \"mono\""},
         {"{\"sound\": false}", "sound: false"},

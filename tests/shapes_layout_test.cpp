@@ -401,9 +401,14 @@ TEST_P(EveryShape, TheOnlineMenuWithItsGamesFoundOrItsPickerStandsInsideAndApart
         ShapeRecorder& r = t.rec;
         std::map<std::string, Box> parts = {{"title", OfScreenLine(r, "PLAY ONLINE")}, {"port", r.OfText("PORT 27960")},
                                             {"status", OfScreenLine(r, o.status)}};
-        for (const char* id : {OnlineMenu::kHost, OnlineMenu::kAddress, OnlineMenu::kJoin, OnlineMenu::kPassword,
-                               OnlineMenu::kBack})
+        for (const char* id : {OnlineMenu::kHost, OnlineMenu::kPauseAll, OnlineMenu::kAddress, OnlineMenu::kJoin,
+                               OnlineMenu::kPassword, OnlineMenu::kBack})
             parts[id] = BoxOf(OnlineMenuRect(t.s.rt, id));
+        // The host's pause setting's words stay on its tab.
+        const Box pauseAll = r.OfText("PAUSE STOPS ALL: OFF"), pauseTab = parts[OnlineMenu::kPauseAll];
+        EXPECT_TRUE(pauseAll.l >= pauseTab.l && pauseAll.r <= pauseTab.r && pauseAll.t >= pauseTab.t &&
+                    pauseAll.b <= pauseTab.b)
+            << Show(pauseAll) << " off its tab " << Show(pauseTab);
         for (const char* label : {"JOIN: THE HOST'S ADDRESS", "PASSWORD (IF THE MATCH HAS ONE)"})
             parts[label] = r.OfText(label);
         if (picker) {

@@ -32,9 +32,10 @@ KnightButtons KnightInputs::At(int player, uint32_t frame) const {
     if (!Seated(player)) return 0;
     const std::vector<KnightButtons>& f = knights_[size_t(player - 1)].frames;
     if (frame < f.size()) return f[frame];
-    // Held buttons go on being held; a flap is a press, not a state: one
-    // guessed again every frame would flap the knight every frame.
-    return f.empty() ? 0 : KnightButtons(f.back() & ~ButtonBit(Action::Flap));
+    // Held buttons go on being held; a flap or a pause is a press, not a
+    // state: one guessed again every frame would flap the knight (or pause
+    // and resume the world) every frame.
+    return f.empty() ? 0 : KnightButtons(f.back() & ~(ButtonBit(Action::Flap) | ButtonBit(Action::Pause)));
 }
 
 bool KnightInputs::Copy(int player, uint32_t first, int count, KnightButtons* out) const {

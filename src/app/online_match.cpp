@@ -7,10 +7,12 @@
 #include "app/heard_plays.h"
 #include "app/online_inputs.h"
 #include "app/online_start.h"
+#include "core/actions.h"
 #include "core/checkpoint_due.h"
 #include "core/input_packet.h"
 #include "core/runtime.h"
 #include "core/snapshot.h"
+#include "core/vk.h"
 #include "match/game.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr double kFramesPerMs = 60.0 / 1000.0;
 constexpr uint32_t kHandBackFrames = 60;  // frames a machine come back has, beyond catching up, to fly again
 constexpr int kCatchUpPerCall = 240;      // frames played through unseen per frame of the run's loop
 constexpr int kNobody = -1;
+constexpr int kPauseKey = vk::Backspace;  // the world's pause key that pauses and nothing else
 
 bool Has(KnightButtons b, Action a) { return (b & ButtonBit(a)) != 0; }
 }  // namespace
@@ -109,6 +112,7 @@ struct OnlineMatch::Impl {
     // Frame `frame`'s buttons of every knight, onto the world's input as its
     // player's bot buttons (against the held ones, which the ring restores).
     void Feed(Runtime& rt, uint32_t frame) {
+        bool pause = false;
         for (int p = 1; p <= kMaxPlayers; ++p) {
             if (!inputs.Seated(p)) continue;
             const KnightButtons b = inputs.At(p, frame);
@@ -124,6 +128,14 @@ struct OnlineMatch::Impl {
                 rt.input.BotDown(p, Action::Flap);
                 rt.input.BotUp(p, Action::Flap);
             }
+            pause = pause || Has(b, Action::Pause);
+        }
+        // Any player's pause, where the host lets it stop everyone: the
+        // world's own pause key, pressed and let go in this frame on every
+        // machine (two pauses of one frame are one press).
+        if (pause && cfg.anyMayPause) {
+            rt.input.KeyDown(kPauseKey);
+            rt.input.KeyUp(kPauseKey);
         }
     }
 
@@ -154,6 +166,8 @@ struct OnlineMatch::Impl {
     void TakeLocal(Runtime& rt) {
         local.BeginFrame(rt.world.screenW, rt.world.screenH);
         const uint32_t at = cur + uint32_t(cfg.inputDelay);
+        // This machine's pause goes with the first knight it flies.
+        bool pause = cfg.anyMayPause && (KeysPressed(LocalIn(), Action::Pause) || PadPausePressed(LocalIn(), localPlayers));
         for (int p = 1; p <= kMaxPlayers; ++p) {
             if (origin[size_t(p)] != cfg.self) continue;
             // A knight handed back to the machine come back: its buttons are that machine's from then on.
@@ -166,7 +180,8 @@ struct OnlineMatch::Impl {
             }
             if (at < flyFrom[size_t(p)] || !Flies(p)) continue;
             GuessOn(p, at);
-            inputs.Set(p, at, Sample(rt, p));
+            inputs.Set(p, at, KnightButtons(Sample(rt, p) | (pause ? ButtonBit(Action::Pause) : 0)));
+            pause = false;
         }
     }
 

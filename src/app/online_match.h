@@ -72,6 +72,10 @@ public:
         // the host's CatchUp, and flies its knights again from the frame
         // the host's PeerBack names.
         bool rejoining = false;
+        // The host's setting (every machine has it from the host): a pause
+        // pressed on any machine pauses and resumes the world on every one,
+        // at the same frame. Off, a pause goes no further than this machine.
+        bool anyMayPause = false;
     };
     OnlineMatch(Runtime& rt, NetLink& link, const Config& c);
     ~OnlineMatch();

@@ -219,7 +219,8 @@ struct OnlineSession::Impl {
     void Host(Runtime& rt, uint16_t port, const std::string& pass) {
         Fresh(rt, OnlineRole::Host);
         rt.online.address = std::to_string(port);
-        rt.online.anyMayPause = cfg.anyMayPause;
+        // The host's setting decides, for the whole session, whether a pause stops everyone.
+        rt.online.anyMayPause = cfg.anyMayPause || rt.settings.onlinePauseStopsEveryone;
         if (cfg.sets.size() > kMaxSets) return End(rt, "cannot host: at most " + std::to_string(kMaxSets) + " --set options travel to the others");
         for (auto& [k, v] : cfg.sets)
             if (k.size() > kMaxSetBytes || v.size() > kMaxSetBytes || Printable(k, kMaxSetBytes) != k ||
@@ -396,7 +397,7 @@ struct OnlineSession::Impl {
         Welcome w;
         w.peer = m.peer;
         w.token = m.token;
-        w.anyMayPause = cfg.anyMayPause;
+        w.anyMayPause = rt.online.anyMayPause;
         w.inputDelay = rt.online.inputDelay;
         SendTo(m.peer, w);
         lobbyChanged = true;
@@ -552,6 +553,7 @@ struct OnlineSession::Impl {
         mc.traceLine = cfg.traceLine;
         mc.sharedHashes = cfg.sharedHashes;
         mc.rejoining = rejoining;
+        mc.anyMayPause = rt.online.anyMayPause;
         rt.online.inputDelay = mc.inputDelay;
         rt.online.phase = OnlinePhase::Playing;
         ShowSeats(rt, s.seats);

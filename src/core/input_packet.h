@@ -20,19 +20,26 @@
 //   8  first frame       uint32: the frame of each knight's first buttons
 //   12 ack frame         uint32: the newest frame of the others' input the sender has
 //   16 per knight: its player number (1 .. kMaxPlayers), then one byte of
-//      buttons per frame, oldest first (bit 0 left, 1 right, 2 flap, 3 ability)
+//      buttons per frame, oldest first (bit 0 left, 1 right, 2 flap, 3 ability,
+//      4 pause: the pause key pressed by that knight's player, which the match
+//      carries only where the host lets a pause stop everyone)
 //
 // Decoding is strict: anything else is refused with its fault, never read.
-constexpr uint8_t kInputPacketVersion = 1;
+constexpr uint8_t kInputPacketVersion = 2;
 constexpr int kPacketFrames = 16;  // frames of input a packet carries at most
 constexpr size_t kPacketHeaderBytes = 16;
 constexpr size_t kMaxInputPacketBytes = kPacketHeaderBytes + size_t(kMaxPlayers) * (1 + size_t(kPacketFrames));
 
-// A knight's four buttons of one frame, a bit each.
+// A knight's four buttons of one frame and its player's pause, a bit each.
 using KnightButtons = uint8_t;
-constexpr KnightButtons kKnightButtonsMask = 0x0f;
+constexpr KnightButtons kKnightButtonsMask = 0x1f;
 constexpr KnightButtons ButtonBit(Action a) {
-    return a == Action::Left ? 1 : a == Action::Right ? 2 : a == Action::Flap ? 4 : a == Action::Ability ? 8 : 0;
+    return a == Action::Left      ? 1
+           : a == Action::Right   ? 2
+           : a == Action::Flap    ? 4
+           : a == Action::Ability ? 8
+           : a == Action::Pause   ? 16
+                                  : 0;
 }
 
 struct InputPacket {
@@ -87,7 +94,7 @@ const char* PacketFaultText(PacketFault f);
 
 // Writes the packet into `out`; its length in bytes, 0 when the packet
 // itself breaks the format (a count out of range, a player number, buttons
-// beyond the four).
+// beyond the five bits).
 size_t EncodeInputPacket(const InputPacket& p, std::array<uint8_t, kMaxInputPacketBytes>& out);
 // Reads a packet as `rules` accept it. On a fault `out` is left as it was.
 PacketFault DecodeInputPacket(const uint8_t* data, size_t size, const PacketRules& rules, InputPacket& out);

@@ -1,5 +1,6 @@
 #include "core/session_wire.h"
 
+#include "core/input_packet.h"
 #include "core/net_link.h"
 
 // Each message's fields are listed once, in Fields(), and walked by a writer
@@ -50,7 +51,7 @@ public:
         }
     }
     // Every knight's buttons of `frames` frames: a uint16 count of frames and
-    // the buttons two to a byte, the first in the low half.
+    // a byte of buttons each, as the input packet has them.
     void Buttons(std::vector<uint8_t>& b, int knights, uint32_t firstFrame) {
         if (fault != WireFault::None) return;
         if (b.size() % size_t(knights) != 0 || b.size() / size_t(knights) > size_t(kMaxCatchUpFrames))
@@ -58,10 +59,9 @@ public:
         const uint32_t frames = uint32_t(b.size() / size_t(knights));
         if (frames > 0 && firstFrame > UINT32_MAX - (frames - 1)) return Fail(WireFault::BadField);
         for (uint8_t x : b)
-            if (x & ~0x0fu) return Fail(WireFault::BadField);
+            if (x & ~kKnightButtonsMask) return Fail(WireFault::BadField);
         Uint(frames, 2);
-        for (size_t i = 0; i < b.size(); i += 2)
-            out_.push_back(uint8_t(b[i] | (i + 1 < b.size() ? b[i + 1] << 4 : 0)));
+        out_.insert(out_.end(), b.begin(), b.end());
     }
 
 private:
@@ -144,11 +144,10 @@ public:
         if (frames > 0 && firstFrame > UINT32_MAX - (frames - 1)) return Fail(WireFault::BadField);
         const size_t count = size_t(frames) * size_t(knights);
         const uint8_t* p = nullptr;
-        if (!Take((count + 1) / 2, p)) return;
-        // An odd count leaves the last byte's high half unused: it must be 0.
-        if (count % 2 == 1 && (p[count / 2] >> 4) != 0) return Fail(WireFault::BadField);
-        b.resize(count);
-        for (size_t i = 0; i < count; ++i) b[i] = uint8_t(i % 2 ? p[i / 2] >> 4 : p[i / 2] & 0x0f);
+        if (!Take(count, p)) return;
+        for (size_t i = 0; i < count; ++i)
+            if (p[i] & ~kKnightButtonsMask) return Fail(WireFault::BadField);
+        b.assign(p, p + count);
     }
 
 private:

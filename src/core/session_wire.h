@@ -24,13 +24,13 @@
 //      length and that many bytes (printable ASCII, within the field's
 //      limit), a list as a uint8 count and its items. A Hello's version is
 //      the header's. CatchUp's buttons: a uint16 count of frames (0 ..
-//      kMaxCatchUpFrames), then the frames × knights buttons two to a byte,
-//      the first in the low half (an odd count leaves the last high half 0).
+//      kMaxCatchUpFrames), then the frames × knights buttons a byte each
+//      (the input packet's bits, core/input_packet.h).
 //
 // A whole message is at most kMaxNetPacketBytes. Decoding is strict: a field
 // out of range, a string too long or not printable, a count beyond its
 // limit, bytes left over or missing: refused with its fault, nothing read.
-constexpr uint8_t kSessionWireVersion = 1;
+constexpr uint8_t kSessionWireVersion = 2;
 constexpr size_t kMaxNameBytes = 24;
 constexpr size_t kMaxPasswordBytes = 32;
 constexpr size_t kMaxReasonBytes = 120;

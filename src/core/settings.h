@@ -54,6 +54,9 @@ struct Settings {
     bool joustEachOther = false;
     // The roster index each partner (players 2..4) last chose; -1: none yet.
     std::array<int, 3> partnerCharacters{-1, -1, -1};
+    // Hosting an online match: a pause pressed on any machine pauses the
+    // match on every machine (off: a pause is that machine's own overlay).
+    bool onlinePauseStopsEveryone = false;
 
     static KeySlot DefaultBindings(int slot = 1);
     static std::array<KeySlot, kKeySlots> DefaultSlots();

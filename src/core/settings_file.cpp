@@ -307,6 +307,10 @@ bool ReadSettings(const json& j, Settings& s, std::string& error) {
         if (!it->is_boolean()) return bad("joust_each_other", *it, "is not true or false");
         s.joustEachOther = it->get<bool>();
     }
+    if (auto it = j.find("online_pause_stops_everyone"); it != j.end()) {
+        if (!it->is_boolean()) return bad("online_pause_stops_everyone", *it, "is not true or false");
+        s.onlinePauseStopsEveryone = it->get<bool>();
+    }
     if (auto it = j.find("partner_characters"); it != j.end()) {
         constexpr const char* kWhat = "is not a list of three roster numbers from -1 to 15";
         if (!it->is_array() || it->size() != s.partnerCharacters.size()) return bad("partner_characters", *it, kWhat);
@@ -350,6 +354,8 @@ std::string FormatSettings(const Settings& s, const std::string& kept) {
     // The timer only once turned on, like the co-op choices.
     if (s.timer || j.contains("timer")) j["timer"] = s.timer;
     if (s.joustEachOther || j.contains("joust_each_other")) j["joust_each_other"] = s.joustEachOther;
+    if (s.onlinePauseStopsEveryone || j.contains("online_pause_stops_everyone"))
+        j["online_pause_stops_everyone"] = s.onlinePauseStopsEveryone;
     if (s.partnerCharacters != Settings{}.partnerCharacters || j.contains("partner_characters"))
         j["partner_characters"] = s.partnerCharacters;
     // Player 1's keys always (as before); the other slots' keys and every

@@ -78,6 +78,11 @@ bool OnlineWindow::BeforeFrame(Runtime& rt) {
     OnlineMatch* match = session_->Match();
     for (const InputEvent& e : events_.FrameEvents())
         if (!match || overlay_.PassOn(rt, e)) in.Feed(e);
+    // RESUME on the panel of a pause for everyone: this machine's pause key, pressed into the match.
+    if (overlay_.TakeResume() && match && !events_.Held(vk::Backspace)) {
+        in.KeyDown(vk::Backspace);
+        in.KeyUp(vk::Backspace);
+    }
     // The match began or ended: its local input takes over from rt.input, or gives back.
     if (to_ && to_ != &in) HandOver(*to_, in);
     to_ = &in;

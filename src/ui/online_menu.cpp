@@ -7,6 +7,7 @@
 #include "core/net_link.h"
 #include "core/online_state.h"
 #include "core/runtime.h"
+#include "core/settings_store.h"
 #include "core/vk.h"
 #include "ui/online_look.h"
 
@@ -16,7 +17,7 @@ using namespace online_look;
 // in the middle of the screen.
 constexpr double kPanelW = 1000, kPanelH = 600, kTitleY = 40;
 constexpr double kLeftX = 36, kRightX = 540, kColumnW = 424;
-constexpr double kHostY = 96, kAddressY = 210, kPasswordY = 316, kLabelAbove = 22;
+constexpr double kHostY = 96, kPauseAllY = 148, kPauseAllH = 30, kAddressY = 210, kPasswordY = 316, kLabelAbove = 22;
 constexpr double kButtonW = 190, kButtonH = 48, kFieldW = 290, kJoinW = 120;
 constexpr double kFoundTop = 112, kFoundH = 50, kFoundGap = 10;
 constexpr double kKeySide = 38, kKeyGap = 4.6, kWordKeyW = 150;
@@ -51,6 +52,7 @@ FocusRect OnlineMenuPanel(const Runtime& rt) {
 
 FocusRect OnlineMenuRect(const Runtime& rt, const std::string& id) {
     if (id == OnlineMenu::kHost) return Rel(rt, kLeftX, kHostY, kButtonW, kButtonH);
+    if (id == OnlineMenu::kPauseAll) return Rel(rt, kLeftX, kPauseAllY, kFieldW, kPauseAllH);
     if (id == OnlineMenu::kAddress) return Rel(rt, kLeftX, kAddressY, kFieldW, kButtonH);
     if (id == OnlineMenu::kJoin) return Rel(rt, kLeftX + kColumnW - kJoinW, kAddressY, kJoinW, kButtonH);
     if (id == OnlineMenu::kPassword) return Rel(rt, kLeftX, kPasswordY, kFieldW, kButtonH);
@@ -73,7 +75,7 @@ void OnlineMenu::Layout(const Runtime& rt) {
     std::vector<FocusControl> c;
     // HOST and JOIN wait while a connection is being made.
     const bool busy = rt.online.phase == OnlinePhase::Connecting;
-    for (const char* id : {kHost, kAddress, kJoin, kPassword})
+    for (const char* id : {kHost, kPauseAll, kAddress, kJoin, kPassword})
         c.emplace_back(id, OnlineMenuRect(rt, id), !busy || id == kAddress || id == kPassword);
     if (picking_) {
         for (std::string_view row : CharPicker::kRows)
@@ -134,6 +136,10 @@ void OnlineMenu::Use(Runtime& rt, const std::string& id) {
         rt.online.ask.host = true;
         rt.online.ask.port = kDefaultNetPort;
         rt.online.ask.password = password_.Text();
+    } else if (id == kPauseAll) {
+        // Read when hosting: the session tells every machine that joins.
+        rt.settings.onlinePauseStopsEveryone = !rt.settings.onlinePauseStopsEveryone;
+        SaveSettingsIfChanged(rt);
     } else if (id == kJoin) {
         Join(rt, address_.Text());
     } else if (TextField* f = FieldOf(id)) {
@@ -227,6 +233,9 @@ void OnlineMenu::Draw(Runtime& rt) {
     Tab(g, host, "HOST", !busy);
     Line(g, host.x + host.w + 20, host.y + host.h / 2, kPort + std::to_string(kDefaultNetPort), Font::Normal, kText,
          kColumnW - kButtonW - 20, false);
+    // What a host lets every player do with the pause key.
+    Tab(g, OnlineMenuRect(rt, kPauseAll),
+        rt.settings.onlinePauseStopsEveryone ? "PAUSE STOPS ALL: ON" : "PAUSE STOPS ALL: OFF", !busy);
     // The two fields, each with its label above it.
     auto field = [&](const char* id, const char* label, const TextField& f) {
         const FocusRect r = OnlineMenuRect(rt, id);

@@ -26,6 +26,7 @@ public:
 
     // The ids of its controls (the trace's focus shows them).
     static constexpr const char* kHost = "host";
+    static constexpr const char* kPauseAll = "pause stops everyone";  // the host's setting, under HOST
     static constexpr const char* kAddress = "address";
     static constexpr const char* kJoin = "join";
     static constexpr const char* kPassword = "password";

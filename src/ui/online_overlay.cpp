@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/actions.h"
+#include "core/globals.h"
 #include "core/online_state.h"
 #include "core/runtime.h"
 #include "ui/online_look.h"
@@ -31,16 +32,31 @@ bool AnyPress(const Input& in) { return in.AnyPressed() || in.MousePressed(0); }
 
 bool OnlineOverlay::PassOn(const Runtime& rt, const InputEvent& e) const {
     if (!Press(e)) return true;  // what lets go always reaches the match: no knight keeps a key down
+    // Paused for everyone: the pause key resumes it for everyone; the rest is the panel's.
+    if (everyone_) return EventPresses(e, Action::Pause);
     if (open_) return false;
     return rt.online.anyMayPause || !EventPresses(e, Action::Pause);
 }
 
 void OnlineOverlay::Use(const std::string& id) {
+    if (id == kResume && everyone_) resume_ = true;
     if (id == kResume) open_ = false;
     if (id == kLeave) {
         open_ = false;
         leave_ = true;
     }
+}
+
+bool OnlineOverlay::TakeResume() {
+    const bool r = resume_;
+    resume_ = false;
+    return r;
+}
+
+void OnlineOverlay::ShowButtons(const Runtime& rt) {
+    focus_.SetControls({{kResume, ButtonRect(rt, kResume)}, {kLeave, ButtonRect(rt, kLeave)}});
+    focus_.Reset(kResume);
+    havePointer_ = false;
 }
 
 bool OnlineOverlay::TakeLeave() {
@@ -52,17 +68,24 @@ bool OnlineOverlay::TakeLeave() {
 void OnlineOverlay::Update(const Runtime& rt, const Input& in) {
     const OnlineState& o = rt.online;
     if (Stopped(o)) {
-        open_ = false;
+        open_ = everyone_ = false;
         if (AnyPress(in)) leave_ = true;
         return;
     }
-    if (!open_) {
-        // With the host's leave, a pause is everyone's: the match's own, not this one.
+    // With the host's leave, a pause is everyone's: the world's own. While
+    // it stands, this panel is the way out of the match (the world's pause
+    // screen reads no pointer or menu key of one machine: those are not
+    // carried to the others).
+    const bool everyone = o.anyMayPause && Globals::Set(rt.g.pause);
+    if (everyone != everyone_) {
+        everyone_ = everyone;
+        open_ = false;
+        if (everyone_) ShowButtons(rt);
+    }
+    if (!open_ && !everyone_) {
         if (!o.anyMayPause && ActionPressed(in, Action::Pause)) {
             open_ = true;
-            focus_.SetControls({{kResume, ButtonRect(rt, kResume)}, {kLeave, ButtonRect(rt, kLeave)}});
-            focus_.Reset(kResume);
-            havePointer_ = false;
+            ShowButtons(rt);
         }
         return;
     }
@@ -78,8 +101,9 @@ void OnlineOverlay::Update(const Runtime& rt, const Input& in) {
         Use(under->id);
         return;
     }
-    // Escape, the pad's B or Start close it again; the arrows go from one button to the other.
-    if (ActionPressed(in, Action::MenuBack) || ActionPressed(in, Action::Pause)) {
+    // Escape, the pad's B or Start close it again (paused for everyone, the
+    // pause key went to the match); the arrows go from one button to the other.
+    if (!everyone_ && (ActionPressed(in, Action::MenuBack) || ActionPressed(in, Action::Pause))) {
         open_ = false;
         return;
     }
@@ -138,11 +162,13 @@ void OnlineOverlay::Draw(const Runtime& rt, Renderer& g) const {
         Panel(g, Ws, Hs, p, "THE MATCH STOPPED", 40);
         Line(g, Ws / 2, p.y + 110, o.status.empty() ? "THE SESSION ENDED" : o.status, Font::Normal, kWarn, p.w - 40, true);
         Line(g, Ws / 2, p.y + 170, "PRESS ANY KEY FOR THE TITLE", Font::Small, kText, p.w - 40, true);
-    } else if (open_) {
+    } else if (open_ || everyone_) {
         // A light veil: the match goes on under it, and shows.
         const FocusRect p = PausePanel(rt);
-        Panel(g, Ws, Hs, p, "PAUSED HERE", kPauseTitleY, kPauseVeil);
-        Line(g, Ws / 2, p.y + kPauseLineY, "THE MATCH GOES ON FOR THE OTHERS", Font::Normal, kText, p.w - 40, true);
+        Panel(g, Ws, Hs, p, everyone_ ? "PAUSED FOR EVERYONE" : "PAUSED HERE", kPauseTitleY, kPauseVeil);
+        Line(g, Ws / 2, p.y + kPauseLineY,
+             everyone_ ? "ANY PLAYER'S PAUSE KEY RESUMES THE MATCH" : "THE MATCH GOES ON FOR THE OTHERS", Font::Normal,
+             kText, p.w - 40, true);
         Tab(g, ButtonRect(rt, kResume), "RESUME");
         Tab(g, ButtonRect(rt, kLeave), "LEAVE MATCH");
         focus_.Draw(g, double(rt.world.FrameNumber()));

@@ -27,7 +27,14 @@ public:
     // Over the frame's picture, in screen space.
     void Draw(const Runtime& rt, Renderer& g) const;
 
-    bool PauseOpen() const { return open_; }
+    // Its panel is up: this machine's own pause, or (with the host's leave)
+    // the world paused for everyone, which the pause key of any machine's
+    // player resumes and whose LEAVE MATCH is this panel's.
+    bool PauseOpen() const { return open_ || everyone_; }
+    bool PausedForEveryone() const { return everyone_; }
+    // RESUME was used while paused for everyone: the loop presses the pause
+    // key into the match for this machine (once).
+    bool TakeResume();
     // LEAVE MATCH was used, or a press after the match stopped: the loop
     // leaves the session (once).
     bool TakeLeave();
@@ -44,8 +51,10 @@ public:
 
 private:
     void Use(const std::string& id);
+    void ShowButtons(const Runtime& rt);
     MenuFocus focus_;  // its controls and look only: the match's screens report theirs
     bool open_ = false, leave_ = false;
+    bool everyone_ = false, resume_ = false;
     bool havePointer_ = false;
     double lastPx_ = 0, lastPy_ = 0;
 };

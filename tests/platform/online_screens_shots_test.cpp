@@ -79,6 +79,13 @@ const Scene kScenes[] = {
          RunFrame(g.rt);
      }},
     {"overlay", Joust, true},
+    {"overlay-paused-for-everyone",
+     [](HeadlessGame& g) {
+         Joust(g);
+         g.rt.online.anyMayPause = true;
+         g.rt.g.pause = 1;
+     },
+     true},
     {"overlay-stopped",
      [](HeadlessGame& g) {
          Joust(g);
