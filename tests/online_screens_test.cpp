@@ -323,7 +323,7 @@ TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
     EXPECT_TRUE(s.rt.online.ask.start);
     // Another step of the character is a new choice: not ready.
     s.rt.online.seats[1].skin = -1;
-    s.Tap(vk::Up);
+    s.Tap(s.rt.g.slots[0].up);  // the up arrow would join keyboard slot 2 here
     s.Tap(vk::Right);
     EXPECT_FALSE(s.rt.online.ask.ready[0]);
 }

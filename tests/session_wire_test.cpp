@@ -52,6 +52,7 @@ TEST(SessionWire, EveryKindComesBackAsSent) {
         lobby,
         Lobby{},
         Pick{4, 15, true},
+        Pick{3, -1, false, true},
         Pick{1, -1, false},
         FullStart(),
         checkpoint,
@@ -82,7 +83,7 @@ TEST(SessionWire, TheBytesAreTheDocumentedOnes) {
     EXPECT_EQ(Bytes(PeerLeft{2, 0x01020304u}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::PeerLeft), 2, 4, 3, 2, 1}));
     EXPECT_EQ(Bytes(Pick{1, -1, true}),
-              (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Pick), 1, 0xff, 1}));
+              (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Pick), 1, 0xff, 1, 0}));
     EXPECT_EQ(Bytes(Bye{"ok"}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Bye), 2, 'o', 'k'}));
     // Five buttons of one knight: two to a byte, the first low, the last high half empty.
@@ -99,7 +100,7 @@ TEST(SessionWire, AMessageBreakingTheFormatIsNotSent) {
     Checkpoint tooManySections;
     tooManySections.hashes.assign(kMaxSections + 1, {"game", 1});
     const std::pair<const char*, SessionMessage> cases[] = {
-        {"another version's hello", Hello{2, 0, "a", "", 1, 1}},
+        {"another version's hello", Hello{kSessionWireVersion + 1, 0, "a", "", 1, 1}},
         {"no local player", Hello{kSessionWireVersion, 0, "a", "", 0, 1}},
         {"five local players", Hello{kSessionWireVersion, 0, "a", "", kMaxPlayers + 1, 1}},
         {"a name too long", Hello{kSessionWireVersion, 0, std::string(kMaxNameBytes + 1, 'a'), "", 1, 1}},
