@@ -146,8 +146,14 @@ void oOnlineSelect::Update() {
     c.emplace_back(kLeave, OnlineSelectButton(r, kLeave));
     focus.SetControls(std::move(c));
     focus.Open("online select", focus.Controls().front().id, r.world.FrameNumber());
+    // Player 1's keys and pads are those no other player here had before
+    // this frame's joins and leaves, nor has after them.
+    const MenuKeys before = FirstOnlinePlayersKeys(r);
+    const int firstStep = FirstOnlinePlayersStep(r);
     const std::vector<LocalPress> locals = OnlineLocalsUpdate(r, onePads);
     MenuKeys keys = FirstOnlinePlayersKeys(r);
+    keys.pads &= before.pads;
+    if (before.downKeys[1] < 0) keys.downKeys[1] = -1;
     keys.leftRight = false;  // Left and Right step through the characters of the focused seat
     keys.upDownInOrder = true;
     keys.escapeBacks = true;
@@ -173,7 +179,7 @@ void oOnlineSelect::Update() {
                 if (px > a.x && px < a.x + a.w && py > a.y && py < a.y + a.h) step(i, side);
             }
         if (focus.Shows(SeatId(i)))
-            if (const int dir = FirstOnlinePlayersStep(r)) step(i, dir);
+            if (firstStep) step(i, firstStep);
         for (const LocalPress& p : locals)
             if (p.local == o.seats[size_t(i)].local && p.step) step(i, p.step);
     }
