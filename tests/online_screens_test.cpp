@@ -298,8 +298,9 @@ TEST(OnlineSelect, ChoosesOnlyFreeCharactersUnlockedHere) {
     EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, -1), 1);
     s.rt.online.seats[1].skin = 1;
     EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), 0);
-    for (int i = 0; i < 3; ++i) s.rt.g.skinunlocked[size_t(i)] = 0;
-    EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), -1);
+    // Every character unlocked here another knight's: a locked one no one has, as the host allows.
+    s.rt.g.skinunlocked[0] = 0;
+    EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), 3);
 }
 
 TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {

@@ -487,15 +487,18 @@ TEST_P(EveryShape, TheOnlineSelectScreensFurtherLocalPlayersCardStaysOnItsCard) 
     t.Size();
     t.s.Step(3);
     ShapeRecorder& r = t.rec;
-    const Box controls = OfScreenLine(r, "H K CHOOSE, U READY");
-    const Box hint = OfScreenLine(r, "TO PLAY HERE TOO");
+    const Box controls = OfScreenLine(r, "H K CHOOSE, U READY"), leaves = OfScreenLine(r, "H+K LEAVES");
+    const Box hint = OfScreenLine(r, "TO PLAY HERE TOO"), keys = OfScreenLine(r, "UP, KEYPAD 8 OR");
     ASSERT_GT(controls.r, controls.l) << "player 2's controls are on its card";
     ASSERT_GT(hint.r, hint.l) << "the open seat says how to join";
     const Box mineCard = BoxOf(OnlineSeatRect(t.s.rt, 2)), openCard = BoxOf(OnlineSeatRect(t.s.rt, 3));
-    std::map<std::string, Box> parts = {{"controls", controls}, {"hint", hint}};
+    std::map<std::string, Box> parts = {{"controls", controls}, {"leaves", leaves}, {"hint", hint}, {"keys", keys}};
+    t.Apart(parts);
     t.AllInside(parts);
     for (auto& [name, box] : std::map<std::string, std::pair<Box, Box>>{{"controls", {controls, mineCard}},
-                                                                        {"hint", {hint, openCard}}}) {
+                                                                        {"leaves", {leaves, mineCard}},
+                                                                        {"hint", {hint, openCard}},
+                                                                        {"keys", {keys, openCard}}}) {
         EXPECT_GE(box.first.l, box.second.l - 1) << name << " " << Show(box.first) << " off " << Show(box.second);
         EXPECT_LE(box.first.r, box.second.r + 1) << name << " " << Show(box.first) << " off " << Show(box.second);
         EXPECT_GE(box.first.t, box.second.t - 1) << name;

@@ -132,12 +132,12 @@ int FirstOnlinePlayersStep(const Runtime& r) {
     return 0;
 }
 
-std::string LocalControlsHint(const Runtime& r, Device d) {
-    if (PadOf(d)) return "PAD " + std::to_string(PadOf(d)) + ": < > CHOOSE, A READY, B LEAVES";
+std::array<std::string, 2> LocalControlsHint(const Runtime& r, Device d) {
+    if (PadOf(d)) return {"PAD " + std::to_string(PadOf(d)) + ": < > CHOOSE, A READY", "B LEAVES"};
     const int slot = std::max(1, KeyboardSlotOf(d));
     const KeySlot& k = r.g.slots[size_t(slot - 1)];
     const std::string l = KeyWord(k.left), rt = KeyWord(k.right);
-    return l + " " + rt + " CHOOSE, " + KeyWord(k.up) + " READY, " + l + "+" + rt + " LEAVES";
+    return {l + " " + rt + " CHOOSE, " + KeyWord(k.up) + " READY", l + "+" + rt + " LEAVES"};
 }
 
 std::string LocalJoinHint(const Runtime& r) {
@@ -146,5 +146,5 @@ std::string LocalJoinHint(const Runtime& r) {
     for (int slot = 2; slot <= 4; ++slot)
         if (!LocalOnDevice(r.online, SlotDevice(slot)))
             keys += (keys.empty() ? "" : ", ") + KeyWord(r.g.slots[size_t(slot - 1)].up);
-    return "TO PLAY HERE TOO: " + (keys.empty() ? std::string{} : keys + " OR ") + "A PAD'S A";
+    return (keys.empty() ? std::string{} : keys + " OR ") + "A PAD'S A";
 }

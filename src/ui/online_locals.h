@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ MenuKeys FirstOnlinePlayersKeys(const Runtime& r);
 // Player 1 steps through the characters (-1, +1, or 0): its own slot's
 // left and right, the arrows while no other has them, its pads.
 int FirstOnlinePlayersStep(const Runtime& r);
-// A local player's controls on its card ("LEFT RIGHT - UP READY - ...").
-std::string LocalControlsHint(const Runtime& r, Device d);
-// How a further player joins here (on an open seat's card); empty when no device can.
+// A local player's controls on its card, two lines: choosing and being
+// ready, then leaving ("LEFT RIGHT CHOOSE, UP READY", "LEFT+RIGHT LEAVES").
+std::array<std::string, 2> LocalControlsHint(const Runtime& r, Device d);
+// How a further player joins here (on an open seat's card: "UP, U, KEYPAD 8
+// OR A PAD'S A"); empty when no more can.
 std::string LocalJoinHint(const Runtime& r);

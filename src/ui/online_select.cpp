@@ -23,6 +23,7 @@ constexpr double kPanelW = 1220, kPanelH = 620, kTitleY = 40, kSubtitleY = 82;
 constexpr double kCardW = 272, kCardH = 330, kCardGap = 24, kCardTop = 116;
 constexpr double kArrowW = 40, kArrowH = 56, kArrowY = 130;  // from the card's top
 constexpr double kFaceY = 150, kFaceScale = 1.25;             // the face's place and size on the card
+constexpr double kHintY = 56;                                 // a further local player's controls, from the card's top
 constexpr double kButtonW = 200, kButtonH = 48, kButtonsY = 476, kButtonGap = 40;
 constexpr double kStatusY = 560;
 constexpr double kEndedW = 760, kEndedH = 220;
@@ -93,10 +94,13 @@ int NextFreeCharacter(const Runtime& rt, int seat, int from, int step) {
         if (Unlocked(rt, last) && !CharacterTaken(rt, seat, last)) return last;
         from = std::clamp(last, 0, n - 1);
     }
-    for (int k = 1; k <= n; ++k) {
-        const int i = ((from + dir * k) % n + n) % n;
-        if (Unlocked(rt, i) && !CharacterTaken(rt, seat, i)) return i;
-    }
+    // Once every character unlocked here is another knight's, a locked one
+    // (as the host allows, and as a partner at one screen takes one).
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((from + dir * k) % n + n) % n;
+            if ((pass == 1 || Unlocked(rt, i)) && !CharacterTaken(rt, seat, i)) return i;
+        }
     return -1;
 }
 
@@ -274,8 +278,10 @@ void oOnlineSelect::DrawGui() {
             Line(g, c.x + c.w / 2, c.y + c.h / 2, "OPEN SEAT", Font::Normal, kDim, c.w - 20, true);
             // How another player of this machine takes it (the first open seat says so).
             if (i == SeatsShown(o))
-                if (const std::string hint = LocalJoinHint(r); !hint.empty())
-                    Line(g, c.x + c.w / 2, c.y + c.h / 2 + 40, hint, Font::Small, kText, c.w - 20, true);
+                if (const std::string hint = LocalJoinHint(r); !hint.empty()) {
+                    Line(g, c.x + c.w / 2, c.y + c.h / 2 + 40, "TO PLAY HERE TOO:", Font::Small, kText, c.w - 20, true);
+                    Line(g, c.x + c.w / 2, c.y + c.h / 2 + 58, hint, Font::Small, kText, c.w - 20, true);
+                }
             continue;
         }
         const OnlineSeat& s = o.seats[size_t(i)];
@@ -290,8 +296,9 @@ void oOnlineSelect::DrawGui() {
             Line(g, c.x + 74, c.y + 42, std::to_string(int(ms + 0.5)) + " MS AWAY", Font::Small, kDim, c.w - 88, false);
         // A further player here: its own controls, and its own cursor round the card.
         if (mine && s.local > 1) {
-            Line(g, c.x + 74, c.y + 42, LocalControlsHint(r, o.ask.devices[size_t(s.local - 1)]), Font::Small, kDim,
-                 c.w - 88, false);
+            const auto hint = LocalControlsHint(r, o.ask.devices[size_t(s.local - 1)]);
+            Line(g, c.x + c.w / 2, c.y + kHintY, hint[0], Font::Small, kDim, c.w - 20, true);
+            Line(g, c.x + c.w / 2, c.y + kHintY + 18, hint[1], Font::Small, kDim, c.w - 20, true);
             g.Rect(c.x - 6, c.y - 6, c.x + c.w + 6, c.y - 2, kEdge, 1);
             g.Rect(c.x - 6, c.y + c.h + 2, c.x + c.w + 6, c.y + c.h + 6, kEdge, 1);
         }
