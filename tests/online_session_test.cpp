@@ -597,12 +597,8 @@ OnlineSession::Config Flown(const std::string& name) {
     return c;
 }
 
-TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
-    MemoryNet net(3);
-    net.delayTicks = 3;
-    net.jitterTicks = 2;
-    net.lossPercent = 5;
-    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+// The host hosts and the guest joins, each driven by its own loop.
+std::vector<std::unique_ptr<Looped>> Joined(MemoryNet& net, Machine& host, Machine& guest) {
     std::vector<std::unique_ptr<Looped>> ms;
     ms.push_back(std::make_unique<Looped>(host));
     ms.push_back(std::make_unique<Looped>(guest));
@@ -610,6 +606,16 @@ TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     Loop(net, ms, 2);
     guest.Join();
     Loop(net, ms, 12);
+    return ms;
+}
+
+TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
+    MemoryNet net(3);
+    net.delayTicks = 3;
+    net.jitterTicks = 2;
+    net.lossPercent = 5;
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = Joined(net, host, guest);
     host.Pick(1, 0);
     guest.Pick(1, 1);
     Loop(net, ms, 12);
@@ -698,13 +704,7 @@ TEST(OnlineSession, AFurtherLocalPlayersDeviceFliesItsOwnKnight) {
     hc.localDevices[0] = Device::Keyboard1;
     hc.localDevices[1] = Device::Keyboard4;  // what the select screen seats counts, not this
     Machine host(net, hc), guest(net, Flown("bo"));
-    std::vector<std::unique_ptr<Looped>> ms;
-    ms.push_back(std::make_unique<Looped>(host));
-    ms.push_back(std::make_unique<Looped>(guest));
-    host.Host();
-    Loop(net, ms, 2);
-    guest.Join();
-    Loop(net, ms, 12);
+    std::vector<std::unique_ptr<Looped>> ms = Joined(net, host, guest);
     host.on().ask.localPlayers = 2;
     host.on().ask.devices[1] = Device::Keyboard2;
     host.Pick(1, 0);
