@@ -325,8 +325,9 @@ TEST(OnlineSelect, ChoosesOnlyFreeCharactersUnlockedHere) {
     EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, -1), 1);
     s.rt.online.seats[1].skin = 1;
     EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), 0);
-    for (int i = 0; i < 3; ++i) s.rt.g.skinunlocked[size_t(i)] = 0;
-    EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), -1);
+    // Every character unlocked here another knight's: a locked one no one has, as the host allows.
+    s.rt.g.skinunlocked[0] = 0;
+    EXPECT_EQ(NextFreeCharacter(s.rt, 0, 0, 1), 3);
 }
 
 TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
@@ -350,7 +351,7 @@ TEST(OnlineSelect, ReadyThenTheHostsStartOnceEverySeatIsReady) {
     EXPECT_TRUE(s.rt.online.ask.start);
     // Another step of the character is a new choice: not ready.
     s.rt.online.seats[1].skin = -1;
-    s.Tap(vk::Up);
+    s.Tap(s.rt.g.slots[0].up);  // the up arrow would join keyboard slot 2 here
     s.Tap(vk::Right);
     EXPECT_FALSE(s.rt.online.ask.ready[0]);
 }
@@ -518,4 +519,78 @@ TEST(OnlineOverlay, NeverChangesTheWorld) {
     bool drew = false;
     for (const auto& t : shownDrawn.texts) drew = drew || t.text == "P3 IS LEAVING: THE BOT FLIES";
     EXPECT_TRUE(drew) << "the overlay drew its notice";
+}
+
+// Further players of this machine join on the select screen by their own
+// devices, as on the offline one, and steer their own cards.
+TEST(OnlineSelect, AnotherDeviceJoinsHereStepsItsOwnCardAndLeaves) {
+    Sim s;
+    oOnlineSelect* o = EnterLobby(s);
+    ASSERT_NE(o, nullptr);
+    OnlineState& on = s.rt.online;
+    on.seatCount = 2;  // the third machine left
+    // The host's session seats a player who joined here: the next card is its.
+    auto seated = [&] {
+        on.seatCount = 1 + on.ask.localPlayers;
+        for (int l = 2; l <= on.ask.localPlayers; ++l) on.seats[size_t(l)] = OnlineSeat{l + 1, 0, l, -1, false, false};
+        s.Step();
+    };
+    // Keyboard slot 2 by its flap (the up arrow): player 2 here, on slot 2.
+    s.Tap(s.rt.g.slots[1].up);
+    ASSERT_EQ(on.ask.localPlayers, 2);
+    EXPECT_EQ(on.ask.devices[1], Device::Keyboard2);
+    EXPECT_EQ(s.rt.menuFocus.control, oOnlineSelect::SeatId(0)) << "player 1's focus stays on its card";
+    on.seats[1].skin = -1;  // the second machine's character is free again
+    seated();
+    // Slot 2's right steps its own card; player 1's Right arrow is slot 2's now.
+    s.Tap(s.rt.g.slots[1].right);
+    EXPECT_EQ(on.ask.pick[1], 0) << "its first character";
+    EXPECT_EQ(on.ask.pick[0], -1) << "player 1's card did not move";
+    s.Tap(s.rt.g.slots[0].right);
+    EXPECT_EQ(on.ask.pick[0], 0) << "player 1 steps by its own keys (its last character, not yet anyone's)";
+    s.Tap(s.rt.g.slots[1].up);
+    EXPECT_TRUE(on.ask.ready[1]) << "its flap makes it ready";
+    EXPECT_FALSE(on.ask.ready[0]);
+    // A pad (not player 1's) joins by A as player 3, and its B leaves again.
+    s.rt.input.PadAdd(2);
+    s.TapPad(PadButton::A, 2);
+    ASSERT_EQ(on.ask.localPlayers, 3);
+    EXPECT_EQ(on.ask.devices[2], Device::Pad2);
+    on.seatCount = 4;  // no open seat left: a fourth one here is refused at once
+    s.Tap(s.rt.g.slots[2].up);
+    EXPECT_EQ(on.ask.localPlayers, 3);
+    EXPECT_NE(on.status.find("full"), std::string::npos) << on.status;
+    seated();
+    s.TapPad(PadButton::B, 2);
+    EXPECT_EQ(on.ask.localPlayers, 2);
+    EXPECT_FALSE(on.ask.leave) << "a further player's B leaves its seat, not the session";
+    // Slot 2's left and right together: player 2 leaves too, player 1 stays.
+    seated();
+    s.Down(s.rt.g.slots[1].left);
+    s.Down(s.rt.g.slots[1].right);
+    s.Step();
+    s.Up(s.rt.g.slots[1].left);
+    s.Up(s.rt.g.slots[1].right);
+    s.Step();
+    EXPECT_EQ(on.ask.localPlayers, 1);
+    EXPECT_FALSE(on.ask.leave);
+}
+
+// Three players here, the middle one leaves: the one after it moves up with its device and choice.
+TEST(OnlineSelect, ThePlayersAfterOneWhoLeavesMoveUpWithTheirDevices) {
+    Sim s;
+    ASSERT_NE(EnterLobby(s), nullptr);
+    OnlineState& on = s.rt.online;
+    on.seatCount = 1;
+    s.Tap(s.rt.g.slots[2].up);
+    s.Tap(s.rt.g.slots[3].up);
+    ASSERT_EQ(on.ask.localPlayers, 3);
+    on.ask.pick[2] = 2;
+    s.Down(s.rt.g.slots[2].left);
+    s.Down(s.rt.g.slots[2].right);
+    s.Step();
+    EXPECT_EQ(on.ask.localPlayers, 2);
+    EXPECT_EQ(on.ask.devices[1], Device::Keyboard4);
+    EXPECT_EQ(on.ask.pick[1], 2);
+    EXPECT_EQ(on.ask.pick[2], -1);
 }

@@ -127,7 +127,7 @@ TEST(OnlineDoor, RefusesByTheFirstRuleBroken) {
     DoorRules noMachines{"", 3, 0, false};
     DoorRules playing{"", 3, 3, true};
     Hello v2 = HelloWith("");
-    v2.version = 2;
+    v2.version = kSessionWireVersion + 1;
     const Case cases[] = {
         {"a plain join", HelloWith(""), WireFault::None, open, true, std::nullopt},
         {"the password given", HelloWith("sesame"), WireFault::None, locked, true, std::nullopt},
@@ -621,6 +621,18 @@ std::vector<std::unique_ptr<Looped>> PlayTogether(MemoryNet& net, Machine& host,
     return ms;
 }
 
+// The host hosts and the guest joins, each driven by its own loop.
+std::vector<std::unique_ptr<Looped>> Joined(MemoryNet& net, Machine& host, Machine& guest) {
+    std::vector<std::unique_ptr<Looped>> ms;
+    ms.push_back(std::make_unique<Looped>(host));
+    ms.push_back(std::make_unique<Looped>(guest));
+    host.Host();
+    Loop(net, ms, 2);
+    guest.Join();
+    Loop(net, ms, 12);
+    return ms;
+}
+
 TEST(OnlineSession, DrivesAJoustThatEveryMachineSeesAlikeAndOutlivesADrop) {
     MemoryNet net(3);
     net.delayTicks = 3;
@@ -700,4 +712,93 @@ TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
         EXPECT_NE(m->on().status.find("differs"), std::string::npos) << m->on().status;
         EXPECT_NE(m->on().status.find("player"), std::string::npos) << m->on().status;
     }
+}
+
+// A player who joins on a machine's select screen asks the host for a seat:
+// given while one is free, refused once the match is full, given back on leaving.
+TEST(OnlineSession, AFurtherLocalPlayerGetsASeatWhileOneIsFree) {
+    MemoryNet net;
+    Machine host(net, Named("host")), guest(net, Named("bo"));
+    std::vector<Machine*> all{&host, &guest};
+    host.Host();
+    PollAll(net, all, 2);
+    guest.Join();
+    PollAll(net, all, 6);
+    ASSERT_EQ(host.on().seatCount, 2);
+    auto seatsOf = [](const OnlineState& o) {
+        std::vector<std::pair<int, int>> s;  // peer, local, in player order
+        for (int i = 0; i < o.seatCount; ++i) s.push_back({o.seats[size_t(i)].peer, o.seats[size_t(i)].local});
+        return s;
+    };
+    using Seats = std::vector<std::pair<int, int>>;
+    // The host's second player sits beside its first; the guest's after the guest's.
+    host.on().ask.localPlayers = 2;
+    PollAll(net, all, 6);
+    guest.on().ask.localPlayers = 2;
+    guest.Pick(2, 3, false);
+    PollAll(net, all, 6);
+    for (Machine* m : all) EXPECT_EQ(seatsOf(m->on()), (Seats{{0, 1}, {0, 2}, {1, 1}, {1, 2}})) << m->name;
+    EXPECT_EQ(host.on().seats[3].skin, 3) << "the new seat's choice reaches the host";
+    // Full: a third player on either machine is refused, and each says so.
+    guest.on().ask.localPlayers = 3;
+    host.on().ask.localPlayers = 3;
+    PollAll(net, all, 6);
+    for (Machine* m : all) {
+        EXPECT_EQ(m->on().seatCount, 4) << m->name;
+        EXPECT_EQ(m->on().ask.localPlayers, 2) << m->name;
+        EXPECT_NE(m->on().status.find("full"), std::string::npos) << m->name << ": " << m->on().status;
+    }
+    // The host's second player leaves: the guest's players move up, and the
+    // guest's third may now come in (asked again).
+    host.on().ask.localPlayers = 1;
+    PollAll(net, all, 6);
+    for (Machine* m : all) EXPECT_EQ(seatsOf(m->on()), (Seats{{0, 1}, {1, 1}, {1, 2}})) << m->name;
+    EXPECT_EQ(host.on().seats[1].player, 2);
+    guest.on().ask.localPlayers = 3;
+    PollAll(net, all, 6);
+    for (Machine* m : all) EXPECT_EQ(seatsOf(m->on()), (Seats{{0, 1}, {1, 1}, {1, 2}, {1, 3}})) << m->name;
+    // Leaving the session forgets them.
+    guest.on().ask.leave = true;
+    PollAll(net, all, 6);
+    EXPECT_EQ(guest.on().ask.localPlayers, 1);
+    EXPECT_EQ(seatsOf(host.on()), (Seats{{0, 1}}));
+}
+
+// Each local player's knight is flown by the device it joined with: keyboard
+// slot 2's keys move the host's second knight and nothing else.
+TEST(OnlineSession, AFurtherLocalPlayersDeviceFliesItsOwnKnight) {
+    MemoryNet net;
+    OnlineSession::Config hc = Flown("host");
+    hc.localDevices[0] = Device::Keyboard1;
+    hc.localDevices[1] = Device::Keyboard4;  // what the select screen seats counts, not this
+    Machine host(net, hc), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = Joined(net, host, guest);
+    host.on().ask.localPlayers = 2;
+    host.on().ask.devices[1] = Device::Keyboard2;
+    host.Pick(1, 0);
+    host.Pick(2, 2);
+    guest.Pick(1, 1);
+    Loop(net, ms, 12);
+    host.on().ask.start = true;
+    Loop(net, ms, 90);
+    ASSERT_NE(host.session->Match(), nullptr) << host.on().status;
+    ASSERT_EQ(host.on().seatCount, 3);
+    EXPECT_EQ(host.on().seats[1].peer, 0);
+    EXPECT_EQ(host.on().seats[1].local, 2);
+    auto xs = [&](Machine& m) {
+        std::array<double, 3> x{};
+        for (int p = 1; p <= 3; ++p)
+            if (const oPlayer* k = PlayerKnight(m.rt().world, p)) x[size_t(p - 1)] = k->x;
+        return x;
+    };
+    const auto before = xs(host);
+    const int right = host.rt().g.slots[1].right;
+    host.session->InputFor(host.rt()).KeyDown(right);
+    Loop(net, ms, 30);
+    const auto after = xs(host);
+    EXPECT_GT(after[1] - before[1], 10) << "slot 2's right key moves the second knight";
+    EXPECT_EQ(after[0], before[0]) << "and not player 1's, whose arrows are slot 2's now";
+    // The guest sees the same: the host's second knight went right.
+    Loop(net, ms, 30);
+    EXPECT_GT(xs(guest)[1] - before[1], 10);
 }

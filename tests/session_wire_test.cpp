@@ -52,6 +52,7 @@ TEST(SessionWire, EveryKindComesBackAsSent) {
         lobby,
         Lobby{},
         Pick{4, 15, true},
+        Pick{3, -1, false, true},
         Pick{1, -1, false},
         FullStart(),
         checkpoint,
@@ -82,7 +83,7 @@ TEST(SessionWire, TheBytesAreTheDocumentedOnes) {
     EXPECT_EQ(Bytes(PeerLeft{2, 0x01020304u}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::PeerLeft), 2, 4, 3, 2, 1}));
     EXPECT_EQ(Bytes(Pick{1, -1, true}),
-              (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Pick), 1, 0xff, 1}));
+              (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Pick), 1, 0xff, 1, 0}));
     EXPECT_EQ(Bytes(Bye{"ok"}),
               (std::vector<uint8_t>{'T', 'S', kSessionWireVersion, uint8_t(SessionKind::Bye), 2, 'o', 'k'}));
     // Five frames of one knight: a byte each, the pause's bit among them.

@@ -477,6 +477,41 @@ TEST_P(EveryShape, TheOnlineSelectScreensSeatsAndButtonsStandInsideAndApart) {
     EXPECT_TRUE(t.s.rt.online.ask.leave) << "LEAVE is drawn at " << Show(parts[oOnlineSelect::kLeave]);
 }
 
+// A further player of this machine: its card (its own controls beside its
+// P-number) and the open seat's word on how another joins, on their cards.
+TEST_P(EveryShape, TheOnlineSelectScreensFurtherLocalPlayersCardStaysOnItsCard) {
+    ShapeGame t(GetParam(), false);
+    t.s.window.SetFullscreen(!GetParam().window);
+    online_fixture::Lobby(t.s.rt, OnlineRole::Host);
+    OnlineState& o = t.s.rt.online;
+    o.seats[2] = OnlineSeat{3, 0, 2, 4, true, false};  // the third machine left; player 2 here took its place
+    o.ask.localPlayers = 2;
+    o.ask.devices[1] = Device::Keyboard3;
+    t.Size();
+    t.s.Enter(kOnlineSelectRoom);
+    t.Size();
+    t.s.Step(3);
+    ShapeRecorder& r = t.rec;
+    const Box controls = OfScreenLine(r, "H K CHOOSE, U READY"), leaves = OfScreenLine(r, "H+K LEAVES");
+    const Box hint = OfScreenLine(r, "TO PLAY HERE TOO"), keys = OfScreenLine(r, "UP, KEYPAD 8 OR");
+    ASSERT_GT(controls.r, controls.l) << "player 2's controls are on its card";
+    ASSERT_GT(hint.r, hint.l) << "the open seat says how to join";
+    const Box mineCard = BoxOf(OnlineSeatRect(t.s.rt, 2)), openCard = BoxOf(OnlineSeatRect(t.s.rt, 3));
+    std::map<std::string, Box> parts = {{"controls", controls}, {"leaves", leaves}, {"hint", hint}, {"keys", keys}};
+    t.Apart(parts);
+    t.AllInside(parts);
+    for (auto& [name, box] : std::map<std::string, std::pair<Box, Box>>{{"controls", {controls, mineCard}},
+                                                                        {"leaves", {leaves, mineCard}},
+                                                                        {"hint", {hint, openCard}},
+                                                                        {"keys", {keys, openCard}}}) {
+        EXPECT_GE(box.first.l, box.second.l - 1) << name << " " << Show(box.first) << " off " << Show(box.second);
+        EXPECT_LE(box.first.r, box.second.r + 1) << name << " " << Show(box.first) << " off " << Show(box.second);
+        EXPECT_GE(box.first.t, box.second.t - 1) << name;
+        EXPECT_LE(box.first.b, box.second.b + 1) << name;
+    }
+    EXPECT_FALSE(Overlap(controls, OfScreenLine(r, "P3"))) << "beside its P-number";
+}
+
 TEST_P(EveryShape, TheOnlineOverlaysPauseAndNoticesStandInsideAndClearOfTheRows) {
     ShapeGame t(GetParam(), false);
     online_fixture::Playing(t.s.rt);

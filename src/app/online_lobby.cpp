@@ -21,6 +21,29 @@ void LobbySeats::Remove(int peer) {
     Renumber();
 }
 
+int LobbySeats::SeatsOf(int peer) const {
+    return int(std::count_if(seats_.begin(), seats_.end(), [&](const WireSeat& s) { return s.peer == peer; }));
+}
+
+bool LobbySeats::AddLocal(int peer) {
+    const int have = SeatsOf(peer);
+    if (have < 1 || FreeSeats() < 1) return false;
+    // Beside the machine's other players, so each machine's knights stay together.
+    auto last = std::find_if(seats_.rbegin(), seats_.rend(), [&](const WireSeat& s) { return s.peer == peer; });
+    WireSeat s;
+    s.peer = peer;
+    s.local = have + 1;
+    seats_.insert(last.base(), s);
+    Renumber();
+    return true;
+}
+
+bool LobbySeats::RemoveLocalsFrom(int peer, int local) {
+    const auto gone = std::erase_if(seats_, [&](const WireSeat& s) { return s.peer == peer && s.local >= std::max(local, 2); });
+    Renumber();
+    return gone > 0;
+}
+
 void LobbySeats::Renumber() {
     for (size_t i = 0; i < seats_.size(); ++i) seats_[i].player = int(i) + 1;
 }

@@ -17,6 +17,13 @@ public:
     bool Add(int peer, int localPlayers);
     // A machine's seats go (in the lobby); the players after them move up.
     void Remove(int peer);
+    // One more local player of a machine (joined on its select screen) takes
+    // the seat after that machine's last; false when the match is full.
+    bool AddLocal(int peer);
+    // The machine's local players from `local` on give their seats back
+    // (never its first); the players after them move up.
+    bool RemoveLocalsFrom(int peer, int local);
+    int SeatsOf(int peer) const;
     // A machine's local player chooses: a character only if it is unlocked on
     // that machine (`unlocked`, a bit each), or any once all of those are
     // other ready knights'; ready only with a character no other ready knight

@@ -80,6 +80,7 @@ struct OnlineSession::Impl {
     bool returning = false;  // asking to come back into the match with the token
     uint64_t token = 0;
     std::array<Pick, kMaxPlayers> sentPick{};
+    int seatsHere = 0;  // this machine's seats in the host's last Lobby
     long pickSentAt = 0;
 
     Impl(NetFactory& n, const Config& c) : net(n), cfg(c) {
@@ -204,6 +205,7 @@ struct OnlineSession::Impl {
         connectAt = -1;
         hostLink = PeerLink::kNone;
         sentPick = {};
+        seatsHere = 0;
         rt.online.found.clear();
         rt.online.role = role;
         rt.online.self = 0;
@@ -297,6 +299,8 @@ struct OnlineSession::Impl {
 
     void Idle(Runtime& rt, const std::string& line) {
         Fresh(rt, OnlineRole::Offline);
+        // Those who joined on the select screen leave with the session.
+        rt.online.ask.localPlayers = 1;
         rt.online.phase = OnlinePhase::Idle;
         rt.online.status = line;
         rt.online.address.clear();
@@ -466,13 +470,46 @@ struct OnlineSession::Impl {
             return;
         }
         if (auto* p = std::get_if<Pick>(&msg)) {
-            if (rt.online.phase != OnlinePhase::Playing) PickFor(m->peer, *p, m->unlocked);
+            if (rt.online.phase != OnlinePhase::Playing) SeatOrPick(m->peer, *p, m->unlocked);
         } else if (std::holds_alternative<Bye>(msg)) {
             MachineGone(rt, *m, "left");
         } else if (IsMatchMessage(msg)) {
             if (match) match->OnMessage(m->peer, msg);
             CheckStopped(rt);
         }
+    }
+
+    // A machine's local player joins (a Pick for the one after its last),
+    // leaves, or chooses.
+    void SeatOrPick(int peer, const Pick& p, uint16_t unlocked) {
+        if (p.leave) {
+            if (lobby.RemoveLocalsFrom(peer, p.local)) lobbyChanged = true;
+            return;
+        }
+        // Refused when full: the Lobby it hears at once has no free seat.
+        if (p.local == lobby.SeatsOf(peer) + 1) {
+            lobby.AddLocal(peer);
+            lobbyChanged = true;
+        }
+        PickFor(peer, p, unlocked);
+    }
+
+    // The host's own local players as its select screen seated them.
+    void SeatHostsPlayers(Runtime& rt) {
+        if (lobby.RemoveLocalsFrom(0, localPlayers + 1)) lobbyChanged = true;
+        while (lobby.SeatsOf(0) < localPlayers) {
+            if (!lobby.AddLocal(0)) {
+                NoSeatForAnother(rt, lobby.SeatsOf(0));
+                break;
+            }
+            lobbyChanged = true;
+        }
+    }
+
+    void NoSeatForAnother(Runtime& rt, int have) {
+        rt.online.ask.localPlayers = have;
+        localPlayers = std::clamp(std::max(cfg.localPlayers, have), 1, kMaxPlayers);
+        rt.online.status = "the match is full: no seat for another player";
     }
 
     void PickFor(int peer, const Pick& p, uint16_t unlocked) {
@@ -500,6 +537,7 @@ struct OnlineSession::Impl {
             if (tick - lobbySentAt >= kKeepAlivePolls) SendKeepAlive();
             return;
         }
+        SeatHostsPlayers(rt);
         const uint16_t mine = UnlockedBits(rt.g.skinunlocked);
         for (int local = 1; local <= std::min(localPlayers, kMaxPlayers); ++local) {
             Pick p;
@@ -550,6 +588,9 @@ struct OnlineSession::Impl {
         mc.inputDelay = std::clamp(s.inputDelay, 0, 8);
         mc.traceLines = cfg.traceLines;
         mc.localDevices = cfg.localDevices;
+        // Those who joined on the select screen fly by the devices they joined with.
+        for (int local = 2; local <= std::min(rt.online.ask.localPlayers, kMaxPlayers); ++local)
+            mc.localDevices[size_t(local - 1)] = rt.online.ask.devices[size_t(local - 1)];
         mc.traceLine = cfg.traceLine;
         mc.sharedHashes = cfg.sharedHashes;
         mc.rejoining = rejoining;
@@ -636,6 +677,13 @@ struct OnlineSession::Impl {
             ShowPeers(rt, l->names);
             ShowSeats(rt, l->seats);
             NoteRefusedPicks(rt, l->seats);
+            seatsHere = int(std::count_if(l->seats.begin(), l->seats.end(),
+                                          [&](const WireSeat& w) { return w.peer == rt.online.self; }));
+            // Asked for another seat and the match is full: the host refused it.
+            if (localPlayers > seatsHere && l->seats.size() >= size_t(kMaxPlayers)) {
+                for (int local = seatsHere + 1; local <= kMaxPlayers; ++local) sentPick[size_t(local - 1)] = Pick{};
+                NoSeatForAnother(rt, seatsHere);
+            }
         } else if (auto* s = std::get_if<Start>(&msg)) {
             if (rt.online.phase == OnlinePhase::Playing) return;
             rt.online.status = returning ? "back in the match: catching up" : "the joust begins";
@@ -715,11 +763,14 @@ struct OnlineSession::Impl {
             return;
         }
         bool sent = false;
-        for (int local = 1; local <= localPlayers; ++local) {
+        // A local player beyond those seated asks for a seat; one seated and no
+        // longer playing here gives it back.
+        for (int local = 1; local <= std::max(localPlayers, seatsHere); ++local) {
             Pick p;
             p.local = local;
-            p.skin = rt.online.ask.pick[size_t(local - 1)];
-            p.ready = rt.online.ask.ready[size_t(local - 1)];
+            p.leave = local > localPlayers;
+            p.skin = p.leave ? -1 : rt.online.ask.pick[size_t(local - 1)];
+            p.ready = !p.leave && rt.online.ask.ready[size_t(local - 1)];
             if (p != sentPick[size_t(local - 1)] || (local == 1 && tick - pickSentAt >= kKeepAlivePolls)) {
                 SendTo(0, p);
                 sentPick[size_t(local - 1)] = p;

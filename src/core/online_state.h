@@ -77,6 +77,11 @@ struct OnlineState {
         std::array<int, kMaxPlayers> pick{-1, -1, -1, -1};
         std::array<bool, kMaxPlayers> ready{};
         int localPlayers = 1;         // how many players play on this machine (local co-op)
+        // The device each local player flies with here, by local player (the
+        // select screen seats players 2 .. by the device they joined with;
+        // player 1 is keyboard slot 1, with the arrows and every pad no other has).
+        std::array<Device, kMaxPlayers> devices{Device::Keyboard1, Device::Keyboard2, Device::Keyboard3,
+                                                Device::Keyboard4};
     } ask;
 
     bool Active() const { return role != OnlineRole::Offline && phase != OnlinePhase::Idle; }

@@ -205,6 +205,7 @@ void Fields(Io& io, Pick& m) {
     io.Int(m.local, 1, kMaxPlayers);
     io.Int(m.skin, -1, kMaxSkin);
     io.Bool(m.ready);
+    io.Bool(m.leave);
 }
 template <class Io>
 void Fields(Io& io, Start& m) {

@@ -30,7 +30,7 @@
 // A whole message is at most kMaxNetPacketBytes. Decoding is strict: a field
 // out of range, a string too long or not printable, a count beyond its
 // limit, bytes left over or missing: refused with its fault, nothing read.
-constexpr uint8_t kSessionWireVersion = 2;
+constexpr uint8_t kSessionWireVersion = 2;  // 2: a CatchUp frame has a byte per knight (the pause), a Pick may give its seat back
 constexpr size_t kMaxNameBytes = 24;
 constexpr size_t kMaxPasswordBytes = 32;
 constexpr size_t kMaxReasonBytes = 120;
@@ -80,11 +80,16 @@ struct Lobby {
     std::vector<std::pair<int, std::string>> names;      // peer and name, at most kMaxPlayers
     bool operator==(const Lobby&) const = default;
 };
-// A machine's player chooses (or takes back) a character.
+// A machine's player chooses (or takes back) a character. A Pick for the
+// local player after the machine's last asks the host for one more seat
+// (a player who joined there); the host refuses it when the match is full,
+// and the Lobby it sends then has no free seat. `leave`: the machine's last
+// local player gives its seat back (only before the joust; never player 1).
 struct Pick {
     int local = 1;
     int skin = -1;
     bool ready = false;
+    bool leave = false;
     bool operator==(const Pick&) const = default;
 };
 // The joust begins: the host's seed and options define the match.

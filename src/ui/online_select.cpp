@@ -11,6 +11,7 @@
 #include "roster/part_images.h"
 #include "roster/skins.h"
 #include "scene/camera.h"
+#include "ui/online_locals.h"
 #include "ui/online_look.h"
 #include "ui/title.h"
 
@@ -22,6 +23,7 @@ constexpr double kPanelW = 1220, kPanelH = 620, kTitleY = 40, kSubtitleY = 82;
 constexpr double kCardW = 272, kCardH = 330, kCardGap = 24, kCardTop = 116;
 constexpr double kArrowW = 40, kArrowH = 56, kArrowY = 130;  // from the card's top
 constexpr double kFaceY = 150, kFaceScale = 1.25;             // the face's place and size on the card
+constexpr double kHintY = 56;                                 // a further local player's controls, from the card's top
 constexpr double kButtonW = 200, kButtonH = 48, kButtonsY = 476, kButtonGap = 40;
 constexpr double kStatusY = 560;
 constexpr double kEndedW = 760, kEndedH = 220;
@@ -92,10 +94,13 @@ int NextFreeCharacter(const Runtime& rt, int seat, int from, int step) {
         if (Unlocked(rt, last) && !CharacterTaken(rt, seat, last)) return last;
         from = std::clamp(last, 0, n - 1);
     }
-    for (int k = 1; k <= n; ++k) {
-        const int i = ((from + dir * k) % n + n) % n;
-        if (Unlocked(rt, i) && !CharacterTaken(rt, seat, i)) return i;
-    }
+    // Once every character unlocked here is another knight's, a locked one
+    // (as the host allows, and as a partner at one screen takes one).
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((from + dir * k) % n + n) % n;
+            if ((pass == 1 || Unlocked(rt, i)) && !CharacterTaken(rt, seat, i)) return i;
+        }
     return -1;
 }
 
@@ -117,7 +122,10 @@ FocusRect OnlineSelectButton(const Runtime& rt, const std::string& id) {
     return {xc + kButtonGap / 2, y, kButtonW, kButtonH};
 }
 
-void oOnlineSelect::Create() { FitView(*rt); }
+void oOnlineSelect::Create() {
+    FitView(*rt);
+    onePads = rt->menuPads;
+}
 
 void oOnlineSelect::Update() {
     Runtime& r = *rt;
@@ -135,13 +143,21 @@ void oOnlineSelect::Update() {
     }
     const bool host = o.role == OnlineRole::Host;
     std::vector<FocusControl> c;
+    // Player 1's card takes the focus; the others' players steer their own cards.
     for (int i = 0; i < SeatsShown(o); ++i)
-        if (Mine(r, o.seats[size_t(i)])) c.emplace_back(SeatId(i), OnlineSeatRect(r, i));
+        if (Mine(r, o.seats[size_t(i)]) && o.seats[size_t(i)].local == 1) c.emplace_back(SeatId(i), OnlineSeatRect(r, i));
     if (host) c.emplace_back(kStart, OnlineSelectButton(r, kStart), EverySeatReady(o));
     c.emplace_back(kLeave, OnlineSelectButton(r, kLeave));
     focus.SetControls(std::move(c));
     focus.Open("online select", focus.Controls().front().id, r.world.FrameNumber());
-    MenuKeys keys;
+    // Player 1's keys and pads are those no other player here had before
+    // this frame's joins and leaves, nor has after them.
+    const MenuKeys before = FirstOnlinePlayersKeys(r);
+    const int firstStep = FirstOnlinePlayersStep(r);
+    const std::vector<LocalPress> locals = OnlineLocalsUpdate(r, onePads);
+    MenuKeys keys = FirstOnlinePlayersKeys(r);
+    keys.pads &= before.pads;
+    if (before.downKeys[1] < 0) keys.downKeys[1] = -1;
     keys.leftRight = false;  // Left and Right step through the characters of the focused seat
     keys.upDownInOrder = true;
     keys.escapeBacks = true;
@@ -166,10 +182,10 @@ void oOnlineSelect::Update() {
                 const FocusRect a = OnlineSeatArrow(r, i, side);
                 if (px > a.x && px < a.x + a.w && py > a.y && py < a.y + a.h) step(i, side);
             }
-        if (focus.Shows(SeatId(i))) {
-            if (ActionPressed(r.input, Action::MenuLeft)) step(i, -1);
-            else if (ActionPressed(r.input, Action::MenuRight)) step(i, 1);
-        }
+        if (focus.Shows(SeatId(i)))
+            if (firstStep) step(i, firstStep);
+        for (const LocalPress& p : locals)
+            if (p.local == o.seats[size_t(i)].local && p.step) step(i, p.step);
     }
     std::string used = ev.activated;
     // A click on a card, away from its arrows, is a press on it.
@@ -182,6 +198,23 @@ void oOnlineSelect::Update() {
                     arrow = arrow || (px > a.x && px < a.x + a.w && py > a.y && py < a.y + a.h);
                 }
         if (!arrow) used = ev.clicked;
+    }
+    // Further players here are ready by their own flap, or a click on their card.
+    std::vector<int> readied;
+    for (int i = 0; i < SeatsShown(o); ++i) {
+        const OnlineSeat& s = o.seats[size_t(i)];
+        if (!Mine(r, s) || s.local == 1) continue;
+        for (const LocalPress& p : locals)
+            if (p.local == s.local && p.ready) readied.push_back(i);
+        const FocusRect card = OnlineSeatRect(r, i);
+        bool onArrow = false;
+        for (int side : {-1, 1}) {
+            const FocusRect a = OnlineSeatArrow(r, i, side);
+            onArrow = onArrow || (px > a.x && px < a.x + a.w && py > a.y && py < a.y + a.h);
+        }
+        if (r.input.MousePressed(0) && !onArrow && px > card.x && px < card.x + card.w && py > card.y &&
+            py < card.y + card.h)
+            readied.push_back(i);
     }
     if (ev.back) used = kLeave;
     if (used == kLeave) {
@@ -202,7 +235,7 @@ void oOnlineSelect::Update() {
         std::array<bool, kMaxPlayers>& ready = o.ask.ready;
         // Another knight took this one meanwhile: not ready with it.
         if (pick[l] >= 0 && CharacterTaken(r, i, pick[l])) ready[l] = false;
-        if (used != SeatId(i)) continue;
+        if (used != SeatId(i) && std::find(readied.begin(), readied.end(), i) == readied.end()) continue;
         // Ready with no choice made yet: the player's last character, or the next free one.
         if (pick[l] < 0) pick[l] = NextFreeCharacter(r, i, -1, 1);
         if (pick[l] >= 0 && !CharacterTaken(r, i, pick[l])) {
@@ -243,6 +276,12 @@ void oOnlineSelect::DrawGui() {
         if (i >= SeatsShown(o)) {
             g.Rect(c.x, c.y, c.x + c.w, c.y + c.h, kTabOff, 1);
             Line(g, c.x + c.w / 2, c.y + c.h / 2, "OPEN SEAT", Font::Normal, kDim, c.w - 20, true);
+            // How another player of this machine takes it (the first open seat says so).
+            if (i == SeatsShown(o))
+                if (const std::string hint = LocalJoinHint(r); !hint.empty()) {
+                    Line(g, c.x + c.w / 2, c.y + c.h / 2 + 40, "TO PLAY HERE TOO:", Font::Small, kText, c.w - 20, true);
+                    Line(g, c.x + c.w / 2, c.y + c.h / 2 + 58, hint, Font::Small, kText, c.w - 20, true);
+                }
             continue;
         }
         const OnlineSeat& s = o.seats[size_t(i)];
@@ -255,6 +294,14 @@ void oOnlineSelect::DrawGui() {
         Line(g, c.x + 74, c.y + 22, MachineOf(r, s) + (mine ? " (HERE)" : ""), Font::Small, kText, c.w - 88, false);
         if (const double ms = RoundTripOf(r, s); ms > 0)
             Line(g, c.x + 74, c.y + 42, std::to_string(int(ms + 0.5)) + " MS AWAY", Font::Small, kDim, c.w - 88, false);
+        // A further player here: its own controls, and its own cursor round the card.
+        if (mine && s.local > 1) {
+            const auto hint = LocalControlsHint(r, o.ask.devices[size_t(s.local - 1)]);
+            Line(g, c.x + c.w / 2, c.y + kHintY, hint[0], Font::Small, kDim, c.w - 20, true);
+            Line(g, c.x + c.w / 2, c.y + kHintY + 18, hint[1], Font::Small, kDim, c.w - 20, true);
+            g.Rect(c.x - 6, c.y - 6, c.x + c.w + 6, c.y - 2, kEdge, 1);
+            g.Rect(c.x - 6, c.y + c.h + 2, c.x + c.w + 6, c.y + c.h + 6, kEdge, 1);
+        }
         if (skin >= 0) {
             DrawBust(g, skin, c.x + c.w / 2, c.y + kFaceY);
             const bool taken = mine && CharacterTaken(r, i, skin);

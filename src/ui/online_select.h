@@ -12,7 +12,8 @@ struct Runtime;
 // match (its player number, the machine it is played on, the character or
 // "?", ready or not), this machine's players each choosing among the
 // characters unlocked here (Left / Right, or the arrows beside the card;
-// Enter, Space, the pad's A or a click on the card to be ready), a
+// Enter, Space, the pad's A or a click on the card to be ready; further
+// players join here by their own devices, ui/online_locals.h), a
 // character another knight has taken shown taken; the host's START once
 // every seat is ready, and LEAVE. This machine's choices are those of
 // rt.online.ask (pick, ready), which the session sends on; the session
@@ -21,6 +22,7 @@ struct Runtime;
 struct oOnlineSelect : Object {
     static constexpr Cls kClass = Cls::oOnlineSelect;
     MenuFocus focus;
+    unsigned onePads = 0;  // the pads that are player 1's (those used before this screen)
     void Create() override;
     void Update() override;
     void PausedUpdate() override { Update(); }  // the room knows no pause
