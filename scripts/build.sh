@@ -2,6 +2,7 @@
 # Sets up what is missing and builds into build/.
 #   build.sh          the game, its tests, the benchmark and the tools
 #   build.sh --game   the game and its SDL module alone (what play.sh needs)
+#   build.sh --targets T...   set up as for the tests, and build only the targets named
 # The whole log goes to build/build.log; the terminal shows the build's
 # progress, and on failure the compiler's errors.
 set -euo pipefail
@@ -17,6 +18,10 @@ if [ "${1:-}" = --game ]; then
 else
     bash scripts/setup.sh
     configure+=(-DBUILD_TESTING=ON)
+    if [ "${1:-}" = --targets ]; then
+        shift
+        for t in "$@"; do targets+=(--target "$t"); done
+    fi
 fi
 mkdir -p build
 log=build/build.log
