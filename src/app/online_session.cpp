@@ -548,6 +548,7 @@ struct OnlineSession::Impl {
         mc.start = s;
         mc.inputDelay = std::clamp(s.inputDelay, 0, 8);
         mc.traceLines = cfg.traceLines;
+        mc.keepFinalFrames = cfg.keepFinalFrames;
         mc.localDevices = cfg.localDevices;
         mc.traceLine = cfg.traceLine;
         mc.sharedHashes = cfg.sharedHashes;
