@@ -84,6 +84,38 @@ TEST(OnlineHarness, TwoGamesOnTheLoopbackConfirmTheSameFrames) {
     EXPECT_GT(last["net"]["confirmed"].get<long>(), 250);
 }
 
+// Each machine's --record is the match's final frames: each verifies, the
+// guest's with its own seed and option that moves the world left out, and
+// their checkpoints are the same.
+TEST(OnlineHarness, EachMachinesRecordingOfTheMatchVerifies) {
+    Pair p("record");
+    ASSERT_NE(p.port, 0);
+    const std::string rec0 = (p.dir / "host.replay").string(), rec1 = (p.dir / "guest.replay").string();
+    auto host = p.Run("host", {"--headless", "--frames", "300", "--bot", "--host", std::to_string(p.port), "--seed",
+                               "9", "--record", rec0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto guest = p.Run("guest", {"--headless", "--frames", "300", "--bot", "--join",
+                                 "127.0.0.1:" + std::to_string(p.port), "--seed", "3", "--set", "easymode=1",
+                                 "--record", rec1});
+    ASSERT_EQ(host->Wait(60), 0) << p.Err("host");
+    ASSERT_EQ(guest->Wait(60), 0) << p.Err("guest");
+    EXPECT_EQ(p.Err("host"), "");
+    std::vector<std::string> checks[2];
+    int n = 0;
+    for (const std::string& rec : {rec0, rec1}) {
+        auto replay = p.Run("replay" + std::to_string(n), {"--headless", "--replay", rec, "--verify"});
+        EXPECT_EQ(replay->Wait(60), 0) << p.Err("replay" + std::to_string(n));
+        const std::string out = Slurp(p.dir / ("replay" + std::to_string(n) + ".out"));
+        EXPECT_NE(out.find("every checkpoint as recorded"), std::string::npos) << out;
+        for (const std::string& line : Lines(rec))
+            if (line.find(" hash ") != std::string::npos) checks[n].push_back(line);
+        ++n;
+    }
+    ASSERT_GE(checks[0].size(), 3u);
+    const size_t both = std::min(checks[0].size(), checks[1].size());
+    for (size_t i = 0; i < both; ++i) EXPECT_EQ(checks[0][i], checks[1][i]) << i;
+}
+
 TEST(OnlineHarness, ARefusedJoinIsOneLineAndExitCodeOne) {
     Pair p("refused");
     ASSERT_NE(p.port, 0);
