@@ -684,19 +684,24 @@ TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
     EXPECT_GT(guest.on().confirmed + 30, host.on().confirmed);
 }
 
-TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
-    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
-    Machine host(net, Flown("host")), guest(net, Flown("bo"));
-    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
-    ASSERT_NE(guest.session->Match(), nullptr);
-    // Something moves one machine's world that the others never see.
+// Something moves one machine's world that the others never see: its
+// first knight slides aside a pixel a frame, then the loop runs on.
+void SlideAside(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, Machine& m) {
     for (int i = 0; i < 200; ++i) {
-        oPlayer* knight = PlayerKnight(guest.rt().world, 1);
+        oPlayer* knight = PlayerKnight(m.rt().world, 1);
         ASSERT_NE(knight, nullptr);
         knight->x += 1;
         Loop(net, ms, 1);
     }
     Loop(net, ms, 200);
+}
+
+TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
+    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    SlideAside(net, ms, guest);
     for (Machine* m : {&host, &guest}) {
         EXPECT_EQ(m->on().phase, OnlinePhase::Ended) << m->name;
         EXPECT_EQ(m->session->Match(), nullptr) << m->name;
@@ -716,13 +721,7 @@ TEST(OnlineSession, ADesyncLeavesEachMachineAReplayOfItsFinalFrames) {
     std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
     ASSERT_NE(guest.session->Match(), nullptr);
     EXPECT_GT(guest.session->Match()->GetCounts().rollbacks, 0);
-    for (int i = 0; i < 200; ++i) {
-        oPlayer* knight = PlayerKnight(guest.rt().world, 1);
-        ASSERT_NE(knight, nullptr);
-        knight->x += 1;
-        Loop(net, ms, 1);
-    }
-    Loop(net, ms, 200);
+    SlideAside(net, ms, guest);
     ASSERT_FALSE(host.session->StoppedBy().empty());
     // "frame F differs from peer N, first in player"
     const std::string line = host.session->StoppedBy();
