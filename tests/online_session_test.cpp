@@ -14,11 +14,13 @@
 #include "app/online_lobby.h"
 #include "app/online_session.h"
 #include "core/session_wire.h"
+#include "debug/online_recording.h"
 #include "debug/online_trace.h"
 #include "debug/partner_bots.h"
 #include "debug/trace.h"
 #include "player/knights.h"
 #include "player/player.h"
+#include "run_game.h"
 #include "support/memory_link.h"
 
 namespace {
@@ -572,6 +574,7 @@ struct Looped {
     PartnerBots bots;
     FrameReport report;
     std::vector<std::string> lines;
+    OnlineRecording recording{ReplayFile{}};  // of the final frames, with Config.keepFinalFrames
 };
 
 void Loop(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, int passes) {
@@ -581,6 +584,7 @@ void Loop(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, int passes) 
             OnlineSession& s = *l->m->session;
             Runtime& rt = l->m->rt();
             s.Poll(rt);
+            l->recording.Take(s.Match(), rt.online.self);
             Input& in = s.InputFor(rt);
             if (OnlineMatch* match = s.Match()) l->bots.Step(rt, in, match->BotFlown());
             if (s.BeforeFrame(rt)) {
@@ -588,6 +592,7 @@ void Loop(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, int passes) 
                 s.AfterFrame(rt, l->report);
             }
             for (std::string& line : s.TakeConfirmedLines()) l->lines.push_back(std::move(line));
+            l->recording.Take(s.Match(), rt.online.self);
         }
         net.Tick();
     }
@@ -691,19 +696,24 @@ TEST(OnlineSession, AMachineThatComesBackWithItsTokenFliesItsKnightAgain) {
     EXPECT_GT(guest.on().confirmed + 30, host.on().confirmed);
 }
 
-TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
-    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
-    Machine host(net, Flown("host")), guest(net, Flown("bo"));
-    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
-    ASSERT_NE(guest.session->Match(), nullptr);
-    // Something moves one machine's world that the others never see.
+// Something moves one machine's world that the others never see: its
+// first knight slides aside a pixel a frame, then the loop runs on.
+void SlideAside(MemoryNet& net, std::vector<std::unique_ptr<Looped>>& ms, Machine& m) {
     for (int i = 0; i < 200; ++i) {
-        oPlayer* knight = PlayerKnight(guest.rt().world, 1);
+        oPlayer* knight = PlayerKnight(m.rt().world, 1);
         ASSERT_NE(knight, nullptr);
         knight->x += 1;
         Loop(net, ms, 1);
     }
     Loop(net, ms, 200);
+}
+
+TEST(OnlineSession, ADesyncEndsTheSessionOnEveryMachineWithItsLine) {
+    MemoryNet net(6);  // no delay: the input delay covers it, so nothing is run again
+    Machine host(net, Flown("host")), guest(net, Flown("bo"));
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    SlideAside(net, ms, guest);
     for (Machine* m : {&host, &guest}) {
         EXPECT_EQ(m->on().phase, OnlinePhase::Ended) << m->name;
         EXPECT_EQ(m->session->Match(), nullptr) << m->name;
@@ -801,4 +811,41 @@ TEST(OnlineSession, AFurtherLocalPlayersDeviceFliesItsOwnKnight) {
     // The guest sees the same: the host's second knight went right.
     Loop(net, ms, 30);
     EXPECT_GT(xs(guest)[1] - before[1], 10);
+}
+
+TEST(OnlineSession, ADesyncLeavesEachMachineAReplayOfItsFinalFrames) {
+    MemoryNet net(6);
+    net.delayTicks = 4;  // frames are run again: their first run is not what the replay keeps
+    OnlineSession::Config hc = Flown("host"), gc = Flown("bo");
+    hc.keepFinalFrames = gc.keepFinalFrames = true;
+    Machine host(net, hc), guest(net, gc);
+    std::vector<std::unique_ptr<Looped>> ms = PlayTogether(net, host, guest, 200);
+    ASSERT_NE(guest.session->Match(), nullptr);
+    EXPECT_GT(guest.session->Match()->GetCounts().rollbacks, 0);
+    SlideAside(net, ms, guest);
+    ASSERT_FALSE(host.session->StoppedBy().empty());
+    // "frame F differs from peer N, first in player"
+    const std::string line = host.session->StoppedBy();
+    const std::string frame = line.substr(0, line.find(" differs"));
+    const rungame::fs::path dir = rungame::TempDir("online_desync_replays");
+    for (auto& l : ms) {
+        ASSERT_TRUE(l->recording.Any()) << l->m->name;
+        ReplayFile r;
+        std::string error;
+        ASSERT_TRUE(ParseReplay(l->recording.Text(), r, error)) << error;
+        EXPECT_TRUE(r.online);
+        EXPECT_EQ(r.onlineSelf, l->m->on().self);
+        EXPECT_GT(r.frames, std::stol(frame.substr(6))) << "the replay reaches the frame that differed";
+        std::ofstream(dir / (l->m->name + ".replay")) << l->recording.Text();
+    }
+    // The host's world went as the rules went: its replay verifies. The
+    // guest's knight was moved by no input: its replay goes another way at
+    // the very frame the machines found differing.
+    const rungame::Outcome h = rungame::Game("--headless --replay " + (dir / "host.replay").string() + " --verify", dir);
+    EXPECT_EQ(h.code, 0) << h.err;
+    EXPECT_NE(h.out.find("every checkpoint as recorded"), std::string::npos) << h.out;
+    const rungame::Outcome g = rungame::Game("--headless --replay " + (dir / "bo.replay").string() + " --verify", dir);
+    EXPECT_EQ(g.code, 1);
+    EXPECT_NE(g.err.find(frame + " differs from the recording, first in player"), std::string::npos) << g.err << line;
+    rungame::fs::remove_all(dir);
 }

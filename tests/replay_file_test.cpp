@@ -103,6 +103,36 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(out.frames, 10);
 }
 
+TEST(ReplayFile, AnOnlineMatchsStartReadsBack) {
+    ReplayFile in;
+    in.online = true;
+    in.onlineSelf = 2;
+    in.onlineSeed = 18446744073709551615ULL;
+    in.onlineSeats = {{0, 1, 3}, {2, 1, -1}, {2, 2, 15}, {1, 4, 0}};
+    in.onlineSets = {{"easymode", "1"}, {"music", "0"}};
+    in.sections = {"game", "spawners"};
+    in.events = {{3, {K::BotDown, int(Action::Flap), 0, 0, 0, 2}}};
+    in.checks = {{59, {1, 2}}};
+    in.frames = 60;
+    ReplayFile out;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(Text(in), out, error)) << error << "\n" << Text(in);
+    EXPECT_TRUE(out.online);
+    EXPECT_EQ(out.onlineSelf, 2);
+    EXPECT_EQ(out.onlineSeed, in.onlineSeed);
+    ASSERT_EQ(out.onlineSeats.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out.onlineSeats[i].peer, in.onlineSeats[i].peer) << i;
+        EXPECT_EQ(out.onlineSeats[i].local, in.onlineSeats[i].local) << i;
+        EXPECT_EQ(out.onlineSeats[i].skin, in.onlineSeats[i].skin) << i;
+    }
+    EXPECT_EQ(out.onlineSets, in.onlineSets);
+    EXPECT_EQ(out.sections, in.sections);
+    // A replay of no online match says so.
+    ASSERT_TRUE(ParseReplay(Text(Sample()), out, error)) << error;
+    EXPECT_FALSE(out.online);
+}
+
 TEST(ReplayFile, BotPartnersFromTheCommandLineReadBack) {
     for (const auto& [partners, skins] : std::vector<std::pair<int, std::vector<int>>>{{-1, {}}, {0, {}}, {3, {}}, {3, {4, 0, 15}}}) {
         ReplayFile in = Sample();
@@ -188,6 +218,24 @@ TEST(ReplayFile, BadLinesAreRefusedNamingTheLine) {
         {"held another", "partners 1 4 5", "line 12: partners 1 takes at most 1 characters"},
         {"held another", "partners 1 16", "line 12: partner character '16' is not a roster index from 0 to 15"},
         {"held another", "held a b", "line 12: unexpected 'b' after held"},
+        // An online match's start: this machine, the host's seed, each knight's seat by player.
+        {"held another", "online 0 4", "line 12: online takes SELF SEED and at least one PEER:LOCAL:SKIN"},
+        {"held another", "online 4 1 0:1:0", "line 12: online: machine '4' is not a whole number from 0 to 3"},
+        {"held another", "online 0 -1 0:1:0", "line 12: online: seed '-1'"},
+        {"held another", "online 0 1 0:1", "line 12: online: knight '0:1' is not PEER:LOCAL:SKIN"},
+        {"held another", "online 0 1 0:1:16", "line 12: online: knight '0:1:16'"},
+        {"held another", "online 0 1 0:0:1", "line 12: online: knight '0:0:1'"},
+        {"held another", "online 0 1 4:1:1", "line 12: online: knight '4:1:1'"},
+        {"held another", "online 0 1 0:1:x", "line 12: online: knight '0:1:x'"},
+        {"held another", "online 0 1 0:1:1 0:1:2", "line 12: online: knight 0:1:2 is another knight's seat"},
+        {"held another", "online 1 1 0:1:1", "line 12: online: machine 1 has no knight in the match"},
+        {"held another", "online 0 1 0:1:1 1:1:2 2:1:3 3:1:4 3:2:5", "line 12: online names at most 4 knights"},
+        {"held another", "online 0 1 0:1:1\nonline 0 1 0:1:1", "line 13: online is given twice"},
+        {"held another", "shared easymode", "line 12: shared takes OPTION=VALUE"},
+        {"held another", "shared skinunlocked[3]=1", "line 12: shared: 'skinunlocked[3]' is not an option that moves"},
+        {"held another", "online 0 1 0:1:1\nshared easymode=1\nshared easymode=0", "line 14: shared easymode is given twice"},
+        {"held another", "shared easymode=1", "line 14: shared options come only with an online line"},
+        {"held another", "online 0 1 0:1:-1", "line 14: an online match hashes only shared sections, not 'room'"},
         {"0 down ENTER", "0 jump", "line 14: unknown event 'jump'"},
         {"0 down ENTER", "0 down NOSUCH", "line 14: unknown key 'NOSUCH'"},
         {"0 down ENTER", "0 down 99999999999", "line 14: unknown key '99999999999'"},

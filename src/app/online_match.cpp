@@ -300,6 +300,10 @@ struct OnlineMatch::Impl {
             if (again) lines[frame - finalUntil] = std::move(line);
             else lines.push_back(std::move(line));
         }
+        if (cfg.keepFinalFrames) {
+            if (again) fed[frame - finalUntil] = rt.input.FrameEvents();
+            else fed.push_back(rt.input.FrameEvents());
+        }
         if (cfg.sharedHashes && CheckpointDue(long(frame))) {
             auto it = std::find_if(hashes.begin(), hashes.end(), [&](const auto& h) { return h.first == frame; });
             if (it == hashes.end()) hashes.emplace_back(frame, cfg.sharedHashes(rt, r));
@@ -339,6 +343,11 @@ struct OnlineMatch::Impl {
             if (Tracing() && !lines.empty()) {
                 confirmedLines.push_back(std::move(lines.front()));
                 lines.pop_front();
+            }
+            if (cfg.keepFinalFrames && !fed.empty()) {
+                finals.push_back({finalUntil, std::move(fed.front()), {}});
+                fed.pop_front();
+                if (!hashes.empty() && hashes.front().first == finalUntil) finals.back().hashes = hashes.front().second;
             }
             if (!hashes.empty() && hashes.front().first == finalUntil) {
                 Checkpoint c{finalUntil, hashes.front().second};
@@ -455,6 +464,8 @@ struct OnlineMatch::Impl {
     std::deque<std::string> lines;  // of frames finalUntil .. cur - 1
     std::deque<std::pair<uint32_t, CheckpointBook::Hashes>> hashes;  // of checkpoint frames not final yet
     std::vector<std::string> confirmedLines;
+    std::deque<std::vector<InputEvent>> fed;  // the events of frames finalUntil .. cur - 1 (keepFinalFrames)
+    std::vector<FinalFrame> finals;
     std::string stopped;
     Counts counts;
     std::array<uint8_t, kMaxInputPacketBytes> packet{};
@@ -607,6 +618,14 @@ std::vector<std::string> OnlineMatch::TakeConfirmedLines() {
 }
 
 const std::string& OnlineMatch::Stopped() const { return impl_->stopped; }
+
+std::vector<OnlineMatch::FinalFrame> OnlineMatch::TakeFinalFrames() {
+    std::vector<FinalFrame> out;
+    out.swap(impl_->finals);
+    return out;
+}
+
+const Start& OnlineMatch::MatchStart() const { return impl_->cfg.start; }
 
 OnlineMatch::Counts OnlineMatch::GetCounts() const {
     Counts c = impl_->counts;

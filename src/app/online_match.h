@@ -76,6 +76,9 @@ public:
         // pressed on any machine pauses and resumes the world on every one,
         // at the same frame. Off, a pause goes no further than this machine.
         bool anyMayPause = false;
+        // Keep each final frame's events as the world took them (its
+        // replay: TakeFinalFrames).
+        bool keepFinalFrames = false;
     };
     OnlineMatch(Runtime& rt, NetLink& link, const Config& c);
     ~OnlineMatch();
@@ -116,6 +119,18 @@ public:
     // peer N, first in SECTION"); empty while it runs. Frames are the
     // match's, counted from its start on every machine.
     const std::string& Stopped() const;
+
+    // A frame every machine's input is in for, as the world ran it the last
+    // time: the events it was fed and, at a checkpoint, the shared hashes
+    // after it (what a replay of the match needs; kept with keepFinalFrames).
+    struct FinalFrame {
+        uint32_t frame = 0;
+        std::vector<InputEvent> events;
+        std::vector<std::pair<std::string, uint32_t>> hashes;  // empty but at checkpoints
+    };
+    // The final frames since the last call, oldest first.
+    std::vector<FinalFrame> TakeFinalFrames();
+    const Start& MatchStart() const;
 
     struct Counts {
         uint32_t frame = 0, confirmed = 0;

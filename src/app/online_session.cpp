@@ -587,6 +587,7 @@ struct OnlineSession::Impl {
         mc.start = s;
         mc.inputDelay = std::clamp(s.inputDelay, 0, 8);
         mc.traceLines = cfg.traceLines;
+        mc.keepFinalFrames = cfg.keepFinalFrames;
         mc.localDevices = cfg.localDevices;
         // Those who joined on the select screen fly by the devices they joined with.
         for (int local = 2; local <= std::min(rt.online.ask.localPlayers, kMaxPlayers); ++local)

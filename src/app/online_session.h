@@ -36,6 +36,7 @@ public:
         bool anyMayPause = false;          // hosting: a pause stops every machine
         int inputDelay = 2;
         bool traceLines = false;           // keep confirmed frames' trace lines
+        bool keepFinalFrames = false;      // keep the match's final frames for its replay (OnlineMatch's)
         bool botStarts = false;            // the host starts once every seat is ready (--bot)
         int startMachines = 2;             // ... and this many machines are in, the host's included
         // This machine's players and what each one's knight listens to here.

@@ -10,6 +10,12 @@ const std::vector<std::string>& SharedSections() {
     return sections;
 }
 
+bool IsShared(const std::string& section) {
+    for (const std::string& s : SharedSections())
+        if (s == section) return true;
+    return false;
+}
+
 nlohmann::json Shared(const nlohmann::json& state) {
     nlohmann::json out = nlohmann::json::object();
     for (const std::string& s : SharedSections()) {

@@ -17,6 +17,7 @@ struct Runtime;
 namespace onlinetrace {
 
 const std::vector<std::string>& SharedSections();
+bool IsShared(const std::string& section);
 // The shared sections of a trace state (a trace line read back).
 nlohmann::json Shared(const nlohmann::json& state);
 // The hash of each shared section after a frame, by name: an online

@@ -26,6 +26,13 @@ std::string ReplayHeaderText(const ReplayFile& r) {
         s += "\n";
     }
     for (auto& [k, v] : r.sets) s += "set " + k + "=" + v + "\n";
+    if (r.online) {
+        s += "online " + std::to_string(r.onlineSelf) + " " + std::to_string(r.onlineSeed);
+        for (const auto& seat : r.onlineSeats)
+            s += " " + std::to_string(seat.peer) + ":" + std::to_string(seat.local) + ":" + std::to_string(seat.skin);
+        s += "\n";
+        for (auto& [k, v] : r.onlineSets) s += "shared " + k + "=" + v + "\n";
+    }
     for (auto& f : r.files) {
         if (f.unreadable) {
             s += "unreadable " + f.name + " " + Encode(f.why.empty() ? "cannot be read" : f.why) + "\n";

@@ -23,6 +23,9 @@
 //   file NAME LENGTH TEXT       a file of the data folder at the start
 //   unreadable NAME WHY         one that could not be read, and why
 //   held WHY                    another copy of the game held the folder
+//   online 1 42 0:1:3 1:1:5     an online match from its first frame: this machine's peer
+//                               number, the host's seed, each knight's PEER:LOCAL:SKIN by player
+//   shared easymode=1           each host's option that moves the shared world, in order
 //   sections room globals ...   the sections each hash line holds
 //   0 down ENTER                FRAME EVENT ARGS: the events, in order
 //   59 hash 1a2b3c4d ...        after frame 59: one hash per section
@@ -57,6 +60,18 @@ struct ReplayFile {
     std::vector<File> files;
     std::string heldElsewhere;  // why this run could not write the folder, if it could not
     std::vector<std::string> sections;
+
+    // An online match's replay: its frames are the match's final ones, from
+    // its first, as every machine built it from the host's start; its hashes
+    // are of the sections every machine shares.
+    bool online = false;
+    int onlineSelf = 0;
+    uint64_t onlineSeed = 1;
+    struct OnlineSeat {
+        int peer = 0, local = 1, skin = -1;
+    };
+    std::vector<OnlineSeat> onlineSeats;  // by player
+    std::vector<std::pair<std::string, std::string>> onlineSets;
 
     struct Event {
         long frame;

@@ -8,7 +8,9 @@
 #include "core/platform_if.h"
 #include "core/strict_number.h"
 #include "core/vk.h"
+#include "app/online_start.h"
 #include "debug/checkpoint.h"
+#include "debug/online_trace.h"
 #include "debug/replay_file.h"
 #include "debug/replay_text.h"
 
@@ -118,6 +120,8 @@ private:
             return true;
         }
         if (key == "sections") return Sections(w);
+        if (key == "online") return Online(w);
+        if (key == "shared") return SharedSet(w);
         if (key == "partners") return Partners(w);
         if (key != "seed" && key != "room" && key != "display" && key != "windowed" && key != "bot")
             return Fail("unknown line '" + key + "'");
@@ -144,6 +148,56 @@ private:
         } else {
             return Flag(v, r_.bot, key);
         }
+        return true;
+    }
+
+    // online SELF SEED PEER:LOCAL:SKIN ...: the match's start, its knights by player.
+    bool Online(const std::vector<std::string_view>& w) {
+        if (!Once("online")) return false;
+        if (w.size() < 4) return Fail("online takes SELF SEED and at least one PEER:LOCAL:SKIN");
+        if (w.size() > 3 + size_t(kMaxPlayers))
+            return Fail("online names at most " + std::to_string(kMaxPlayers) + " knights");
+        auto self = Whole(w[1], uint64_t(kMaxPlayers - 1));
+        if (!self) return Fail("online: machine '" + std::string(w[1]) + "' is not a whole number from 0 to " + std::to_string(kMaxPlayers - 1));
+        auto seed = Whole(w[2], UINT64_MAX);
+        if (!seed) return Fail("online: seed '" + std::string(w[2]) + "' is not a whole number from 0 to 18446744073709551615");
+        bool ours = false;
+        for (size_t i = 3; i < w.size(); ++i) {
+            std::string_view t = w[i];
+            const size_t a = t.find(':'), b = a == std::string_view::npos ? a : t.find(':', a + 1);
+            std::optional<int64_t> peer, local, skin;
+            if (b != std::string_view::npos) {
+                peer = strict::Whole(t.substr(0, a), 0, kMaxPlayers - 1);
+                local = strict::Whole(t.substr(a + 1, b - a - 1), 1, kMaxPlayers);
+                skin = strict::Whole(t.substr(b + 1), -1, Globals::kRosterSize - 1);
+            }
+            if (!peer || !local || !skin)
+                return Fail("online: knight '" + std::string(t) + "' is not PEER:LOCAL:SKIN (0-" + std::to_string(kMaxPlayers - 1) +
+                            ", 1-" + std::to_string(kMaxPlayers) + ", -1-" + std::to_string(Globals::kRosterSize - 1) + ")");
+            for (const auto& seat : r_.onlineSeats)
+                if (seat.peer == int(*peer) && seat.local == int(*local))
+                    return Fail("online: knight " + std::string(t) + " is another knight's seat");
+            r_.onlineSeats.push_back({int(*peer), int(*local), int(*skin)});
+            ours = ours || *peer == int64_t(*self);
+        }
+        if (!ours) return Fail("online: machine " + std::to_string(*self) + " has no knight in the match");
+        r_.online = true;
+        r_.onlineSelf = int(*self);
+        r_.onlineSeed = *seed;
+        return true;
+    }
+
+    // shared NAME=VALUE: one of the host's options that move the shared world.
+    bool SharedSet(const std::vector<std::string_view>& w) {
+        if (!Args(w, 1)) return false;
+        auto eq = w[1].find('=');
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == w[1].size())
+            return Fail("shared takes OPTION=VALUE, not '" + std::string(w[1]) + "'");
+        std::string name(w[1].substr(0, eq));
+        if (!SharedOption(name)) return Fail("shared: '" + name + "' is not an option that moves the shared world");
+        for (const auto& set : r_.onlineSets)
+            if (set.first == name) return Fail("shared " + name + " is given twice");
+        r_.onlineSets.push_back({name, std::string(w[1].substr(eq + 1))});
         return true;
     }
 
@@ -221,6 +275,11 @@ private:
     bool HeaderComplete() {
         for (const char* k : {"seed", "room", "display", "sections"})
             if (!seen_.count(k)) return Fail(std::string("the start of the run has no ") + k + " line");
+        if (!r_.onlineSets.empty() && !r_.online) return Fail("shared options come only with an online line");
+        // An online match's checkpoints are of what every machine shares.
+        if (r_.online)
+            for (const std::string& sec : r_.sections)
+                if (!onlinetrace::IsShared(sec)) return Fail("an online match hashes only shared sections, not '" + sec + "'");
         return true;
     }
 

@@ -99,7 +99,7 @@ int RunHeadless(const Options& o) {
     int online = 0;
     if (o.Online()) {
         EnetFactory net;
-        OnlineRunParts parts{rt, window, script, tapes, trace.get()};
+        OnlineRunParts parts{rt, window, script, tapes, trace.get(), data.dir};
         online = RunOnlineFrames(o, net, parts, f);
     }
     for (; !o.Online() && f < o.frames && !rt.quit; ++f) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <thread>
 
@@ -11,11 +12,13 @@
 #include "core/frame.h"
 #include "core/headless_window.h"
 #include "core/runtime.h"
+#include "debug/online_recording.h"
 #include "debug/online_trace.h"
 #include "debug/partner_bots.h"
 #include "debug/script.h"
 #include "debug/trace.h"
 #include "platform/replay_run.h"
+#include "platform/replay_shelf.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -40,7 +43,40 @@ OnlineSession::Config SessionConfig(const Options& o, Runtime& rt) {
     c.sets = o.sets;
     c.traceLine = [](Runtime& r, const FrameReport& f) { return TraceLine(r, f); };
     c.sharedHashes = onlinetrace::SharedHashes;
+    c.keepFinalFrames = true;
     return c;
+}
+
+// Waited for at most this long after a desync (the run is over by then).
+constexpr auto kReplayWriteWait = std::chrono::seconds(5);
+
+// After the run: the match's replay to --record, and on a desync kept in the
+// data folder when there is no --record. One line says where a desync's went.
+bool WriteReplay(const Options& o, const OnlineRecording& rec, const std::string& dataDir, bool desync) {
+    if (!rec.Any()) {
+        if (!o.record.empty() || desync) std::fprintf(stderr, "tiltfeather: no frame of the match was final: no replay written\n");
+        return o.record.empty();
+    }
+    std::string where;
+    if (!o.record.empty()) {
+        std::ofstream out(o.record, std::ios::binary | std::ios::trunc);
+        out << rec.Text();
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "tiltfeather: could not write the whole recording %s\n", o.record.c_str());
+            return false;
+        }
+        where = o.record;
+    } else if (desync && !dataDir.empty()) {
+        ReplayShelf shelf(dataDir + "/" + kReplayFolder);
+        shelf.Put(rec.Text(), "unfinished", rec.Frames());
+        if (shelf.Finish(std::chrono::duration_cast<std::chrono::milliseconds>(kReplayWriteWait)) && !shelf.Written().empty())
+            where = shelf.Dir() + "/" + shelf.Written().back();
+    }
+    if (!desync) return true;
+    if (where.empty()) std::fprintf(stderr, "tiltfeather: the match's replay was not kept (no data folder, no --record)\n");
+    else std::fprintf(stderr, "tiltfeather: the match's replay for the report: %s\n", where.c_str());
+    return !where.empty();
 }
 
 bool TakenByOther(const OnlineState& on, int skin, int self, int local) {
@@ -118,6 +154,7 @@ int RunOnlineFrames(const Options& o, NetFactory& net, OnlineRunParts& parts, lo
     rt.online.ask.password = o.password;
     rt.online.ask.localPlayers = c.localPlayers;
     PartnerBots bots;
+    OnlineRecording recording(RunStart(o, rt, false));
     FrameReport report;
     std::string error;
     bool lobbyShown = false;
@@ -130,6 +167,7 @@ int RunOnlineFrames(const Options& o, NetFactory& net, OnlineRunParts& parts, lo
         next += kFrameTime;
         if (Clock::now() - next > kMostBehind) next = Clock::now();
         session.Poll(rt);
+        recording.Take(session.Match(), rt.online.self);
         if (rt.online.phase == OnlinePhase::Ended) break;
         if (!lobbyShown && rt.online.phase == OnlinePhase::Lobby) {
             lobbyShown = true;
@@ -152,6 +190,7 @@ int RunOnlineFrames(const Options& o, NetFactory& net, OnlineRunParts& parts, lo
             }
             ++f;
         }
+        recording.Take(session.Match(), rt.online.self);
         if (session.Match()) rollbacks = session.Match()->GetCounts().rollbacks;
         played |= session.Match() != nullptr;
         if (parts.trace) {
@@ -172,8 +211,10 @@ int RunOnlineFrames(const Options& o, NetFactory& net, OnlineRunParts& parts, lo
                      "tiltfeather: online: %ld frames run, frame time %.0f us on average, %.0f us at most; round trip "
                      "%.0f ms; %ld frames rolled back in %ld corrections\n",
                      f, times.MeanUs(), times.maxUs, rt.online.roundTripMs, rt.online.rolledBack, rollbacks);
-    if (rt.online.phase != OnlinePhase::Ended) return 0;
+    const bool desync = !session.StoppedBy().empty();
+    if (rt.online.phase == OnlinePhase::Ended) std::fprintf(stderr, "tiltfeather: %s\n", rt.online.status.c_str());
+    const bool written = WriteReplay(o, recording, parts.dataDir, desync);
+    if (rt.online.phase != OnlinePhase::Ended) return written ? 0 : 1;
     // The host leaving ends a match that ran; a refusal, no answer or a desync is a failed run.
-    std::fprintf(stderr, "tiltfeather: %s\n", rt.online.status.c_str());
-    return played && session.StoppedBy().empty() ? 0 : 1;
+    return played && !desync && written ? 0 : 1;
 }

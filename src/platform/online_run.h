@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 
 #include "platform/options.h"
 
@@ -16,6 +17,7 @@ struct OnlineRunParts {
     Script& script;
     RunTapes& tapes;
     std::ostream* trace = nullptr;  // the confirmed frames' lines go here
+    std::string dataDir;            // where a desync's replay is kept (empty: none)
 };
 
 // The headless run of an online session (--host or --join): connects, sits
@@ -24,6 +26,8 @@ struct OnlineRunParts {
 // time, never waiting on the network, and writes each frame's trace line
 // once every machine's input for it is in, with the `net` section. Runs
 // `o.frames` frames (a frame the match holds back is not one); `framesRun`
-// says how many ran. The exit code: 0, or 1 with the line on stderr (refused,
+// says how many ran. The match's replay, of its final frames, is written
+// after the run to --record and, on a desync, by every machine (to --record,
+// or else the data folder's replays/), with one line saying where. The exit code: 0, or 1 with the line on stderr (refused,
 // the host gone before the end, a desync).
 int RunOnlineFrames(const Options& o, NetFactory& net, OnlineRunParts& parts, long& framesRun);

@@ -2,14 +2,18 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "app/online_session.h"
 #include "core/runtime.h"
 #include "core/vk.h"
+#include "debug/online_recording.h"
 #include "debug/online_trace.h"
 #include "platform/enet_factory.h"
+#include "platform/replay_run.h"
+#include "platform/replay_shelf.h"
 
 namespace {
 // This machine's name as the others see it in the lobby and in searches:
@@ -30,15 +34,22 @@ OnlineSession::Config ConfigOf(const Options& o) {
     c.sets = o.sets;
     // The checkpoints every machine compares (without them no desync is seen).
     c.sharedHashes = onlinetrace::SharedHashes;
+    // Each final frame kept: a desync's replay is made of them.
+    c.keepFinalFrames = true;
     return c;
 }
+
+// Waited for at most this long at quitting, for a desync's replay still being written.
+constexpr auto kReplayWriteWait = std::chrono::milliseconds(2000);
 
 // The arena of an online match: the overlay is over it.
 bool InOnlineMatch(const Runtime& rt) { return rt.online.role != OnlineRole::Offline && rt.world.Room() == "Room1"; }
 }  // namespace
 
 OnlineWindow::OnlineWindow(const Options& o, Runtime& rt)
-    : net_(std::make_unique<EnetFactory>()), session_(std::make_unique<OnlineSession>(*net_, ConfigOf(o))) {
+    : net_(std::make_unique<EnetFactory>()),
+      session_(std::make_unique<OnlineSession>(*net_, ConfigOf(o))),
+      recording_(std::make_unique<OnlineRecording>(RunStart(o, rt, false))) {
     // --host and --join in a window: the session starts at once, as from the title.
     if (o.host) {
         rt.online.ask.host = true;
@@ -49,7 +60,35 @@ OnlineWindow::OnlineWindow(const Options& o, Runtime& rt)
     rt.online.ask.password = o.password;
 }
 
-OnlineWindow::~OnlineWindow() = default;
+OnlineWindow::~OnlineWindow() {
+    if (shelf_) shelf_->Finish(kReplayWriteWait);
+}
+
+void OnlineWindow::KeepDesyncReplays(const std::string& dataDir) { dataDir_ = dataDir; }
+
+// After each pass: the match's final frames; on a desync, its replay handed
+// to the writer once, and the log told where it went once it is written.
+void OnlineWindow::KeepReplay(Runtime& rt) {
+    recording_->Take(session_->Match(), rt.online.self);
+    // A match of a new session may end on a desync of its own.
+    if (kept_ && session_->Match() && session_->StoppedBy().empty()) kept_ = told_ = false;
+    if (!session_->StoppedBy().empty() && !kept_ && recording_->Any()) {
+        kept_ = true;
+        if (dataDir_.empty()) {
+            rt.Log("online: the match's replay was not kept (no data folder)");
+        } else {
+            if (!shelf_) shelf_ = std::make_unique<ReplayShelf>(dataDir_ + "/" + kReplayFolder);
+            writtenBefore_ = shelf_->Written().size();
+            shelf_->Put(recording_->Text(), "unfinished", recording_->Frames());
+        }
+    }
+    if (!shelf_ || told_) return;
+    for (const std::string& line : shelf_->TakeLines()) rt.Log("online: " + line);
+    if (const auto written = shelf_->Written(); written.size() > writtenBefore_) {
+        told_ = true;
+        rt.Log("online: the match's replay for the report: " + shelf_->Dir() + "/" + written.back());
+    }
+}
 
 bool OnlineWindow::Playing() const { return session_->Match() != nullptr; }
 
@@ -70,6 +109,7 @@ void OnlineWindow::HandOver(Input& from, Input& to) {
 
 bool OnlineWindow::BeforeFrame(Runtime& rt) {
     session_->Poll(rt);
+    KeepReplay(rt);
     // The lobby is open (asked from the command line): its screen, once.
     if (rt.online.phase == OnlinePhase::Lobby && rt.world.Room() == "start" && rt.world.HasRoom(kOnlineSelectRoom))
         rt.world.GotoRoom(kOnlineSelectRoom);
@@ -93,6 +133,7 @@ bool OnlineWindow::BeforeFrame(Runtime& rt) {
 
 void OnlineWindow::AfterFrame(Runtime& rt, const FrameReport& report) {
     session_->AfterFrame(rt, report);
+    KeepReplay(rt);
     if (!InOnlineMatch(rt)) return;
     overlay_.Update(rt, events_);
     overlay_.Draw(rt, *rt.gfx);

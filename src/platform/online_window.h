@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "core/frame.h"
 #include "core/input.h"
@@ -9,7 +10,9 @@
 
 struct Runtime;
 class EnetFactory;
+class OnlineRecording;
 class OnlineSession;
+class ReplayShelf;
 
 // The windowed game's online play: the session over ENet (asked by the
 // title's PLAY ONLINE, or by --host / --join), the frame's events handed to
@@ -35,13 +38,22 @@ public:
     void AfterFrame(Runtime& rt, const FrameReport& report);
     // An online match runs: the offline bot partners rest (its bots fly here).
     bool Playing() const;
+    // On a desync, the match's replay is kept in `dataDir`'s replays/
+    // (written behind the game; empty: nowhere), and the log says where.
+    void KeepDesyncReplays(const std::string& dataDir);
 
 private:
     void HandOver(Input& from, Input& to);
+    void KeepReplay(Runtime& rt);
     std::unique_ptr<EnetFactory> net_;
     std::unique_ptr<OnlineSession> session_;
     OnlineOverlay overlay_;
     PartnerBots bots_;
     Input events_;
     Input* to_ = nullptr;  // where the last frame's events went
+    std::unique_ptr<OnlineRecording> recording_;
+    std::string dataDir_;
+    std::unique_ptr<ReplayShelf> shelf_;  // a desync's replay, being written
+    bool kept_ = false, told_ = false;
+    size_t writtenBefore_ = 0;  // the shelf's writes before the last desync's
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/online_start.h"
 #include "core/memory_store.h"
 #include "core/runtime.h"
 #include "core/settings_file.h"
@@ -98,17 +99,35 @@ bool RunTapes::Start(const Options& o, Runtime& rt, std::string& error) {
         replayer_ = std::make_unique<Replayer>(o.replayed);
         return true;
     }
-    if (o.record.empty()) return true;
+    // An online run's recording is of its final frames (platform/online_run).
+    if (o.record.empty() || o.Online()) return true;
     return recorder_.Open(o.record, RunStart(o, rt), error);
 }
 
 void RunTapes::BeforeFrame(long frame, Runtime& rt) {
-    if (replayer_) replayer_->Feed(frame, rt.input);
+    if (!replayer_) return;
+    // An online match's replay begins as every machine began the match.
+    if (frame == 0 && o_->replayed.online) {
+        const ReplayFile& r = o_->replayed;
+        ::Start s;
+        s.seed = r.onlineSeed;
+        s.sets = r.onlineSets;
+        for (size_t i = 0; i < r.onlineSeats.size(); ++i) {
+            const ReplayFile::OnlineSeat& seat = r.onlineSeats[i];
+            s.seats.push_back(WireSeat{int(i) + 1, seat.peer, seat.local, seat.skin, true, false});
+        }
+        if (!EnterOnlineMatch(rt, s, r.onlineSelf, startError_)) startError_ = "the online match's start: " + startError_;
+    }
+    replayer_->Feed(frame, rt.input);
 }
 
 bool RunTapes::AfterFrame(long frame, Runtime& rt, const FrameReport& report, std::string& error) {
     recorder_.FrameDone(rt, report);
     clock_.FrameDone(frame, rt);
+    if (!startError_.empty()) {
+        error = "replay " + o_->replay + ": " + startError_;
+        return false;
+    }
     if (!replayer_ || !o_->verify) return true;
     std::string why;
     if (replayer_->Check(frame, rt, report, why)) return true;

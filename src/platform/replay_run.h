@@ -77,4 +77,5 @@ private:
     Recorder recorder_;
     std::unique_ptr<Replayer> replayer_;
     const Options* o_ = nullptr;
+    std::string startError_;  // an online match's start the replay cannot make
 };

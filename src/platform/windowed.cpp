@@ -331,6 +331,7 @@ int RunWindowed(const Options& o) {
     rt.world.EnterRoom(o.room);
     // Online play, from the title or the command line (a replay plays offline).
     std::unique_ptr<OnlineWindow> online = replaying ? nullptr : std::make_unique<OnlineWindow>(o, rt);
+    if (online) online->KeepDesyncReplays(data.dir);
     auto events = [&]() -> Input& { return online ? online->Events() : rt.input; };
     // The window may open without the focus; a replay has its own.
     if (!replaying) events().SetFocus(sdlWindow.HasFocus());
