@@ -3,10 +3,15 @@
 #include <enet/enet.h>
 
 namespace {
-// What ENet waits before it gives up on a peer by itself: our silence watch
-// reports a peer gone first; these end a connection that never opens.
+// What ENet waits before it gives up on a peer by itself. A connection that
+// never opens ends soon. An open one is watched by our silence rule (nothing
+// at all heard for kSilentMs, though inputs and heartbeats come every few
+// frames); ENet's own limit counts from a reliable message's first send, and
+// its resends back off doubling, so at a 180 ms round trip and 5 % loss a
+// limit of a few seconds dropped a peer that was still answering, about once
+// in a long match. It is only a far backstop.
 constexpr enet_uint32 kConnectMinimumMs = 2000, kConnectMaximumMs = 3000;
-constexpr enet_uint32 kOpenMinimumMs = 2000, kOpenMaximumMs = 3000;
+constexpr enet_uint32 kOpenMinimumMs = 30000, kOpenMaximumMs = 30000;
 constexpr enet_uint32 kPingIntervalMs = 250;
 // ENet starts every peer's round trip at this until the first is timed.
 constexpr enet_uint32 kUntimedRoundTripMs = ENET_PEER_DEFAULT_ROUND_TRIP_TIME;
