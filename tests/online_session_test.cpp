@@ -608,24 +608,6 @@ OnlineSession::Config Flown(const std::string& name) {
     return c;
 }
 
-// A host and a guest, each flying its one knight by the bot, through the
-// select screen into the joust, run for `passes` of the loop from its start.
-std::vector<std::unique_ptr<Looped>> PlayTogether(MemoryNet& net, Machine& host, Machine& guest, int passes) {
-    std::vector<std::unique_ptr<Looped>> ms;
-    ms.push_back(std::make_unique<Looped>(host));
-    ms.push_back(std::make_unique<Looped>(guest));
-    host.Host();
-    Loop(net, ms, 2);
-    guest.Join();
-    Loop(net, ms, 12);
-    host.Pick(1, 0);
-    guest.Pick(1, 1);
-    Loop(net, ms, 12);
-    host.on().ask.start = true;
-    Loop(net, ms, passes);
-    return ms;
-}
-
 // The host hosts and the guest joins, each driven by its own loop.
 std::vector<std::unique_ptr<Looped>> Joined(MemoryNet& net, Machine& host, Machine& guest) {
     std::vector<std::unique_ptr<Looped>> ms;
@@ -635,6 +617,18 @@ std::vector<std::unique_ptr<Looped>> Joined(MemoryNet& net, Machine& host, Machi
     Loop(net, ms, 2);
     guest.Join();
     Loop(net, ms, 12);
+    return ms;
+}
+
+// A host and a guest, each flying its one knight by the bot, through the
+// select screen into the joust, run for `passes` of the loop from its start.
+std::vector<std::unique_ptr<Looped>> PlayTogether(MemoryNet& net, Machine& host, Machine& guest, int passes) {
+    std::vector<std::unique_ptr<Looped>> ms = Joined(net, host, guest);
+    host.Pick(1, 0);
+    guest.Pick(1, 1);
+    Loop(net, ms, 12);
+    host.on().ask.start = true;
+    Loop(net, ms, passes);
     return ms;
 }
 
