@@ -17,6 +17,7 @@
 #include "debug/partner_bots.h"
 #include "debug/script.h"
 #include "debug/trace.h"
+#include "platform/frame_times.h"
 #include "platform/replay_run.h"
 #include "platform/replay_shelf.h"
 
@@ -108,18 +109,6 @@ void BotPicks(Runtime& rt, const OnlineSession::Config& c) {
     }
 }
 
-// What the frames cost here, the corrections run again included.
-struct FrameTimes {
-    double sumUs = 0, maxUs = 0;
-    long count = 0;
-    void Add(Clock::duration d) {
-        const double us = std::chrono::duration<double, std::micro>(d).count();
-        sumUs += us;
-        maxUs = std::max(maxUs, us);
-        ++count;
-    }
-    double MeanUs() const { return count ? sumUs / double(count) : 0; }
-};
 
 const char* RoleName(OnlineRole r) { return r == OnlineRole::Host ? "host" : r == OnlineRole::Join ? "join" : "offline"; }
 

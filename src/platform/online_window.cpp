@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -49,7 +50,9 @@ bool InOnlineMatch(const Runtime& rt) { return rt.online.role != OnlineRole::Off
 OnlineWindow::OnlineWindow(const Options& o, Runtime& rt)
     : net_(std::make_unique<EnetFactory>()),
       session_(std::make_unique<OnlineSession>(*net_, ConfigOf(o))),
-      recording_(std::make_unique<OnlineRecording>(RunStart(o, rt, false))) {
+      recording_(std::make_unique<OnlineRecording>(RunStart(o, rt, false))),
+      verbose_(o.verbose),
+      rt_(&rt) {
     // --host and --join in a window: the session starts at once, as from the title.
     if (o.host) {
         rt.online.ask.host = true;
@@ -61,7 +64,18 @@ OnlineWindow::OnlineWindow(const Options& o, Runtime& rt)
 }
 
 OnlineWindow::~OnlineWindow() {
+    TellFrameTimes(*rt_);
     if (shelf_) shelf_->Finish(kReplayWriteWait);
+}
+
+void OnlineWindow::TellFrameTimes(const Runtime& rt) {
+    if (verbose_ && times_.count)
+        std::fprintf(stderr,
+                     "tiltfeather: online: %ld frames run, frame time %.0f us on average, %.0f us at most; %ld waits "
+                     "for the others; round trip %.0f ms; %ld frames rolled back\n",
+                     times_.count, times_.MeanUs(), times_.maxUs, waits_, rt.online.roundTripMs, rt.online.rolledBack);
+    times_ = {};
+    waits_ = 0;
 }
 
 void OnlineWindow::KeepDesyncReplays(const std::string& dataDir) { dataDir_ = dataDir; }
@@ -108,7 +122,10 @@ void OnlineWindow::HandOver(Input& from, Input& to) {
 }
 
 bool OnlineWindow::BeforeFrame(Runtime& rt) {
+    began_ = std::chrono::steady_clock::now();
+    const bool wasPlaying = session_->Match() != nullptr;
     session_->Poll(rt);
+    if (wasPlaying && !session_->Match()) TellFrameTimes(rt);
     KeepReplay(rt);
     // The lobby is open (asked from the command line): its screen, once.
     if (rt.online.phase == OnlinePhase::Lobby && rt.world.Room() == "start" && rt.world.HasRoom(kOnlineSelectRoom))
@@ -128,11 +145,14 @@ bool OnlineWindow::BeforeFrame(Runtime& rt) {
     to_ = &in;
     // The knights of machines that left, on the host.
     if (match) bots_.Step(rt, in, match->BotFlown());
-    return session_->BeforeFrame(rt);
+    const bool runs = session_->BeforeFrame(rt);
+    if (match && !runs) ++waits_;
+    return runs;
 }
 
 void OnlineWindow::AfterFrame(Runtime& rt, const FrameReport& report) {
     session_->AfterFrame(rt, report);
+    if (session_->Match()) times_.Add(std::chrono::steady_clock::now() - began_);
     KeepReplay(rt);
     if (!InOnlineMatch(rt)) return;
     overlay_.Update(rt, events_);

@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/input.h"
 #include "debug/partner_bots.h"
+#include "platform/frame_times.h"
 #include "platform/options.h"
 #include "ui/online_overlay.h"
 
@@ -45,6 +46,8 @@ public:
 private:
     void HandOver(Input& from, Input& to);
     void KeepReplay(Runtime& rt);
+    // With --verbose, one line on what the last match's frames cost here.
+    void TellFrameTimes(const Runtime& rt);
     std::unique_ptr<EnetFactory> net_;
     std::unique_ptr<OnlineSession> session_;
     OnlineOverlay overlay_;
@@ -56,4 +59,9 @@ private:
     std::unique_ptr<ReplayShelf> shelf_;  // a desync's replay, being written
     bool kept_ = false, told_ = false;
     size_t writtenBefore_ = 0;  // the shelf's writes before the last desync's
+    bool verbose_ = false;
+    const Runtime* rt_ = nullptr;
+    FrameTimes times_;
+    long waits_ = 0;  // passes the match waited for the others
+    std::chrono::steady_clock::time_point began_;
 };
